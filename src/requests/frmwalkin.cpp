@@ -11,11 +11,14 @@
 #include "suite/components.h"
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QDragMoveEvent>
 #include <QHBoxLayout>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -154,19 +157,45 @@ void frmWalkIn::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
+void frmWalkIn::refuseTown()
+{
+    ui::MsgBox(townIsPickedText(), ui::Buttons::OK, ui::Icon::Information, QStringLiteral("Message"));
+    txtTown->setText(pickedTown_);
+    cmdAddress->setFocus();
+}
+
 bool frmWalkIn::eventFilter(QObject* watched, QEvent* event)
 {
+    // The town and province come only from the address list, whose zip code
+    // is what the save stores: a town put into the box any other way would
+    // be kept nowhere, so the box refuses it and says where it is picked,
+    // whether it was typed, pasted, committed by an input method (a dead or
+    // compose key) or dropped.
+    if (watched == txtTown) {
+        switch (event->type()) {
+        case QEvent::InputMethod:
+            if (!static_cast<QInputMethodEvent*>(event)->commitString().isEmpty())
+                refuseTown();
+            return true;
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (drag->mimeData()->hasText())
+                drag->acceptProposedAction();
+            return true;
+        }
+        case QEvent::Drop:
+            refuseTown();
+            return true;
+        default:
+            break;
+        }
+    }
     if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(watched)) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        // The town and province come only from the address list, whose zip
-        // code is what the save stores: a town typed into the box would be
-        // kept nowhere, so the box refuses it and says where it is picked.
         if (watched == txtTown && (key->matches(QKeySequence::Paste) ||
                                    (!key->text().isEmpty() && key->text().at(0).isPrint()))) {
-            ui::MsgBox(QStringLiteral("The town and province are picked from the list: press \"...\" beside the "
-                                      "box and choose the address there."),
-                       ui::Buttons::OK, ui::Icon::Information, QStringLiteral("Message"));
-            cmdAddress->setFocus();
+            refuseTown();
             return true;
         }
         if (ui::isPlainEnter(key)) {
@@ -188,14 +217,20 @@ void frmWalkIn::cmdAddress_Click()
     if (!s.gCodeSearch)
         return;
     try {
-        if (!s.gCodeSearch->SearchListing(QString(), suite::clsCodeSearch::kAddress))
+        if (!s.gCodeSearch->SearchListing(QString(), suite::clsCodeSearch::kAddress)) {
+            // Every address is listed: nothing found is an empty list.
+            if (!s.gCodeSearch->Cancelled)
+                ui::MsgBox(emptyAddressListText(), ui::Buttons::OK, ui::Icon::Information,
+                           QStringLiteral("Message"));
             return;
+        }
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The address could not be looked up."), e);
         return;
     }
     const suite::CodeSearchAddress& a = s.gCodeSearch->AddressRecord;
-    txtTown->setText(a.Town + QStringLiteral(", ") + a.Province);
+    pickedTown_ = a.Town + QStringLiteral(", ") + a.Province;
+    txtTown->setText(pickedTown_);
     zipCode_ = a.ResultCode;
 }
 
@@ -203,6 +238,12 @@ void frmWalkIn::cmdSave_Click()
 {
     if (!ui::checkTypedText(this))
         return;
+    // The box holds the pick or nothing: a town that reached it by any other
+    // road is refused here too rather than dropped by the save.
+    if (txtTown->text() != pickedTown_) {
+        refuseTown();
+        return;
+    }
     auto& s = session();
     WalkInEntry e;
     e.lastName = txtSname->text();

@@ -44,8 +44,11 @@ class frmWalkIn : public QDialog {
     std::array<QRadioButton*, 2> optSex{};
     std::array<QRadioButton*, 6> optCivil{};
     QPushButton *cmdAddress, *cmdSave, *cmdClose;
-    // The zip code of the address picked in this opening; never shown.
-    QString zipCode_;
+    // Says where the town is picked and puts the pick back in the box.
+    void refuseTown();
+    // The zip code of the address picked in this opening (never shown), and
+    // the town and province the pick put in the box.
+    QString zipCode_, pickedTown_;
 };
 
 } // namespace talvir

@@ -339,8 +339,13 @@ void frmWalkInUpdate::LookUpAddress(const QString& criteria)
         return;
     s.gCodeSearch->SearchMode = true;
     try {
-        if (!s.gCodeSearch->SearchListing(criteria, suite::clsCodeSearch::kAddress))
+        if (!s.gCodeSearch->SearchListing(criteria, suite::clsCodeSearch::kAddress)) {
+            // "..." lists every address: nothing found is an empty list.
+            if (criteria.isEmpty() && !s.gCodeSearch->Cancelled)
+                ui::MsgBox(emptyAddressListText(), ui::Buttons::OK, ui::Icon::Information,
+                           QStringLiteral("Message"));
             return;
+        }
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The address could not be looked up."), e);
         return;

@@ -34,6 +34,19 @@ std::optional<QString> ageOnEnter(const QString& typedBirth, const QDate& today)
     return QString::number(ageInYears(birth, today));
 }
 
+QString emptyAddressListText()
+{
+    return QStringLiteral("The address list has no towns yet, so there is none to pick. The department's "
+                          "administrator adds the towns to it on the server, each with its zip code and province; "
+                          "until then walk-ins are registered without a town.");
+}
+
+QString townIsPickedText()
+{
+    return QStringLiteral("The town and province are picked from the list: press \"...\" beside the box and choose "
+                          "the address there.");
+}
+
 QString nextWalkInNumber(db::Database& d)
 {
     return d.call(kNextWalkInNumber).first().text(QStringLiteral("WalkInNum"));

@@ -28,6 +28,12 @@ QDate typedBirthDate(const QString& typed, const QDate& today);
 // `today`; nothing when the text is not a birth date (the box keeps its text).
 std::optional<QString> ageOnEnter(const QString& typedBirth, const QDate& today);
 
+// The town and province come from the address list alone: what "..." says
+// when that list is empty (a new department's, until its administrator
+// fills it), and what the town box says of a town that came any other way.
+QString emptyAddressListText();
+QString townIsPickedText();
+
 // Draws the next walk-in number: the counter row's prefix letter and the
 // next number of the department's counter, passing over numbers the walk-in
 // master already holds; the counter row is kept equal to the number drawn.

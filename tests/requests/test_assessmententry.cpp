@@ -70,6 +70,54 @@ class AssessmentEntry : public EntryFormsFixture {
         typeInto(f.txtSname, typed);
         pressKey(f.txtSname, Qt::Key_Return);
     }
+
+    // The text of the next slip printed, as a PDF reader reads the printed
+    // file (its layout kept).
+    std::string slipText(const std::function<void()>& print)
+    {
+        const QString reader = QStandardPaths::findExecutable("pdftotext");
+        if (reader.isEmpty()) {
+            ADD_FAILURE() << "pdftotext reads the printed slip";
+            return {};
+        }
+        const QString pdf = slipDir_.filePath(QStringLiteral("slip-%1.pdf").arg(++slips_));
+        bool shown = false;
+        ui_->onModal("frmReport", [&](QWidget*) {
+            reports::writePdf(ModFunc::gReport->document(), pdf);
+            shown = true;
+            return 0;
+        });
+        print();
+        if (!shown)
+            return "no slip printed: " + ui_->messages().join(" | ").toStdString();
+        QProcess p;
+        p.start(reader, {"-layout", pdf, "-"});
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput()).toStdString();
+    }
+    // What the slip's text shows after a caption ("Room:"): up to two blanks.
+    static std::string shownAfter(const std::string& slip, const char* caption)
+    {
+        const auto m = QRegularExpression(QRegularExpression::escape(QLatin1String(caption)) +
+                                          QStringLiteral("[ \\t]*(\\S+(?: \\S+)*)"))
+                           .match(QString::fromStdString(slip));
+        return m.hasMatch() ? m.captured(1).toStdString() : std::string();
+    }
+    // Reprints an assessment from the status list, as the clerk logged in.
+    void reprint(const QString& number)
+    {
+        frmAssessStatus status;
+        status.show();
+        auto* grid = child<QTableWidget>(&status, "grdTable");
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (grid->item(r, frmAssessStatus::ColNumber)->text().trimmed() == number)
+                grid->selectRow(r);
+        status.cmdReprint_Click();
+    }
+
+  private:
+    QTemporaryDir slipDir_;
+    int slips_ = 0;
 };
 
 TEST_F(AssessmentEntry, AWalkInAnOutPatientAndAnAdmittedPatientAreFound)
@@ -665,25 +713,6 @@ TEST_F(AssessmentEntry, TheFileNumberShownAtTheFindIsHeldByTheSave)
 // read as a PDF reader reads the printed file.
 TEST_F(AssessmentEntry, TheSlipNamesTheRoomOfAnAdmittedPatient)
 {
-    const QString reader = QStandardPaths::findExecutable("pdftotext");
-    ASSERT_FALSE(reader.isEmpty()) << "pdftotext reads the printed slip";
-    QTemporaryDir dir;
-    int printed = 0;
-    // The room the next slip printed names, as its PDF reads.
-    const auto roomOnTheSlip = [&](const std::function<void()>& print) {
-        const QString pdf = dir.filePath(QStringLiteral("slip-%1.pdf").arg(++printed));
-        ui_->onModal("frmReport", [&](QWidget*) {
-            reports::writePdf(ModFunc::gReport->document(), pdf);
-            return 0;
-        });
-        print();
-        QProcess p;
-        p.start(reader, {"-layout", pdf, "-"});
-        p.waitForFinished(30000);
-        const QString text = QString::fromUtf8(p.readAllStandardOutput());
-        const auto m = QRegularExpression("Room:\\s+(\\S+)").match(text);
-        return (m.hasMatch() ? m.captured(1) : "no room in: " + text).toStdString();
-    };
     ui_->onModal("frmPatientList", [](QWidget* list) {
         click(child<QPushButton>(list, "cmdOK"));
         return static_cast<QDialog*>(list)->result();
@@ -698,17 +727,42 @@ TEST_F(AssessmentEntry, TheSlipNamesTheRoomOfAnAdmittedPatient)
         find(*f, (*f).*c.kind, c.typed);
         f->txtDoctorID->setText("DR001");
         f->enterText(1, C::ColCode, "XR001");
-        EXPECT_EQ(roomOnTheSlip([&] { f->cmdPrint_Click(); }), c.room);
+        EXPECT_EQ(shownAfter(slipText([&] { f->cmdPrint_Click(); }), "Room:"), c.room);
         ASSERT_EQ(f->result(), QDialog::Accepted) << ui_->messages().join(" | ").toStdString();
 
         const QString number = db().scalar("SELECT MAX(refnum) FROM BILLING..tbCashAssessment").toString();
-        frmAssessStatus status;
-        status.show();
-        auto* grid = child<QTableWidget>(&status, "grdTable");
-        for (int r = 0; r < grid->rowCount(); ++r)
-            if (grid->item(r, frmAssessStatus::ColNumber)->text().trimmed() == number)
-                grid->selectRow(r);
-        EXPECT_EQ(roomOnTheSlip([&] { status.cmdReprint_Click(); }), c.room) << "reprinted";
+        EXPECT_EQ(shownAfter(slipText([&] { reprint(number); }), "Room:"), c.room) << "reprinted";
+    }
+}
+
+// The reprint is the slip as it was saved: who saved it, the room the patient
+// lay in, the time of the save and the age shown then; never the user who
+// reprints it, the room the patient was moved to since, or the reprint's time
+// (the page's foot says when it was printed).
+TEST_F(AssessmentEntry, TheReprintShowsTheSlipAsItWasSaved)
+{
+    Clock::fix(QDateTime(QDate(2026, 12, 12), QTime(22, 5)));
+    auto f = form();
+    find(*f, f->optConfined, "260002");
+    const std::string age = f->txtAge->text().trimmed().toStdString();
+    ASSERT_FALSE(age.empty());
+    f->txtDoctorID->setText("DR001");
+    f->enterText(1, C::ColCode, "XR001");
+    const std::string saved = slipText([&] { f->cmdPrint_Click(); });
+    ASSERT_EQ(f->result(), QDialog::Accepted) << ui_->messages().join(" | ").toStdString();
+    const QString number = db().scalar("SELECT MAX(refnum) FROM BILLING..tbCashAssessment").toString();
+
+    // The patient is moved; the cashier reprints the slip later.
+    db().exec("UPDATE PATIENT_DATA..tbPatient SET RoomID = '305-C' WHERE IdNum = '260002'");
+    Clock::fix(QDateTime(QDate(2026, 12, 12), QTime(22, 41)));
+    ASSERT_TRUE(logIn("cashier", "demo"));
+    const std::string again = slipText([&] { reprint(number); });
+    for (const std::string& slip : {saved, again}) {
+        EXPECT_EQ(shownAfter(slip, "Assessed by:"), "XAVIER RAMOS") << slip;
+        EXPECT_EQ(shownAfter(slip, "User ID:"), "E1002") << slip;
+        EXPECT_EQ(shownAfter(slip, "Room:"), "ICU-2") << slip;
+        EXPECT_EQ(shownAfter(slip, "Date:"), "12/12/2026 10:05 PM") << slip;
+        EXPECT_EQ(shownAfter(slip, "Age:"), age) << slip;
     }
 }
 

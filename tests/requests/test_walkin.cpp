@@ -22,6 +22,10 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QMimeData>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -444,6 +448,76 @@ TEST_F(WalkIn, ATownTypedIntoItsBoxIsRefusedSayingToPickItFromTheList)
     const db::Row r = db().query("SELECT * FROM PATIENT_DATA..tbCashPatient WHERE LastName = 'DIAZ'").first();
     EXPECT_EQ(r.text("ZipCode"), "4026");
     EXPECT_EQ(r.text("Address"), town->text());
+}
+
+// A new department's address list is empty: "..." says so and who fills it,
+// on walk-in entry and on the walk-in master file alike, rather than doing
+// nothing without a word.
+TEST_F(WalkIn, TheLookUpOfAnEmptyAddressListSaysWhoFillsIt)
+{
+    db().exec("DELETE FROM PATIENT_DATA..tbAddress");
+    const QString said = "The address list has no towns yet, so there is none to pick. The department's "
+                         "administrator adds the towns to it on the server, each with its zip code and province; "
+                         "until then walk-ins are registered without a town.";
+    frmWalkIn entry;
+    entry.show();
+    click(child<QPushButton>(&entry, "cmdAddress"));
+    EXPECT_EQ(ui_->messages(), QStringList{said});
+    EXPECT_EQ(child<QLineEdit>(&entry, "txtTown")->text(), "");
+
+    ui_->clear();
+    frmWalkInUpdate update;
+    update.show();
+    click(child<QPushButton>(&update, "cmdZipCode"));
+    EXPECT_EQ(ui_->messages(), QStringList{said});
+}
+
+// A town committed by an input method (a dead or compose key gives the Ñ of
+// many town names) is refused in the box's words as a typed one is, and
+// never left in the box for the save to drop without a word; a town dropped
+// onto the box likewise. The save stores the picked address or none.
+TEST_F(WalkIn, ATownFromAnInputMethodOrADropIsRefusedAsATypedOne)
+{
+    frmWalkIn form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    typeInto(child<QLineEdit>(&form, "txtSname"), "PENA");
+    typeInto(child<QLineEdit>(&form, "txtFname"), "LUIS");
+    typeInto(child<QLineEdit>(&form, "txtBirth"), "1975-06-30");
+    auto* town = child<QLineEdit>(&form, "txtTown");
+    const QString said = "The town and province are picked from the list: press \"...\" beside the box and choose "
+                         "the address there.";
+    const std::pair<const char*, std::function<void()>> roads[] = {
+        {"an input method's commit",
+         [&] {
+             QInputMethodEvent commit;
+             commit.setCommitString(QStringLiteral("PARAÑAQUE"));
+             QApplication::sendEvent(town, &commit);
+         }},
+        {"a drop",
+         [&] {
+             QMimeData text;
+             text.setText(QStringLiteral("LAS PIÑAS"));
+             const QPoint at = town->rect().center();
+             QDragEnterEvent enter(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(town, &enter);
+             QDropEvent drop(QPointF(at), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(town, &drop);
+         }},
+    };
+    for (const auto& [what, road] : roads) {
+        SCOPED_TRACE(what);
+        ui_->clear();
+        town->setFocus();
+        road();
+        EXPECT_EQ(ui_->messages(), QStringList{said});
+        EXPECT_EQ(town->text(), "");
+    }
+    ui_->clear();
+    click(child<QPushButton>(&form, "cmdSave"));
+    const db::Row r = db().query("SELECT * FROM PATIENT_DATA..tbCashPatient WHERE LastName = 'PENA'").first();
+    EXPECT_EQ(r.text("ZipCode"), "");
+    EXPECT_EQ(r.text("Address"), "");
 }
 
 // The assessment's patient picker: "Add Walkin" registers the patient and

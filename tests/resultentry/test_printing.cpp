@@ -286,6 +286,28 @@ TEST_F(Printing, TheResultReportShowsThePatientTheTextAndTheSignatures)
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
 }
 
+// The printed result's address is the one the patient's row holds: the
+// admission system may write a town and province without a zip code, and
+// the paper names them as it does with one.
+TEST_F(Printing, ThePrintedAddressNamesTheTownWithOrWithoutAZipCode)
+{
+    saved("1001", "FINDINGS: Clear lungs.\nIMPRESSION: Normal chest.", true);
+    for (const QVariant& zip : {QVariant(), QVariant(""), QVariant("1600")}) {
+        SCOPED_TRACE(zip.isNull() ? "no zip code" : zip.toString().toStdString());
+        db().exec("UPDATE PATIENT_DATA..tbMaster SET HouseStreet = '3 LUNA ST', Barangay = 'BGY 9', Town = 'PASIG',"
+                  " Province = 'METRO MANILA', ZipCode = ? WHERE HospNum = 'H0001'",
+                  {zip});
+        const StagedPrint s = stageResultPrint(db(), "XRAY", "1001", std::nullopt, "E1001", PrintKind::Viewer);
+        auto report = reports::openReportFile(resultReportPath(), db());
+        reports::fillParameters(*report,
+                                {"X-RAY SECTION", "TALVIR GENERAL HOSPITAL", "123 Rizal Avenue", s.user, s.admNum,
+                                 QDate(1958, 3, 14)},
+                                false);
+        const QString text = reports::plainText(report->document());
+        EXPECT_TRUE(text.contains("3 LUNA ST, BGY 9, PASIG, METRO MANILA")) << text.toStdString();
+    }
+}
+
 // A radiologist without a middle name is named with one blank between his
 // first and last names, in the result window and on the printed signature
 // lines alike (a blank middle name and one never given).
