@@ -739,15 +739,13 @@ QString patientName(const QString& last, const QString& first, const QString& mi
 
 QString patientAddress(const RequestHeader& r)
 {
-    QString a;
-    if (!r.houseStreet.isEmpty())
-        a += r.houseStreet + QStringLiteral(", ");
-    if (!r.barangay.isEmpty())
-        a += r.barangay + QStringLiteral(", ");
-    // Town and province only with a zip code, as the patient record keeps them.
-    if (!r.zipCode.isEmpty())
-        a += r.town + QStringLiteral(", ") + r.province;
-    return a;
+    // The parts the patient's row holds, with or without a zip code: the
+    // admission system may write a town and province and no zip code.
+    QStringList parts;
+    for (const QString& part : {r.houseStreet, r.barangay, r.town, r.province})
+        if (!part.trimmed().isEmpty())
+            parts << part.trimmed();
+    return parts.join(QStringLiteral(", "));
 }
 
 QString ageSex(const QString& age, const QString& sex)

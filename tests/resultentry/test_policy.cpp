@@ -107,8 +107,11 @@ TEST(ResultHeader, NamesAddressAgeAndSex)
     r.province = "Metro Manila";
     r.zipCode = "1100";
     EXPECT_EQ(patientAddress(r), "45 Mabini St., Bagong Pag-asa, Quezon City, Metro Manila");
-    r.zipCode.clear(); // town and province only with a zip code
-    EXPECT_EQ(patientAddress(r), "45 Mabini St., Bagong Pag-asa, ");
+    r.zipCode.clear(); // the town and province the row holds, with or without a zip code
+    EXPECT_EQ(patientAddress(r), "45 Mabini St., Bagong Pag-asa, Quezon City, Metro Manila");
+    r.barangay.clear();
+    r.town.clear();
+    EXPECT_EQ(patientAddress(r), "45 Mabini St., Metro Manila");
     EXPECT_EQ(ageSex("67", "M"), "67 / M");
     EXPECT_EQ(ageSex("35", ""), "35 / F");
     EXPECT_EQ(ageInYears(QDate(1958, 3, 14), QDate(2026, 3, 13)), 67);
