@@ -12,6 +12,7 @@
 #include "requests/decimal.h"
 #include "requests/pricing.h"
 #include "requests/receivablesave.h"
+#include "suite/currentuser.h"
 #include <algorithm>
 
 namespace talvir::requests {
@@ -31,6 +32,11 @@ constexpr QLatin1String kDefaultFilm("SELECT RevenueID, FilmCode FROM RADIOLOGY.
 constexpr QLatin1String kDrawAssessment("UPDATE BILLING..tbAssessmentNum SET AssessmentNum = AssessmentNum + 1"
                                         " WHERE CounterKey = 1%1 RETURNING AssessmentNum - 1 AS Issued");
 constexpr QLatin1String kNumberTaken("SELECT 1 FROM BILLING..tbCashAssessment WHERE refnum = ? LIMIT 1");
+// What the slip of an assessment shows besides its lines, as its first line
+// keeps it.
+constexpr QLatin1String kSlipOf("SELECT PatientName, HospNum, IdNum, DoctorName, UserID, IssuerName, RoomID, Age,"
+                                " Portable, AssessDate FROM BILLING..tbCashAssessment WHERE refnum = ?"
+                                " ORDER BY TransNum LIMIT 1");
 constexpr QLatin1String kLinesOf("SELECT COALESCE(ORNumber, '') AS ORNumber, RecordStatus"
                                  " FROM BILLING..tbCashAssessment WHERE refnum = ?");
 
@@ -159,11 +165,14 @@ SaveOutcome saveAssessment(db::Database& d, const AssessmentEntry& e, const Sess
     const QString name = e.patientName();
     const QString adm = e.idNum.trimmed();
     const QString hosp = e.hospNum.trimmed();
+    // The slip's saver: the user logged in, as the slip printed with the save names him.
+    const QString issuer = s.gCurrentUser ? s.gCurrentUser->employeecode() : QString();
 
     SaveOutcome out;
     db::Transaction tx(d, db::Writers::OneAtATime, db::Failures::FailTheSave);
-    // One time for every line of the save.
+    // One time for every line of the save, and the room the slip names.
     const QDateTime at = d.serverNow();
+    const QString room = slipRoom(d, adm);
     auto numberOf = [&](const SectionInfo* sec) {
         for (const SavedSlip& saved : out.slips)
             if (saved.section == sec)
@@ -195,7 +204,8 @@ SaveOutcome saveAssessment(db::Database& d, const AssessmentEntry& e, const Sess
                        e.doctorName,               sectionId};
         for (const QString& f : l.films)
             v << (xray ? f.trimmed() : QString());
-        v << e.reason.trimmed() << e.surgical.trimmed() << e.remarks << l.particular.trimmed();
+        v << e.reason.trimmed() << e.surgical.trimmed() << e.remarks << l.particular.trimmed() << issuer << room
+          << e.age.trimmed() << (e.portable ? QStringLiteral("1") : QString());
         d.call(kAssessmentEntry, v);
         // The one reader's values of a quantity and an amount the check took.
         if (s.gSupplyNoPrice && !l.location.trimmed().isEmpty())
@@ -403,6 +413,35 @@ QString slipRoom(db::Database& d, const QString& idNum)
         return QStringLiteral("OPD");
     const db::Result r = d.call(kAdmissionRoom, {idNum.trimmed()});
     return r.empty() ? QString() : r.first().text(QStringLiteral("RoomID")).trimmed();
+}
+
+QVariantMap assessmentSlipValues(db::Database& d, const QString& number)
+{
+    const db::Result r = d.query(kSlipOf, {number.trimmed()});
+    if (r.empty())
+        return {};
+    const db::Row& row = r.first();
+    const auto t = [&row](const char* c) { return row.text(QLatin1String(c)).trimmed(); };
+    const QString idNum = t("IdNum");
+    const bool admitted = isAdmissionNumber(idNum);
+    const QDateTime at = row.dateTime(QStringLiteral("AssessDate"));
+    // A line saved before the slip's values were kept names no saver, no age
+    // and, for an admitted patient, no room: the room he lies in now is not
+    // the one he lay in then. A patient in no room is "OPD" whenever saved.
+    QString room = t("RoomID");
+    if (room.isEmpty() && !admitted)
+        room = QStringLiteral("OPD");
+    return {{QStringLiteral("PATIENT"), t("PatientName")},
+            {QStringLiteral("HOSPNUM"), t("HospNum")},
+            {QStringLiteral("ADMNO"), admitted ? idNum : QString()},
+            {QStringLiteral("DOCTOR"), t("DoctorName")},
+            {QStringLiteral("ISSUER"), t("IssuerName")},
+            {QStringLiteral("USERID"), t("UserID")},
+            {QStringLiteral("ROOMNUM"), room},
+            {QStringLiteral("AGE"), t("Age")},
+            {QStringLiteral("REMARKS"), row.toLongLong(QStringLiteral("Portable")) == 1 ? QStringLiteral("PORTABLE")
+                                                                                       : QString()},
+            {QStringLiteral("CHARGEDATE"), QDateTime(at.date(), QTime(at.time().hour(), at.time().minute()))}};
 }
 
 bool printAssessmentSlip(const QString& number, const QVariantMap& values, bool directPrint)

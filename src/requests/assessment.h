@@ -154,6 +154,13 @@ QString slipRoom(db::Database& d, const QString& idNum);
 // The assessment slip's title of a section ("X-RAY ASSESSMENT NO. XR1523");
 // empty for a code that names no section.
 QString assessmentSlipTitle(const QString& sectionCode, const QString& number);
+// The slip of a saved assessment as it was printed with the save, by the
+// report's parameter names: the patient, the admission (an admitted
+// patient's), the doctor, who saved it (ISSUER, his name, and USERID, the
+// user or approver the lines name), the room and age it showed, the
+// portable remark and the time of the save (to the minute). Empty when the
+// number has no line.
+QVariantMap assessmentSlipValues(db::Database& d, const QString& number);
 // Opens the assessment slip (AssessSlip.rpt) with its parameters by name
 // (TITLE, PATIENT, ... and REFNUM, the number whose lines it lists), then
 // prints it at once or shows it captioned "Assessment Slip " and the number.

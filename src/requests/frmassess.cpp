@@ -923,34 +923,17 @@ void frmAssess::cmdPrint_Click()
 }
 
 // The assessment's slip for the cashier, with the assessment's own lines and
-// total, then the section's cash request form where the section prints it.
+// total as saved (who saved it, the room, the age and the time kept with
+// them, so that a reprint is the same slip), then the section's cash request
+// form where the section prints it.
 void frmAssess::printAssessment(const QString& number, bool requestForm)
 {
     const auto& s = session();
-    const QString issuer = s.gCurrentUser ? s.gCurrentUser->employeename() : QString();
-    const QString userCode =
-        s.gLoginID ? s.gApproverCode : (s.gCurrentUser ? s.gCurrentUser->employeecode() : QString());
-    const QDateTime now = userDb().serverNow();
-    printAssessmentSlip(
-        number,
-        {{QStringLiteral("TITLE"), assessmentSlipTitle(s.gSectionCode, number)},
-         {QStringLiteral("PATIENT"),
-          txtSname->text() + QStringLiteral(", ") + txtFname->text() + u' ' + txtMname->text()},
-         {QStringLiteral("COMPANY"), QString()},
-         // An admitted patient's slip carries the admission it is charged to.
-         {QStringLiteral("ADMNO"), optConfined->isChecked() ? txtIDNum->text().trimmed() : QString()},
-         {QStringLiteral("ISSUER"), issuer},
-         {QStringLiteral("REMARKS"), chkPortable->isChecked() ? QStringLiteral("PORTABLE") : QString()},
-         {QStringLiteral("USERID"), userCode},
-         {QStringLiteral("CHARGEDATE"), QDateTime(now.date(), QTime(now.time().hour(), now.time().minute()))},
-         {QStringLiteral("HOSPITAL"), s.gHospitalName},
-         {QStringLiteral("ADDRESS"), s.gHospitalAddress},
-         {QStringLiteral("TIN"), QString()},
-         {QStringLiteral("HOSPNUM"), txtHospNum->text()},
-         {QStringLiteral("ROOMNUM"), slipRoom(userDb(), txtIDNum->text())},
-         {QStringLiteral("DOCTOR"), txtDoctor->text()},
-         {QStringLiteral("AGE"), txtAge->text()}},
-        s.gAutoPrintForms);
+    QVariantMap slip = assessmentSlipValues(userDb(), number);
+    slip.insert(QStringLiteral("TITLE"), assessmentSlipTitle(s.gSectionCode, number));
+    slip.insert(QStringLiteral("HOSPITAL"), s.gHospitalName);
+    slip.insert(QStringLiteral("ADDRESS"), s.gHospitalAddress);
+    printAssessmentSlip(number, slip, s.gAutoPrintForms);
     if (requestForm)
         printCashRequestForm(number, s.gSectionRevenueId, s.gAutoPrintForms);
 }

@@ -4,7 +4,6 @@
 #include "common/modfunc.h"
 #include "common/sections.h"
 #include "common/session.h"
-#include "suite/currentuser.h"
 #include "patients/grids.h"
 #include "platform/db/database.h"
 #include "platform/ui/forms.h"
@@ -404,22 +403,16 @@ void frmAssessStatus::cmdReprint_Click()
             tx.commit();
             logPhrase(QStringLiteral("Click Reprint; "));
         }
-        // The assessment's own slip: its lines and total, as printed when saved.
+        // The assessment's own slip as it was printed when saved: its lines
+        // and total, who saved it, the room, the age and the time of the save
+        // (the page's foot says when it was printed again).
         const SectionInfo* sec = sectionByRevenueId(s, cell(row, ColSection));
-        printAssessmentSlip(number,
-                            {{QStringLiteral("TITLE"), assessmentSlipTitle(sec ? QLatin1String(sec->code) : s.gSectionCode,
-                                                                           number)},
-                             {QStringLiteral("PATIENT"), cell(row, ColName)},
-                             {QStringLiteral("HOSPNUM"), cell(row, ColHospNum)},
-                             {QStringLiteral("ADMNO"), cell(row, ColIdNum)},
-                             {QStringLiteral("DOCTOR"), cell(row, ColDoctor)},
-                             {QStringLiteral("ISSUER"), s.gCurrentUser ? s.gCurrentUser->employeename() : QString()},
-                             {QStringLiteral("USERID"), s.gCurrentUser ? s.gCurrentUser->employeecode() : QString()},
-                             {QStringLiteral("ROOMNUM"), slipRoom(userDb(), cell(row, ColIdNum))},
-                             {QStringLiteral("HOSPITAL"), s.gHospitalName},
-                             {QStringLiteral("ADDRESS"), s.gHospitalAddress},
-                             {QStringLiteral("CHARGEDATE"), userDb().serverNow()}},
-                            false);
+        QVariantMap slip = assessmentSlipValues(userDb(), number);
+        slip.insert(QStringLiteral("TITLE"),
+                    assessmentSlipTitle(sec ? QLatin1String(sec->code) : s.gSectionCode, number));
+        slip.insert(QStringLiteral("HOSPITAL"), s.gHospitalName);
+        slip.insert(QStringLiteral("ADDRESS"), s.gHospitalAddress);
+        printAssessmentSlip(number, slip, false);
         if (!s.gClientForm && s.gCashRequestForm)
             printCashRequestForm(number, cell(row, ColSection), false);
     } catch (const std::exception& e) {

@@ -36,7 +36,10 @@ QVariant filmCountOf(const QString& text)
 // item, quantity, amount, user, assessment number, admission number,
 // hospital number, doctor's code and name, the section's revenue id, the
 // film counts of sizes 1 to 7, reason, surgical history, remarks, the
-// line's description: one line of an assessment.
+// line's description, and what its slip shows besides: the user who saves
+// (the connection's, or nobody), the room the patient lies in, the age
+// shown and "1" for a portable exam. One line of an assessment; the slip
+// names the saver as his account names him.
 Result assessmentEntry(Database& d, const ProcArgs& a)
 {
     bool ok = false;
@@ -88,10 +91,20 @@ Result assessmentEntry(Database& d, const ProcArgs& a)
                    a.text(9).trimmed(), a.text(10).trimmed(), a.text(11).trimmed(), a.text(12).trimmed()};
     v += films;
     v << a.text(21) << a.text(22) << a.text(23);
+    const QString issuer = a.text(25).trimmed();
+    const auto orNull = [](const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); };
+    QVariant issuerName;
+    if (!issuer.isEmpty())
+        issuerName = d.scalar(QStringLiteral("SELECT TRIM(COALESCE(FirstName, '') || ' ' || COALESCE(LastName, ''))"
+                                             " FROM PASSWORD..tbEmployeeLogin WHERE EmployeeID = ?"),
+                              {issuer});
+    v << orNull(issuer) << issuerName << orNull(a.text(26).trimmed()) << orNull(a.text(27).trimmed())
+      << (a.text(28).trimmed() == u"1" ? 1 : 0);
     d.exec(QStringLiteral("INSERT INTO BILLING..tbCashAssessment (refnum, SectionRevenueID, RevenueID, ItemID,"
                           " Description, Quantity, Amount, PatientName, AssessDate, UserID, IdNum, HospNum, DoctorID,"
-                          " DoctorName, Film1, Film2, Film3, Film4, Film5, Film6, Film7, Reason, Surgical, Remarks)"
-                          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                          " DoctorName, Film1, Film2, Film3, Film4, Film5, Film6, Film7, Reason, Surgical, Remarks,"
+                          " IssuedBy, IssuerName, RoomID, Age, Portable)"
+                          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
            v);
     return {};
 }
@@ -284,8 +297,8 @@ void registerAssessment()
     registerAssessmentSchema();
     db::Migrations::add({"RADIOLOGY", 22, "the cashier's paid items by section and patient", radiologyAssessment});
     using db::Need;
-    Procedures::addRowLocked("RADIOLOGY..spRadio_AssessmentEntry", Need::right(kRightAssessment).actorOrApproverAt(7),
-                             assessmentEntry);
+    Procedures::addRowLocked("RADIOLOGY..spRadio_AssessmentEntry",
+                             Need::right(kRightAssessment).actorOrApproverAt(7).actorOrNobodyAt(25), assessmentEntry);
     Procedures::add("RADIOLOGY..spRadio_AssessmentStatusNew", Need::reads(), assessmentStatus);
     // The status list's revoke, in the name of the user who revokes.
     // The approver is named where the section confirms saves.

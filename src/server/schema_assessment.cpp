@@ -52,12 +52,24 @@ void radiologyDefaultFilm(Database& d)
     d.createIndex("RADIOLOGY..tbInvDefaultFilm", "ix_InvDefaultFilm_Exam", "ItemID, DepartmentID");
 }
 
+// What the assessment slip showed when the assessment was saved, kept with
+// its lines so that a reprint is that slip: who saved it (IssuedBy, and
+// IssuerName as the slip named him), the room the patient lay in (RoomID,
+// "OPD" for a patient in none), the age shown (Age) and the portable mark.
+// The time is AssessDate; lines saved before hold none of these.
+void billingAssessmentSlip(Database& d)
+{
+    for (const char* column : {"IssuedBy CITEXT", "IssuerName TEXT", "RoomID TEXT", "Age TEXT", "Portable FLAG"})
+        d.ddl(QStringLiteral("ALTER TABLE BILLING..tbCashAssessment ADD COLUMN %1").arg(QLatin1String(column)));
+}
+
 } // namespace
 
 void registerAssessmentSchema()
 {
     Migrations::add({"BILLING", 8, "cash assessments and their counter", billingAssessment});
     Migrations::add({"RADIOLOGY", 35, "the default film of an exam", radiologyDefaultFilm});
+    Migrations::add({"BILLING", 200, "what the assessment slip showed when saved", billingAssessmentSlip});
 }
 
 } // namespace talvir::server

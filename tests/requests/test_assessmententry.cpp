@@ -764,6 +764,20 @@ TEST_F(AssessmentEntry, TheReprintShowsTheSlipAsItWasSaved)
         EXPECT_EQ(shownAfter(slip, "Date:"), "12/12/2026 10:05 PM") << slip;
         EXPECT_EQ(shownAfter(slip, "Age:"), age) << slip;
     }
+
+    // Lines saved before the slip's values were kept with them: the slip
+    // says what is known (the user the lines name, the time of the save) and
+    // names no saver, no room and no age rather than today's.
+    db().exec("UPDATE BILLING..tbCashAssessment SET IssuedBy = NULL, IssuerName = NULL, RoomID = NULL, Age = NULL"
+              " WHERE refnum = ?",
+              {number});
+    const std::string older = slipText([&] { reprint(number); });
+    EXPECT_EQ(shownAfter(older, "User ID:"), "E1002") << older;
+    EXPECT_EQ(shownAfter(older, "Date:"), "12/12/2026 10:05 PM") << older;
+    EXPECT_EQ(shownAfter(older, "Adm. No.:"), "260002") << older;
+    for (const char* untrue : {"CARMEN DIZON", "XAVIER RAMOS", "305-C", "ICU-2"})
+        EXPECT_EQ(older.find(untrue), std::string::npos) << untrue << "\n" << older;
+    EXPECT_EQ(shownAfter(older, "Age:"), "") << older;
 }
 
 TEST_F(AssessmentEntry, Screenshots)
