@@ -814,6 +814,22 @@ TEST_F(AssessmentEntry, Screenshots)
         return 0;
     });
     f->cmdPrint_Click();
+    // The status list's reprint, by the cashier after the patient was moved:
+    // the slip as it was saved.
+    {
+        const QString number = db().scalar("SELECT MAX(refnum) FROM BILLING..tbCashAssessment").toString();
+        db().exec("UPDATE PATIENT_DATA..tbPatient SET RoomID = '305-C' WHERE IdNum = '260002'");
+        Clock::fix(Clock::now().addSecs(36 * 60));
+        ASSERT_TRUE(logIn("cashier", "demo"));
+        s.gHospitalName = "TALVIR GENERAL HOSPITAL";
+        s.gHospitalAddress = "123 Rizal Avenue";
+        ui_->onModal("frmReport", [&](QWidget*) {
+            reports::writePdf(ModFunc::gReport->document(), dir + "/assessment-entry-04-reprint.pdf");
+            return 0;
+        });
+        reprint(number);
+        ASSERT_TRUE(logIn("xray", "demo"));
+    }
 
     // An out-patient without a folder number is shown the series' next, held by the save.
     db().exec("INSERT INTO RADIOLOGY..tbRadioFileNoSetup (RevenueID, FileNoPrefix, FileNumber) VALUES ('XR', 'X-', 0)");

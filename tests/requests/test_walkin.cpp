@@ -1073,6 +1073,23 @@ TEST_F(WalkIn, Screenshots)
         settle();
         QGuiApplication::primaryScreen()->grabWindow(0).save(dir + "/walkin-09-after-refusal.png");
     }
+    // "..." on a new department's empty address list: it says so and who fills it.
+    {
+        db().exec("DELETE FROM PATIENT_DATA..tbAddress");
+        QTimer clerk;
+        QObject::connect(&clerk, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                QGuiApplication::primaryScreen()->grabWindow(0).save(dir + "/walkin-10-empty-address-list.png");
+                box->done(QMessageBox::Ok);
+            }
+        });
+        clerk.start(300);
+        ui::setUi(nullptr);
+        QApplication::setActiveWindow(&entry);
+        click(child<QPushButton>(&entry, "cmdAddress"));
+        ui::setUi(ui_.get());
+        settle();
+    }
 
     frmWalkInUpdate update;
     update.show();
