@@ -400,9 +400,11 @@ TEST_F(WalkIn, TheAddressLookUpHoldsTheZipCodeForTheSave)
     EXPECT_EQ(r.text("Address"), "PASIG, METRO MANILA");
 }
 
-// The town box takes only the address list's pick: a town typed or pasted
-// into it is refused there, saying where it is picked, with the cursor on
-// "..." (Enter opens the list), never dropped without a word at Save.
+// The town box takes only the address list's pick: a town typed, pasted,
+// committed by an input method (a dead or compose key gives the Ñ of many
+// town names) or dropped into it is refused there, saying where it is
+// picked, with the cursor on "..." (Enter opens the list), never left in the
+// box for the save to drop without a word.
 TEST_F(WalkIn, ATownTypedIntoItsBoxIsRefusedSayingToPickItFromTheList)
 {
     frmWalkIn form;
@@ -420,6 +422,22 @@ TEST_F(WalkIn, ATownTypedIntoItsBoxIsRefusedSayingToPickItFromTheList)
         {"a lower-case letter", [&] { QTest::keyClick(town, 'l'); }},
         {"a digit", [&] { QTest::keyClick(town, '4'); }},
         {"a paste", [&] { QTest::keyClick(town, Qt::Key_V, Qt::ControlModifier); }},
+        {"an input method's commit",
+         [&] {
+             QInputMethodEvent commit;
+             commit.setCommitString(QStringLiteral("PARAÑAQUE"));
+             QApplication::sendEvent(town, &commit);
+         }},
+        {"a drop",
+         [&] {
+             QMimeData text;
+             text.setText(QStringLiteral("LAS PIÑAS"));
+             const QPoint at = town->rect().center();
+             QDragEnterEvent enter(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(town, &enter);
+             QDropEvent drop(QPointF(at), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(town, &drop);
+         }},
     };
     for (const auto& [what, type] : typings) {
         SCOPED_TRACE(what);
@@ -470,54 +488,6 @@ TEST_F(WalkIn, TheLookUpOfAnEmptyAddressListSaysWhoFillsIt)
     update.show();
     click(child<QPushButton>(&update, "cmdZipCode"));
     EXPECT_EQ(ui_->messages(), QStringList{said});
-}
-
-// A town committed by an input method (a dead or compose key gives the Ñ of
-// many town names) is refused in the box's words as a typed one is, and
-// never left in the box for the save to drop without a word; a town dropped
-// onto the box likewise. The save stores the picked address or none.
-TEST_F(WalkIn, ATownFromAnInputMethodOrADropIsRefusedAsATypedOne)
-{
-    frmWalkIn form;
-    form.show();
-    QApplication::setActiveWindow(&form);
-    typeInto(child<QLineEdit>(&form, "txtSname"), "PENA");
-    typeInto(child<QLineEdit>(&form, "txtFname"), "LUIS");
-    typeInto(child<QLineEdit>(&form, "txtBirth"), "1975-06-30");
-    auto* town = child<QLineEdit>(&form, "txtTown");
-    const QString said = "The town and province are picked from the list: press \"...\" beside the box and choose "
-                         "the address there.";
-    const std::pair<const char*, std::function<void()>> roads[] = {
-        {"an input method's commit",
-         [&] {
-             QInputMethodEvent commit;
-             commit.setCommitString(QStringLiteral("PARAÑAQUE"));
-             QApplication::sendEvent(town, &commit);
-         }},
-        {"a drop",
-         [&] {
-             QMimeData text;
-             text.setText(QStringLiteral("LAS PIÑAS"));
-             const QPoint at = town->rect().center();
-             QDragEnterEvent enter(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
-             QApplication::sendEvent(town, &enter);
-             QDropEvent drop(QPointF(at), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
-             QApplication::sendEvent(town, &drop);
-         }},
-    };
-    for (const auto& [what, road] : roads) {
-        SCOPED_TRACE(what);
-        ui_->clear();
-        town->setFocus();
-        road();
-        EXPECT_EQ(ui_->messages(), QStringList{said});
-        EXPECT_EQ(town->text(), "");
-    }
-    ui_->clear();
-    click(child<QPushButton>(&form, "cmdSave"));
-    const db::Row r = db().query("SELECT * FROM PATIENT_DATA..tbCashPatient WHERE LastName = 'PENA'").first();
-    EXPECT_EQ(r.text("ZipCode"), "");
-    EXPECT_EQ(r.text("Address"), "");
 }
 
 // The assessment's patient picker: "Add Walkin" registers the patient and
