@@ -142,6 +142,14 @@ std::vector<Operation> operations()
                              " WHERE refnum = ? ORDER BY TransNum",
                              {numberOf(spread(i, kLines))});
                    }});
+    ops.push_back({"assessment slip as saved, for its reprint", Kind::LookUp,
+                   [](Database& d, int i) { requests::assessmentSlipValues(d, numberOf(spread(i, kLines))); },
+                   [](Native& n, int i) {
+                       n.run("SELECT PatientName, HospNum, IdNum, DoctorName, UserID, IssuerName, RoomID, Age,"
+                             " Portable, AssessDate FROM BILLING..tbCashAssessment WHERE refnum = ?"
+                             " ORDER BY TransNum LIMIT 1",
+                             {numberOf(spread(i, kLines))});
+                   }});
     return ops;
 }
 
