@@ -1058,6 +1058,46 @@ TEST_F(Shell, TheServerAwayAtAnActivationOrTheExitSaysWhatHoldsThere)
     }
 }
 
+// A screen opened from the main window with the server away: its rights
+// cannot be read, so it does not open. The one message says which screen
+// could not be opened and why, in the words of an opening: nothing was typed
+// on the main window, so never that what was typed stays on the screen.
+TEST_F(Shell, AScreenThatCannotOpenWithTheServerAwaySaysSoInTheWordsOfAnOpening)
+{
+    ASSERT_TRUE(start("admin"));
+    main->optRevenueID_Click(0);
+    const struct {
+        const char* button;
+        const char* screen; // the first screen its road opens
+        const char* title;
+    } roads[] = {
+        {"btnInRequest", "frmInPatient", "In-patient request entry"},
+        {"btnAssessment", "frmAssess", "Assessment entry"},
+        {"cmdCharge", "RadioSearch.PatientListing", "Out-patient request entry"},
+        {"cmdReceivableEntry", "frmReceivableSearch", "Receivable entry"},
+    };
+    for (const auto& road : roads)
+        fakeScreen(QString::fromLatin1(road.screen));
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.button);
+        ui_->clear();
+        {
+            DatabaseAway away(config_, userDb());
+            button(road.button)->click();
+        }
+        EXPECT_TRUE(opened.isEmpty()) << opened.join(",").toStdString();
+        const auto errors = ui_->errors();
+        ASSERT_EQ(errors.size(), 1u) << ui_->messages().join("|").toStdString();
+        const QString& text = errors[0].text;
+        EXPECT_TRUE(text.startsWith(QLatin1String(road.title) + " could not be opened")) << text.toStdString();
+        EXPECT_TRUE(text.contains("cannot be reached")) << text.toStdString();
+        EXPECT_TRUE(text.contains("in a moment")) << text.toStdString();
+        EXPECT_FALSE(text.contains("typed")) << text.toStdString();
+        EXPECT_FALSE(text.contains("nothing was done")) << text.toStdString();
+        EXPECT_FALSE(errors[0].details.isEmpty());
+    }
+}
+
 TEST(PollHealthRules, SkipsMoreTicksAfterEachFailureAndResetsOnSuccess)
 {
     PollHealth h;
