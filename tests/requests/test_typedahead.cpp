@@ -212,24 +212,70 @@ TEST_F(TypedAhead, NoKeyTypedAheadAnswersTheQuestionThatLeavesAnEntryUnsaved)
     }
 }
 
+// The same keys on a busy machine: the program reads Up Up Up and Enter
+// only after the question has been up for more than its first second,
+// though the clerk typed them within a few milliseconds of Escape, before
+// anyone could have read it. A key answers by when it was typed, never by
+// when the program got to it: none of them answers the question.
+TEST_F(TypedAhead, NoKeyTypedBeforeTheQuestionCouldBeReadAnswersItHoweverLateItIsRead)
+{
+    for (FormWithALine& entry : formsWithALine()) {
+        SCOPED_TRACE(entry.name);
+        EntryForm* f = entry.form.get();
+        f->show();
+        QApplication::setActiveWindow(f);
+        auto* grid = f->findChild<QTableView*>("grdTable");
+        auto* box = f->findChild<QLineEdit*>("txtEntry");
+        ASSERT_TRUE(grid && box);
+        if (!box->isHidden())
+            pressKey(box, Qt::Key_Escape);
+        grid->setFocus();
+        ASSERT_TRUE(box->isHidden()) << "no cell is open";
+
+        QString asked;
+        TypingAhead clerk(f);
+        clerk.key(Qt::Key_Escape).readLate(ui::kDiscardQuestionSettleMs + 500);
+        clerk.key(Qt::Key_Up).key(Qt::Key_Up).key(Qt::Key_Up).key(Qt::Key_Return);
+        clerk.then([&] {
+            auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!question)
+                return;
+            asked = question->text();
+            QTest::mouseClick(question->button(QMessageBox::No), Qt::LeftButton);
+        });
+        ui::setUi(nullptr);
+        const bool ran = clerk.run(5, 10000);
+        ui::setUi(ui_.get());
+        ASSERT_TRUE(ran) << "a box was left open";
+
+        EXPECT_FALSE(asked.isEmpty()) << "a key typed ahead answered the question";
+        EXPECT_TRUE(f->isVisible()) << "the form closed";
+        EXPECT_EQ(cell(grid, 1, EntryGrid::kCodeColumn), entry.code);
+        f->hide();
+    }
+}
+
 // Once the question has been up for a moment its keys answer it as any
-// box's do: Enter its default No, Alt+Y Yes.
+// box's do: Enter its default No, Alt+Y Yes. So do keys that carry no time
+// of their own (sent by a program, not typed), judged by when they come.
 TEST_F(TypedAhead, AfterAMomentTheQuestionTakesItsKeys)
 {
-    auto f = santosForm();
-    f->enterText(1, EntryGrid::kCodeColumn, "XR002");
-    f->show();
-    QApplication::setActiveWindow(f.get());
-    auto* grid = f->findChild<QTableView*>("grdTable");
-    const auto answer = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
-        grid->setFocus();
+    const auto answer = [&](EntryForm* f, Qt::Key key, Qt::KeyboardModifiers modifiers, bool stamped) {
+        f->findChild<QTableView*>("grdTable")->setFocus();
         bool asked = false;
-        TypingAhead clerk(f.get());
+        TypingAhead clerk(f);
         clerk.key(Qt::Key_Escape).then([&] {
             asked = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
             QTest::qWait(ui::kDiscardQuestionSettleMs + 200); // reading the question
-            if (QWidget* up = QApplication::activeModalWidget())
-                QTest::keyClick(up->focusWidget() ? up->focusWidget() : up, key, modifiers);
+            QWidget* up = QApplication::activeModalWidget();
+            if (!up)
+                return;
+            QWidget* to = up->focusWidget() ? up->focusWidget() : up;
+            if (stamped)
+                keyClickTypedAt(to, key, modifiers, QString(QChar::fromLatin1(QTest::keyToAscii(key))),
+                                inputClockNow());
+            else
+                QTest::keyClick(to, key, modifiers);
         });
         ui::setUi(nullptr);
         const bool ran = clerk.run(5, 10000);
@@ -237,10 +283,17 @@ TEST_F(TypedAhead, AfterAMomentTheQuestionTakesItsKeys)
         EXPECT_TRUE(ran) << "the key did not answer the question";
         EXPECT_TRUE(asked);
     };
-    answer(Qt::Key_Return, Qt::NoModifier);
-    EXPECT_TRUE(f->isVisible()) << "Enter left the entry";
-    answer(Qt::Key_Y, Qt::AltModifier);
-    EXPECT_FALSE(f->isVisible()) << "Alt+Y kept the entry";
+    for (const bool stamped : {true, false}) {
+        SCOPED_TRACE(stamped ? "typed keys" : "keys without a time");
+        auto f = santosForm();
+        f->enterText(1, EntryGrid::kCodeColumn, "XR002");
+        f->show();
+        QApplication::setActiveWindow(f.get());
+        answer(f.get(), Qt::Key_Return, Qt::NoModifier, stamped);
+        EXPECT_TRUE(f->isVisible()) << "Enter left the entry";
+        answer(f.get(), Qt::Key_Y, Qt::AltModifier, stamped);
+        EXPECT_FALSE(f->isVisible()) << "Alt+Y kept the entry";
+    }
 }
 
 } // namespace
