@@ -32,6 +32,7 @@
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
@@ -1095,6 +1096,23 @@ TEST_F(Shell, AScreenThatCannotOpenWithTheServerAwaySaysSoInTheWordsOfAnOpening)
         EXPECT_FALSE(text.contains("typed")) << text.toStdString();
         EXPECT_FALSE(text.contains("nothing was done")) << text.toStdString();
         EXPECT_FALSE(errors[0].details.isEmpty());
+    }
+    if (const QString dir = qEnvironmentVariable("TALVIR_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        // The message over the main window, as the clerk meets it.
+        main->show();
+        QTest::qWait(500); // its activation done while the server answers
+        QTimer reader;
+        QObject::connect(&reader, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                QGuiApplication::primaryScreen()->grabWindow(0).save(dir + "/opening-refused-server-away.png");
+                box->done(QMessageBox::Ok);
+            }
+        });
+        reader.start(500);
+        const DatabaseAway away(config_, userDb());
+        ui::setUi(nullptr);
+        button("btnInRequest")->click();
+        ui::setUi(ui_.get());
     }
 }
 
