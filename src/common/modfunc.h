@@ -42,6 +42,12 @@ bool HoldsRight(int code);
 // right to this command.", or, where the rights could not be read, that
 // failure with its advice.
 void SayNoRight();
+// The same for a command of a window where nothing typed waits (the main
+// window), which opens the screen titled `screenTitle` (none: a command of
+// its own): where the rights could not be read, it says that the screen
+// could not be opened (the command not carried out), and for the server out
+// of reach to try again in a moment, never that what was typed stays.
+void SayNoRightToOpen(const QString& screenTitle = QString());
 // The employee's stored rights text ("|4|12|30"); empty without a row or on failure.
 QString EmployeeRightsText(const QString& employeeCode);
 // What a control switched off for want of a right says: the right's name in

@@ -304,6 +304,26 @@ void SayNoRight()
     ui::MsgBox(QStringLiteral("You have no right to this command."), ui::Buttons::OK, ui::Icon::Information);
 }
 
+void SayNoRightToOpen(const QString& screenTitle)
+{
+    if (const std::exception_ptr failure = std::exchange(rightsNotRead, nullptr)) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            ui::ui().showError(
+                screenTitle.isEmpty()
+                    ? QStringLiteral("Your rights could not be read, so the command was not carried out.")
+                    : QStringLiteral("%1 could not be opened: your rights to it could not be read.").arg(screenTitle),
+                e,
+                QStringLiteral("The department's database server cannot be reached at the moment. Nothing was "
+                               "entered: try again in a moment. If it goes on, call the department's "
+                               "administrator."));
+        }
+        return;
+    }
+    SayNoRight();
+}
+
 void DisableMainMenu()
 {
     for (const char* c : kMainOff)

@@ -186,7 +186,9 @@ class frmMain : public QMainWindow {
     // Opens a screen by its form name, with values handed over, when the user
     // holds the right (0: none).
     void open(const QString& form, int right = 0, const QVariantMap& handOver = {});
-    bool holds(int right);
+    // Whether the user holds the right, said when not; `screen` names the
+    // screen the command opens, whose opening the refusal then tells of.
+    bool holds(int right, const QString& screen = QString());
     // Opens the screen once an administrator confirms, handing it the
     // approver as its ApproverCode where asked; the approval serves that
     // screen and ends when it has closed.

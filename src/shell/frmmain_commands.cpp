@@ -122,7 +122,7 @@ void frmMain::wireCommands()
     on(cmdCharge, [this] { cmdCharge_Click(); });
     on(cmdCash, opens("frmCashList", 2));
     on(btnBorrow, [this] {
-        if (holds(7))
+        if (holds(7, QStringLiteral("frmBorrow")))
             OpenFilmBorrowing();
     });
     on(btnBorrowedFilmsStatus, opens("frmBorrowedFilmStatus", 7));
@@ -218,7 +218,7 @@ void frmMain::wireCommands()
     menu(mnuPharmacyRequest, opens("frmPHEntry", 26));
     menu(mnuCSRRequest, opens("frmCSEntry", 27));
     menu(mnuResultEntry, [this] {
-        if (holds(4))
+        if (holds(4, QStringLiteral("frmStatusPatientList_New")))
             cmdMain_Click(0);
     });
     // The credit memo asks for the administrator itself.
@@ -231,19 +231,20 @@ void frmMain::InitMainPanels()
     pnlPanels->setCurrentWidget(Picture3);
 }
 
-bool frmMain::holds(int right)
+bool frmMain::holds(int right, const QString& screen)
 {
     if (right == 0)
         return true;
     if (ModFunc::HoldsRight(right))
         return true;
-    ModFunc::SayNoRight();
+    // Nothing typed waits on the main window.
+    ModFunc::SayNoRightToOpen(screen.isEmpty() ? QString() : ui::screenTitle(screen));
     return false;
 }
 
 void frmMain::openConfirmed(const QString& form, int right, bool handsApprover)
 {
-    if (!holds(right) || !ModFunc::AskAdministratorPassword(this))
+    if (!holds(right, form) || !ModFunc::AskAdministratorPassword(this))
         return;
     QVariantMap handOver;
     if (handsApprover)
@@ -255,7 +256,7 @@ void frmMain::openConfirmed(const QString& form, int right, bool handsApprover)
 
 void frmMain::open(const QString& form, int right, const QVariantMap& handOver)
 {
-    if (!holds(right))
+    if (!holds(right, form))
         return;
     ui::ScreenCall call;
     call.owner = this;
@@ -275,7 +276,7 @@ void frmMain::cmdMain_Click(int index)
     showPanel(nullptr);
     switch (index) {
     case 0: {
-        if (!holds(4))
+        if (!holds(4, QStringLiteral("frmStatusPatientList_New")))
             return;
         // Modeless, owned by the main window: it goes with the main window
         // (the lock hides it, it is never left behind the main window).
@@ -360,7 +361,7 @@ void frmMain::keyPressEvent(QKeyEvent* event)
 
 void frmMain::cmdReceivableEntry_Click()
 {
-    if (!holds(28))
+    if (!holds(28, QStringLiteral("frmReceivableSearch")))
         return;
     auto& user = *session().gCurrentUser;
     bool allowed = false;
@@ -425,7 +426,7 @@ void frmMain::lblHoliday_DblClick()
 
 void frmMain::btnCancellation_Click()
 {
-    if (!holds(15))
+    if (!holds(15, QStringLiteral("frmCancellation")))
         return;
     const QString request = pickRequestForCancellation(this);
     if (!request.isEmpty())
@@ -436,7 +437,7 @@ void frmMain::cmdPendingReq_Click()
 {
     // Every road to the ward queue (the button, the menu, a double-click on
     // the character that announces the requests) needs the right.
-    if (!holds(25))
+    if (!holds(25, QStringLiteral("frmNursingRequest")))
         return;
     if (BonziCharacter)
         BonziCharacter->Stop();

@@ -20,7 +20,7 @@ namespace talvir {
 
 void frmMain::cmdCharge_Click()
 {
-    if (!holds(2))
+    if (!holds(2, QStringLiteral("frmOutPatient")))
         return;
     auto& s = session();
     // The patient search lists the out-patients; it hands the chosen one back.

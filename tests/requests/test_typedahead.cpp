@@ -163,73 +163,88 @@ TEST_F(TypedAhead, NoKeyTypedAheadOfTheAlreadyChargedWarningChangesTheLine)
 // typed entry unsaved, No the default; the clerk's next keys, Up Up Up and
 // Enter meant for the grid, come while the question is up. None of them
 // answers it: the question is still there when the clerk looks, and after
-// No the form stays with its line.
+// No the form stays with its line. So too on a busy machine that reads
+// those keys only after the question has been up for more than its first
+// second, though they were typed within a few milliseconds of Escape: a key
+// answers by when it was typed, never by when the program got to it.
 TEST_F(TypedAhead, NoKeyTypedAheadAnswersTheQuestionThatLeavesAnEntryUnsaved)
 {
-    for (FormWithALine& entry : formsWithALine()) {
-        SCOPED_TRACE(entry.name);
-        EntryForm* f = entry.form.get();
-        f->show();
-        QApplication::setActiveWindow(f);
-        auto* grid = f->findChild<QTableView*>("grdTable");
-        auto* box = f->findChild<QLineEdit*>("txtEntry");
-        ASSERT_TRUE(grid && box);
-        ASSERT_EQ(cell(grid, 1, EntryGrid::kCodeColumn), entry.code) << ui_->messages().join(" | ").toStdString();
-        // The cell that opened after the line is closed with Escape: no cell is open.
-        if (!box->isHidden())
-            pressKey(box, Qt::Key_Escape);
-        grid->setFocus();
-        ASSERT_TRUE(box->isHidden()) << "no cell is open";
-        ASSERT_TRUE(f->isVisible()) << ui_->messages().join(" | ").toStdString();
+    const struct {
+        const char* reading;
+        int lateMs; // how late the keys after Escape are read; none: as they come
+    } readings[] = {{"read as they come", -1}, {"read late", ui::kDiscardQuestionSettleMs + 500}};
+    for (const auto& reading : readings) {
+        for (FormWithALine& entry : formsWithALine()) {
+            SCOPED_TRACE(std::string(entry.name) + ", " + reading.reading);
+            EntryForm* f = entry.form.get();
+            f->show();
+            QApplication::setActiveWindow(f);
+            auto* grid = f->findChild<QTableView*>("grdTable");
+            auto* box = f->findChild<QLineEdit*>("txtEntry");
+            ASSERT_TRUE(grid && box);
+            ASSERT_EQ(cell(grid, 1, EntryGrid::kCodeColumn), entry.code) << ui_->messages().join(" | ").toStdString();
+            // The cell that opened after the line is closed with Escape: no cell is open.
+            if (!box->isHidden())
+                pressKey(box, Qt::Key_Escape);
+            grid->setFocus();
+            ASSERT_TRUE(box->isHidden()) << "no cell is open";
+            ASSERT_TRUE(f->isVisible()) << ui_->messages().join(" | ").toStdString();
 
-        QString asked;
-        bool noIsTheDefault = false;
-        TypingAhead clerk(f);
-        clerk.key(Qt::Key_Escape).key(Qt::Key_Up).key(Qt::Key_Up).key(Qt::Key_Up).key(Qt::Key_Return);
-        clerk.then([&] {
-            auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!question)
-                return;
-            asked = question->text();
-            noIsTheDefault = question->defaultButton() == question->button(QMessageBox::No);
-            const QString dir = qEnvironmentVariable("TALVIR_SCREENSHOT_DIR");
-            if (!dir.isEmpty())
-                question->grab().save(dir + "/leave-unsaved-" + QString::fromUtf8(entry.name).replace(' ', '-') +
-                                      ".png");
-            QTest::mouseClick(question->button(QMessageBox::No), Qt::LeftButton);
-        });
-        ui::setUi(nullptr); // the program's own boxes, as the clerk meets them
-        const bool ran = clerk.run(5, 10000);
-        ui::setUi(ui_.get());
-        ASSERT_TRUE(ran) << "a box was left open";
+            QString asked;
+            bool noIsTheDefault = false;
+            TypingAhead clerk(f);
+            clerk.key(Qt::Key_Escape);
+            if (reading.lateMs >= 0)
+                clerk.readLate(reading.lateMs);
+            clerk.key(Qt::Key_Up).key(Qt::Key_Up).key(Qt::Key_Up).key(Qt::Key_Return);
+            clerk.then([&] {
+                auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!question)
+                    return;
+                asked = question->text();
+                noIsTheDefault = question->defaultButton() == question->button(QMessageBox::No);
+                const QString dir = qEnvironmentVariable("TALVIR_SCREENSHOT_DIR");
+                if (!dir.isEmpty())
+                    question->grab().save(dir + "/leave-unsaved-" + QString::fromUtf8(entry.name).replace(' ', '-') +
+                                          ".png");
+                QTest::mouseClick(question->button(QMessageBox::No), Qt::LeftButton);
+            });
+            ui::setUi(nullptr); // the program's own boxes, as the clerk meets them
+            const bool ran = clerk.run(5, 10000);
+            ui::setUi(ui_.get());
+            ASSERT_TRUE(ran) << "a box was left open";
 
-        EXPECT_FALSE(asked.isEmpty()) << "a key typed ahead answered the question";
-        EXPECT_TRUE(asked.contains("not saved") || asked.contains("Abandon")) << asked.toStdString();
-        EXPECT_TRUE(noIsTheDefault);
-        EXPECT_TRUE(f->isVisible()) << "the form closed";
-        EXPECT_EQ(cell(grid, 1, EntryGrid::kCodeColumn), entry.code);
-        f->hide();
+            EXPECT_FALSE(asked.isEmpty()) << "a key typed ahead answered the question";
+            EXPECT_TRUE(asked.contains("not saved") || asked.contains("Abandon")) << asked.toStdString();
+            EXPECT_TRUE(noIsTheDefault);
+            EXPECT_TRUE(f->isVisible()) << "the form closed";
+            EXPECT_EQ(cell(grid, 1, EntryGrid::kCodeColumn), entry.code);
+            f->hide();
+        }
     }
 }
 
 // Once the question has been up for a moment its keys answer it as any
-// box's do: Enter its default No, Alt+Y Yes.
+// box's do: Enter its default No, Alt+Y Yes. So do keys that carry no time
+// of their own (sent by a program, not typed), judged by when they come.
 TEST_F(TypedAhead, AfterAMomentTheQuestionTakesItsKeys)
 {
-    auto f = santosForm();
-    f->enterText(1, EntryGrid::kCodeColumn, "XR002");
-    f->show();
-    QApplication::setActiveWindow(f.get());
-    auto* grid = f->findChild<QTableView*>("grdTable");
-    const auto answer = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
-        grid->setFocus();
+    const auto answer = [&](EntryForm* f, Qt::Key key, Qt::KeyboardModifiers modifiers, bool stamped) {
+        f->findChild<QTableView*>("grdTable")->setFocus();
         bool asked = false;
-        TypingAhead clerk(f.get());
+        TypingAhead clerk(f);
         clerk.key(Qt::Key_Escape).then([&] {
             asked = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
             QTest::qWait(ui::kDiscardQuestionSettleMs + 200); // reading the question
-            if (QWidget* up = QApplication::activeModalWidget())
-                QTest::keyClick(up->focusWidget() ? up->focusWidget() : up, key, modifiers);
+            QWidget* up = QApplication::activeModalWidget();
+            if (!up)
+                return;
+            QWidget* to = up->focusWidget() ? up->focusWidget() : up;
+            if (stamped)
+                keyClickTypedAt(to, key, modifiers, QString(QChar::fromLatin1(QTest::keyToAscii(key))),
+                                inputClockNow());
+            else
+                QTest::keyClick(to, key, modifiers);
         });
         ui::setUi(nullptr);
         const bool ran = clerk.run(5, 10000);
@@ -237,10 +252,17 @@ TEST_F(TypedAhead, AfterAMomentTheQuestionTakesItsKeys)
         EXPECT_TRUE(ran) << "the key did not answer the question";
         EXPECT_TRUE(asked);
     };
-    answer(Qt::Key_Return, Qt::NoModifier);
-    EXPECT_TRUE(f->isVisible()) << "Enter left the entry";
-    answer(Qt::Key_Y, Qt::AltModifier);
-    EXPECT_FALSE(f->isVisible()) << "Alt+Y kept the entry";
+    for (const bool stamped : {true, false}) {
+        SCOPED_TRACE(stamped ? "typed keys" : "keys without a time");
+        auto f = santosForm();
+        f->enterText(1, EntryGrid::kCodeColumn, "XR002");
+        f->show();
+        QApplication::setActiveWindow(f.get());
+        answer(f.get(), Qt::Key_Return, Qt::NoModifier, stamped);
+        EXPECT_TRUE(f->isVisible()) << "Enter left the entry";
+        answer(f.get(), Qt::Key_Y, Qt::AltModifier, stamped);
+        EXPECT_FALSE(f->isVisible()) << "Alt+Y kept the entry";
+    }
 }
 
 } // namespace

@@ -32,6 +32,7 @@
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
@@ -1055,6 +1056,63 @@ TEST_F(Shell, TheServerAwayAtAnActivationOrTheExitSaysWhatHoldsThere)
         EXPECT_FALSE(text.contains("typed")) << text.toStdString();
         EXPECT_FALSE(text.contains("try again")) << text.toStdString();
         EXPECT_FALSE(errors[i].details.isEmpty());
+    }
+}
+
+// A screen opened from the main window with the server away: its rights
+// cannot be read, so it does not open. The one message says which screen
+// could not be opened and why, in the words of an opening: nothing was typed
+// on the main window, so never that what was typed stays on the screen.
+TEST_F(Shell, AScreenThatCannotOpenWithTheServerAwaySaysSoInTheWordsOfAnOpening)
+{
+    ASSERT_TRUE(start("admin"));
+    main->optRevenueID_Click(0);
+    const struct {
+        const char* button;
+        const char* screen; // the first screen its road opens
+        const char* title;
+    } roads[] = {
+        {"btnInRequest", "frmInPatient", "In-patient request entry"},
+        {"btnAssessment", "frmAssess", "Assessment entry"},
+        {"cmdCharge", "RadioSearch.PatientListing", "Out-patient request entry"},
+        {"cmdReceivableEntry", "frmReceivableSearch", "Receivable entry"},
+    };
+    for (const auto& road : roads)
+        fakeScreen(QString::fromLatin1(road.screen));
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.button);
+        ui_->clear();
+        {
+            DatabaseAway away(config_, userDb());
+            button(road.button)->click();
+        }
+        EXPECT_TRUE(opened.isEmpty()) << opened.join(",").toStdString();
+        const auto errors = ui_->errors();
+        ASSERT_EQ(errors.size(), 1u) << ui_->messages().join("|").toStdString();
+        const QString& text = errors[0].text;
+        EXPECT_TRUE(text.startsWith(QLatin1String(road.title) + " could not be opened")) << text.toStdString();
+        EXPECT_TRUE(text.contains("cannot be reached")) << text.toStdString();
+        EXPECT_TRUE(text.contains("in a moment")) << text.toStdString();
+        EXPECT_FALSE(text.contains("typed")) << text.toStdString();
+        EXPECT_FALSE(text.contains("nothing was done")) << text.toStdString();
+        EXPECT_FALSE(errors[0].details.isEmpty());
+    }
+    if (const QString dir = qEnvironmentVariable("TALVIR_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        // The message over the main window, as the clerk meets it.
+        main->show();
+        QTest::qWait(500); // its activation done while the server answers
+        QTimer reader;
+        QObject::connect(&reader, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                QGuiApplication::primaryScreen()->grabWindow(0).save(dir + "/opening-refused-server-away.png");
+                box->done(QMessageBox::Ok);
+            }
+        });
+        reader.start(500);
+        const DatabaseAway away(config_, userDb());
+        ui::setUi(nullptr);
+        button("btnInRequest")->click();
+        ui::setUi(ui_.get());
     }
 }
 

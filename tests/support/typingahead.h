@@ -1,16 +1,46 @@
 #pragma once
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
 
 namespace talvir::test {
+
+// Now on the clock the window system stamps input events with (milliseconds
+// of the monotonic clock), as a key typed now would carry it.
+inline qint64 inputClockNow()
+{
+    return QDeadlineTimer::current().deadline();
+}
+
+// Delivers a key press and its release to `w` as QTest::keyClick does,
+// stamped with the time it was typed (`typedAt`, on inputClockNow's clock),
+// as the window system stamps the keys it reads.
+inline void keyClickTypedAt(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text,
+                            qint64 typedAt)
+{
+    QPointer<QWidget> to(w);
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        if (!to)
+            return;
+        QKeyEvent e(type, key, modifiers, text);
+        e.setTimestamp(quint64(typedAt));
+        QSpontaneKeyEvent::setSpontaneous(&e);
+        if (type == QEvent::KeyPress && qt_sendShortcutOverrideEvent(to, ulong(typedAt), key, modifiers, text))
+            continue;
+        qApp->notify(to, &e);
+    }
+}
 
 // A person typing on without looking at the screen. Every key is queued at
 // once, each due a few milliseconds after the one before, and the event loop
@@ -19,7 +49,9 @@ namespace talvir::test {
 // it. A step may be an action instead (a click). A step that opens a modal
 // window does not hold up the steps queued after it: they come while it is up.
 // When no window is active (a modal one just closed), the window manager
-// gives the keyboard back to `window`, the one typed into.
+// gives the keyboard back to `window`, the one typed into. Each key carries
+// the time it was typed, as the window system stamps it, whenever the
+// program reads it.
 class TypingAhead {
   public:
     explicit TypingAhead(QWidget* window = nullptr) : window_(window) {}
@@ -33,23 +65,26 @@ class TypingAhead {
             if (c == u'\n')
                 key(Qt::Key_Return);
             else
-                steps_.push_back([this, c] {
-                    if (QWidget* w = keyboard())
-                        QTest::keyClick(w, c.toLatin1());
-                });
+                stroke(QTest::asciiToKey(c.toLatin1()), Qt::NoModifier, QString(c));
         return *this;
     }
     TypingAhead& key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        steps_.push_back([this, k, modifiers] {
-            if (QWidget* w = keyboard())
-                QTest::keyClick(w, k, modifiers);
-        });
-        return *this;
+        const char ascii = QTest::keyToAscii(k);
+        return stroke(k, modifiers, ascii ? QString(QChar::fromLatin1(ascii)) : QString());
     }
     TypingAhead& then(std::function<void()> act)
     {
-        steps_.push_back(std::move(act));
+        steps_.push_back([act = std::move(act)](qint64) { act(); });
+        return *this;
+    }
+    // The program is busy from here: it reads the steps after this one
+    // `ms` later than they come (counted from when it reads this one),
+    // though they were typed at the same pace, each stamped with its time.
+    TypingAhead& readLate(int ms)
+    {
+        lateAfter_.push_back({steps_.size(), ms});
+        steps_.push_back([](qint64) {});
         return *this;
     }
 
@@ -58,13 +93,8 @@ class TypingAhead {
     bool run(int gapMs = 5, int limitMs = 20000)
     {
         auto taken = std::make_shared<size_t>(0);
-        for (size_t i = 0; i < steps_.size(); ++i)
-            QTimer::singleShot(int(i) * gapMs, qApp, [step = steps_[i], taken, gone = gone_] {
-                if (*gone)
-                    return;
-                step();
-                ++*taken;
-            });
+        const qint64 typingStarts = inputClockNow();
+        schedule(0, gapMs, typingStarts, taken);
         QElapsedTimer clock;
         clock.start();
         bool late = false;
@@ -96,9 +126,46 @@ class TypingAhead {
     }
 
   private:
+    // Queues the steps from `first` on (up to the next late reading), due
+    // `gapMs` apart from now on, each typed at its place in the pace.
+    void schedule(size_t first, int gapMs, qint64 typingStarts, const std::shared_ptr<size_t>& taken)
+    {
+        for (size_t i = first; i < steps_.size(); ++i) {
+            const auto late =
+                std::find_if(lateAfter_.begin(), lateAfter_.end(), [i](const auto& l) { return l.first == i; });
+            const int delay = late != lateAfter_.end() ? late->second : -1;
+            QTimer::singleShot(int(i - first) * gapMs, qApp,
+                               [this, i, gapMs, typingStarts, taken, delay, gone = gone_] {
+                                   if (*gone)
+                                       return;
+                                   steps_[i](typingStarts + qint64(i) * gapMs);
+                                   ++*taken;
+                                   if (delay >= 0)
+                                       QTimer::singleShot(delay, qApp, [this, i, gapMs, typingStarts, taken, gone] {
+                                           if (!*gone)
+                                               schedule(i + 1, gapMs, typingStarts, taken);
+                                       });
+                               });
+            if (delay >= 0)
+                return;
+        }
+    }
+
+    TypingAhead& stroke(Qt::Key k, Qt::KeyboardModifiers modifiers, const QString& text)
+    {
+        steps_.push_back([this, k, modifiers, text](qint64 typedAt) {
+            if (QWidget* w = keyboard())
+                keyClickTypedAt(w, k, modifiers, text, typedAt);
+        });
+        return *this;
+    }
+
     QPointer<QWidget> window_;
     std::shared_ptr<bool> gone_ = std::make_shared<bool>(false);
-    std::vector<std::function<void()>> steps_;
+    // Each step is handed the time it was typed.
+    std::vector<std::function<void(qint64)>> steps_;
+    // Steps after which the program reads the rest late, and by how much.
+    std::vector<std::pair<size_t, int>> lateAfter_;
 };
 
 } // namespace talvir::test

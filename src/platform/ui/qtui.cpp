@@ -4,6 +4,7 @@
 #include "platform/ui/ui.h"
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,6 +12,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
@@ -242,14 +244,84 @@ class KeysDiscarded final : public QObject {
     QWidget& box_;
 };
 
-// While it lives, every key that reaches `box` before it has been shown for
-// `settleMs` is discarded: those typed before it opened and delivered since,
-// and those pressed in the moment after it appeared, before anyone could have
-// read it. Its buttons' underlined letters are keys too.
+// The time each key or click was typed, as the window system stamps the
+// events it hands the program (QInputEvent::timestamp: milliseconds of its
+// own clock, wrapping at 2^32; 0 on an event a program made), set against
+// this program's monotonic clock. A key the program reads late still tells
+// when it was typed. Installed on the application as it starts, it watches
+// every key and click delivered and changes none.
+class InputClock final : public QObject {
+  public:
+    static InputClock* instance() { return instance_; }
+    static void install()
+    {
+        if (instance_)
+            return;
+        instance_ = new InputClock(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(instance_);
+    }
+    static qint64 now() { return QDeadlineTimer::current().deadline(); }
+
+    // The stamp of the last key or click the program took, 0 where it had none.
+    quint32 lastStamp() const { return lastStamp_; }
+    // Whether any stamp was seen, so that stampAt tells something.
+    bool known() const { return known_; }
+    // The stamp a key typed at `local` (this program's clock) would carry,
+    // or an earlier one: the least lag yet seen between a key's stamp and
+    // its reading is taken for none.
+    quint32 stampAt(qint64 local) const { return quint32(local) - quint32(offset_); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            break;
+        default:
+            return QObject::eventFilter(watched, event);
+        }
+        const auto stamp = quint32(static_cast<QInputEvent*>(event)->timestamp());
+        lastStamp_ = stamp;
+        if (stamp != 0) {
+            const auto offset = qint32(quint32(now()) - stamp);
+            if (!known_ || offset < offset_)
+                offset_ = offset;
+            known_ = true;
+        }
+        return false;
+    }
+
+  private:
+    explicit InputClock(QObject* parent) : QObject(parent) {}
+    static inline QPointer<InputClock> instance_;
+    quint32 lastStamp_ = 0;
+    bool known_ = false;
+    qint32 offset_ = 0; // this program's clock less the stamps' clock
+};
+
+void installInputClock()
+{
+    InputClock::install();
+}
+
+// While it lives, every key that reaches `box` and was typed before the box
+// had been on the screen for `settleMs` is discarded: those typed before it
+// opened, and those pressed in the moment after it appeared, before anyone
+// could have read it, however late the program reads them. A key is judged by
+// when it was typed (its stamp), against the key or click that raised the
+// box and against when the box showed; a key without a stamp (one a program
+// made) by when it reaches the box. Its buttons' underlined letters are keys
+// too: a shortcut is judged as the key that made it.
 class KeysHeldBackAtFirst final : public QObject {
   public:
     KeysHeldBackAtFirst(QWidget& box, int settleMs) : box_(box), settleMs_(settleMs)
     {
+        if (const InputClock* clock = InputClock::instance())
+            raisedBy_ = clock->lastStamp();
         QCoreApplication::instance()->installEventFilter(this);
     }
     ~KeysHeldBackAtFirst() override { QCoreApplication::instance()->removeEventFilter(this); }
@@ -264,8 +336,10 @@ class KeysHeldBackAtFirst final : public QObject {
         case QEvent::Shortcut:
             break;
         case QEvent::Show:
-            if (watched == &box_ && !shown_.isValid())
+            if (watched == &box_ && !shown_.isValid()) {
                 shown_.start();
+                shownAt_ = InputClock::now();
+            }
             return false;
         default:
             return false;
@@ -273,13 +347,29 @@ class KeysHeldBackAtFirst final : public QObject {
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w || (w != &box_ && !box_.isAncestorOf(w)))
             return false;
-        return !shown_.isValid() || shown_.elapsed() < settleMs_;
+        if (event->type() != QEvent::Shortcut)
+            lastKeyEarly_ = typedTooEarly(static_cast<QKeyEvent*>(event)->timestamp());
+        return !shown_.isValid() || shown_.elapsed() < settleMs_ || lastKeyEarly_;
     }
 
   private:
+    bool typedTooEarly(quint64 timestamp) const
+    {
+        const auto stamp = quint32(timestamp);
+        const InputClock* clock = InputClock::instance();
+        if (stamp == 0 || !clock || !clock->known() || !shown_.isValid())
+            return false;
+        const auto before = [stamp](quint32 mark) { return qint32(stamp - mark) < 0; };
+        return (raisedBy_ != 0 && before(raisedBy_ + quint32(settleMs_))) ||
+               before(clock->stampAt(shownAt_) + quint32(settleMs_));
+    }
+
     QWidget& box_;
     const int settleMs_;
+    quint32 raisedBy_ = 0; // the stamp of the key or click that raised the box
     QElapsedTimer shown_;
+    qint64 shownAt_ = 0;
+    bool lastKeyEarly_ = false;
 };
 
 // While it lives, no push button of `box` is its default button: the
@@ -457,6 +547,10 @@ QtUi& qtUi()
 UiService* current = nullptr;
 
 } // namespace
+
+// The input clock watches from the application's start, so that the key or
+// click that raises a question is known when it is asked.
+Q_COREAPP_STARTUP_FUNCTION(installInputClock)
 
 UiService& ui()
 {
