@@ -25,6 +25,7 @@
 #include "support/fixture.h"
 #include "support/pgproxy.h"
 #include <QAbstractButton>
+#include <optional>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -1562,6 +1563,57 @@ TEST_F(Shell, ChargeWithoutASlipNumberAsksForOneAndARefusalOpensNothing)
     main->cmdCharge_Click();
     EXPECT_EQ(opened, QStringList{"RadioSearch.PatientListing"});
     EXPECT_EQ(ui_->lastMessage()->title, "Message");
+}
+
+// The Charge button's list offers admission numbers too: each rule of an
+// admission's account refuses it before out-patient entry opens priced (the
+// entry's save judges again).
+TEST_F(Shell, ChargeRefusesAnAdmissionItsAccountsRulesClose)
+{
+    ASSERT_TRUE(start("xray"));
+    main->optRevenueID_Click(0);
+    const QString closed = "Cannot post charges because the patient's account has already been closed. \nPlease "
+                           "contact BILLING DEPARTMENT for further instructions.";
+    const QString cash = "Cannot post charges because the patient has been placed under cash basis. If you want to "
+                         "post charges, please contact the credit and collections officer.";
+    const QDateTime now = db().serverNow();
+    struct Rule {
+        const char* name;
+        QVariant billed;
+        int lateCharges;
+        std::optional<int> xrayFlag; // none: no flags' row
+        QString said;
+    };
+    const Rule rules[] = {
+        {"billed today", now, 1, 1, closed},
+        {"billed yesterday, no late charges", now.addDays(-1), 0, 1, closed},
+        {"billed yesterday, late charges", now.addDays(-1), 1, 1, closed},
+        {"cash basis by the section's flag", QVariant(), 1, 0, cash},
+        {"cash basis by no flags' row", QVariant(), 1, std::nullopt, cash},
+    };
+    for (const Rule& r : rules) {
+        SCOPED_TRACE(r.name);
+        db().exec("UPDATE PATIENT_DATA..tbPatient SET BillingDate = ?, Latecharges = ? WHERE IdNum = '260002'",
+                  {r.billed, r.lateCharges});
+        db().exec("DELETE FROM PATIENT_DATA..tbPatient2 WHERE IdNum = '260002'");
+        if (r.xrayFlag)
+            db().exec("INSERT INTO PATIENT_DATA..tbPatient2 (IdNum, OkeyXRay) VALUES ('260002', ?)", {*r.xrayFlag});
+        QVariantMap chosen;
+        for (const QString& f : OutPatient::fieldNames())
+            chosen[f] = QString();
+        chosen["Valid"] = true;
+        chosen["HospitalNumber"] = "H000005";
+        chosen["Idnumber"] = "260002";
+        chosen["AccountNum"] = "A260002";
+        fakeScreen("RadioSearch.PatientListing", chosen);
+        fakeScreen("frmOutPatient");
+        fakeScreen("frmChargeSlip");
+        opened.clear();
+        ui_->clear();
+        main->cmdCharge_Click();
+        EXPECT_EQ(opened, QStringList{"RadioSearch.PatientListing"});
+        EXPECT_EQ(ui_->messages(), QStringList{r.said});
+    }
 }
 
 // --- Section chooser and colour scheme --------------------------------------

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTimeEdit>
+#include <optional>
 
 namespace talvir::test {
 namespace {
@@ -322,34 +323,66 @@ TEST_F(Scheduling, ProcessHandsAnAdmittedPatientsScheduleToInPatientEntry)
     EXPECT_TRUE(scheduleValue("Status", "H000163", "XR004").isNull()) << "unsaved: the schedule still waits";
 }
 
-// A schedule of an admission whose account billing closed is processed into
-// in-patient entry, but its Save charges nothing: the account is closed, the
-// schedule still waits.
-TEST_F(Scheduling, AScheduleOfAnAccountBillingClosedChargesNothing)
+// Each rule of an admission's account, as billing or credit and collections
+// leave it, refuses the schedule's Process before in-patient entry shows
+// priced, and refuses the Save when it comes while the form is open: nothing
+// charged, the schedule still waits.
+TEST_F(Scheduling, EachRuleOfTheAccountRefusesProcessAndSave)
 {
-    db().exec("UPDATE PATIENT_DATA..tbPatient SET BillingDate = ? WHERE IdNum = '264001'", {db().serverNow()});
-    const qint64 charged = charges("264001");
-    auto f = screen();
-    f->chooseRow(rowOf(*f, "264001", "XR004"));
-    bool opened = false;
-    ui_->onModal("frmInPatient", [&](QWidget* w) {
-        opened = true;
-        auto* e = static_cast<frmInPatient*>(w);
-        e->txtDoctorID->setText("DR005");
-        e->txtDoctor->setText("REYES, MARIA");
-        ui_->clear();
-        e->cmdSave_Click();
-        EXPECT_EQ(ui_->messages(),
-                  QStringList{"The request was not saved; nothing of it was written. Cannot post charges. The "
-                              "patient's account has been already closed. Please contact billing for further "
-                              "instructions."});
-        EXPECT_NE(e->result(), QDialog::Accepted);
-        return int(QDialog::Rejected);
-    });
-    f->cmdProcess_Click();
-    ASSERT_TRUE(opened);
-    EXPECT_EQ(charges("264001"), charged);
-    EXPECT_TRUE(scheduleValue("Status", "H000163", "XR004").isNull()) << "the schedule still waits";
+    const QString closed = "Cannot post charges. The patient's account has been already closed. Please contact "
+                           "billing for further instructions.";
+    const QString cash = "Cannot post charges because the patient has been placed under cash basis. If you want to "
+                         "post charges, please contact the credit and collections officer.";
+    const QDateTime now = db().serverNow();
+    struct Rule {
+        const char* name;
+        QVariant billed;
+        int lateCharges;
+        std::optional<int> xrayFlag; // none: no flags' row
+        QString said;
+    };
+    const Rule rules[] = {
+        {"billed today", now, 1, 1, closed},
+        {"billed yesterday, no late charges", now.addDays(-1), 0, 1, closed},
+        {"billed yesterday, late charges", now.addDays(-1), 1, 1, closed},
+        {"cash basis by the section's flag", QVariant(), 1, 0, cash},
+        {"cash basis by no flags' row", QVariant(), 1, std::nullopt, cash},
+    };
+    const auto impose = [&](const QVariant& billed, int lateCharges, std::optional<int> flag) {
+        db().exec("UPDATE PATIENT_DATA..tbPatient SET BillingDate = ?, Latecharges = ? WHERE IdNum = '264001'",
+                  {billed, lateCharges});
+        db().exec("DELETE FROM PATIENT_DATA..tbPatient2 WHERE IdNum = '264001'");
+        if (flag)
+            db().exec("INSERT INTO PATIENT_DATA..tbPatient2 (IdNum, OkeyXRay) VALUES ('264001', ?)", {*flag});
+    };
+    for (const Rule& r : rules)
+        for (bool atSave : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(r.name, atSave ? "at Save" : "at Process").toStdString());
+            atSave ? impose(QVariant(), 1, 1) : impose(r.billed, r.lateCharges, r.xrayFlag);
+            const qint64 charged = charges("264001");
+            auto f = screen();
+            f->chooseRow(rowOf(*f, "264001", "XR004"));
+            bool opened = false;
+            QStringList said;
+            ui_->onModal("frmInPatient", [&](QWidget* w) {
+                opened = true;
+                auto* e = static_cast<frmInPatient*>(w);
+                e->txtDoctorID->setText("DR005");
+                e->txtDoctor->setText("REYES, MARIA");
+                impose(r.billed, r.lateCharges, r.xrayFlag);
+                ui_->clear();
+                e->cmdSave_Click();
+                said = ui_->messages();
+                return int(QDialog::Rejected);
+            });
+            ui_->clear();
+            f->cmdProcess_Click();
+            EXPECT_EQ(opened, atSave);
+            EXPECT_EQ(atSave ? said : ui_->messages(),
+                      QStringList{atSave ? "The request was not saved; nothing of it was written. " + r.said : r.said});
+            EXPECT_EQ(charges("264001"), charged);
+            EXPECT_TRUE(scheduleValue("Status", "H000163", "XR004").isNull()) << "the schedule still waits";
+        }
 }
 
 TEST_F(Scheduling, TheReportListsTheRangesSchedulesOfTheSection)
