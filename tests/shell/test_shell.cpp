@@ -21,11 +21,11 @@
 #include "suite/components.h"
 #include "suite/currentuser.h"
 #include "support/administrator.h"
+#include "support/accountrules.h"
 #include "support/databaseaway.h"
 #include "support/fixture.h"
 #include "support/pgproxy.h"
 #include <QAbstractButton>
-#include <optional>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -1572,32 +1572,9 @@ TEST_F(Shell, ChargeRefusesAnAdmissionItsAccountsRulesClose)
 {
     ASSERT_TRUE(start("xray"));
     main->optRevenueID_Click(0);
-    const QString closed = "Cannot post charges because the patient's account has already been closed. \nPlease "
-                           "contact BILLING DEPARTMENT for further instructions.";
-    const QString cash = "Cannot post charges because the patient has been placed under cash basis. If you want to "
-                         "post charges, please contact the credit and collections officer.";
-    const QDateTime now = db().serverNow();
-    struct Rule {
-        const char* name;
-        QVariant billed;
-        int lateCharges;
-        std::optional<int> xrayFlag; // none: no flags' row
-        QString said;
-    };
-    const Rule rules[] = {
-        {"billed today", now, 1, 1, closed},
-        {"billed yesterday, no late charges", now.addDays(-1), 0, 1, closed},
-        {"billed yesterday, late charges", now.addDays(-1), 1, 1, closed},
-        {"cash basis by the section's flag", QVariant(), 1, 0, cash},
-        {"cash basis by no flags' row", QVariant(), 1, std::nullopt, cash},
-    };
-    for (const Rule& r : rules) {
+    for (const AccountRule& r : accountRules()) {
         SCOPED_TRACE(r.name);
-        db().exec("UPDATE PATIENT_DATA..tbPatient SET BillingDate = ?, Latecharges = ? WHERE IdNum = '260002'",
-                  {r.billed, r.lateCharges});
-        db().exec("DELETE FROM PATIENT_DATA..tbPatient2 WHERE IdNum = '260002'");
-        if (r.xrayFlag)
-            db().exec("INSERT INTO PATIENT_DATA..tbPatient2 (IdNum, OkeyXRay) VALUES ('260002', ?)", {*r.xrayFlag});
+        imposeAccountRule(db(), "260002", r, false);
         QVariantMap chosen;
         for (const QString& f : OutPatient::fieldNames())
             chosen[f] = QString();
@@ -1612,7 +1589,13 @@ TEST_F(Shell, ChargeRefusesAnAdmissionItsAccountsRulesClose)
         ui_->clear();
         main->cmdCharge_Click();
         EXPECT_EQ(opened, QStringList{"RadioSearch.PatientListing"});
-        EXPECT_EQ(ui_->messages(), QStringList{r.said});
+        // The Charge button words a closed account its own way.
+        const QString refusal = accountRuleRefusal(r, false);
+        EXPECT_EQ(ui_->messages(), QStringList{refusal == kAccountClosed
+                                                   ? "Cannot post charges because the patient's account has already "
+                                                     "been closed. \nPlease contact BILLING DEPARTMENT for further "
+                                                     "instructions."
+                                                   : refusal});
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/reports/report.h"
 #include "platform/ui/screens.h"
 #include "requests/inpatientgrid.h"
+#include "support/accountrules.h"
 #include "tracking/frmscheduling.h"
 #include "tracking/schedule.h"
 #include "tracking_fixture.h"
@@ -15,7 +16,6 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTimeEdit>
-#include <optional>
 
 namespace talvir::test {
 namespace {
@@ -329,36 +329,10 @@ TEST_F(Scheduling, ProcessHandsAnAdmittedPatientsScheduleToInPatientEntry)
 // charged, the schedule still waits.
 TEST_F(Scheduling, EachRuleOfTheAccountRefusesProcessAndSave)
 {
-    const QString closed = "Cannot post charges. The patient's account has been already closed. Please contact "
-                           "billing for further instructions.";
-    const QString cash = "Cannot post charges because the patient has been placed under cash basis. If you want to "
-                         "post charges, please contact the credit and collections officer.";
-    const QDateTime now = db().serverNow();
-    struct Rule {
-        const char* name;
-        QVariant billed;
-        int lateCharges;
-        std::optional<int> xrayFlag; // none: no flags' row
-        QString said;
-    };
-    const Rule rules[] = {
-        {"billed today", now, 1, 1, closed},
-        {"billed yesterday, no late charges", now.addDays(-1), 0, 1, closed},
-        {"billed yesterday, late charges", now.addDays(-1), 1, 1, closed},
-        {"cash basis by the section's flag", QVariant(), 1, 0, cash},
-        {"cash basis by no flags' row", QVariant(), 1, std::nullopt, cash},
-    };
-    const auto impose = [&](const QVariant& billed, int lateCharges, std::optional<int> flag) {
-        db().exec("UPDATE PATIENT_DATA..tbPatient SET BillingDate = ?, Latecharges = ? WHERE IdNum = '264001'",
-                  {billed, lateCharges});
-        db().exec("DELETE FROM PATIENT_DATA..tbPatient2 WHERE IdNum = '264001'");
-        if (flag)
-            db().exec("INSERT INTO PATIENT_DATA..tbPatient2 (IdNum, OkeyXRay) VALUES ('264001', ?)", {*flag});
-    };
-    for (const Rule& r : rules)
+    for (const AccountRule& r : accountRules())
         for (bool atSave : {false, true}) {
             SCOPED_TRACE(QStringLiteral("%1, %2").arg(r.name, atSave ? "at Save" : "at Process").toStdString());
-            atSave ? impose(QVariant(), 1, 1) : impose(r.billed, r.lateCharges, r.xrayFlag);
+            atSave ? openAccount(db(), "264001", false) : imposeAccountRule(db(), "264001", r, false);
             const qint64 charged = charges("264001");
             auto f = screen();
             f->chooseRow(rowOf(*f, "264001", "XR004"));
@@ -369,7 +343,7 @@ TEST_F(Scheduling, EachRuleOfTheAccountRefusesProcessAndSave)
                 auto* e = static_cast<frmInPatient*>(w);
                 e->txtDoctorID->setText("DR005");
                 e->txtDoctor->setText("REYES, MARIA");
-                impose(r.billed, r.lateCharges, r.xrayFlag);
+                imposeAccountRule(db(), "264001", r, false);
                 ui_->clear();
                 e->cmdSave_Click();
                 said = ui_->messages();
@@ -377,9 +351,9 @@ TEST_F(Scheduling, EachRuleOfTheAccountRefusesProcessAndSave)
             });
             ui_->clear();
             f->cmdProcess_Click();
+            const QString refusal = accountRuleRefusal(r, false);
             EXPECT_EQ(opened, atSave);
-            EXPECT_EQ(atSave ? said : ui_->messages(),
-                      QStringList{atSave ? "The request was not saved; nothing of it was written. " + r.said : r.said});
+            EXPECT_EQ(atSave ? said : ui_->messages(), QStringList{atSave ? kSaveRefused + refusal : refusal});
             EXPECT_EQ(charges("264001"), charged);
             EXPECT_TRUE(scheduleValue("Status", "H000163", "XR004").isNull()) << "the schedule still waits";
         }

@@ -1,6 +1,7 @@
 // An account closed to a charge takes none by any road a clerk can take to
 // it: each road asks before its priced form shows, and the save judges again.
 #include "queue_fixture.h"
+#include "support/accountrules.h"
 #include "requests/frmreceivableentry.h"
 #include "requests/frmreceivablesearch.h"
 #include "requests/inpatientgrid.h"
@@ -74,68 +75,11 @@ TEST_F(ClosedAccount, ReceivableEntryPostsLateChargesUntilTheDayOfTheBill)
     EXPECT_EQ(charges("260002"), charged + 1);
 }
 
-// The rules of an admission's account, each as billing or credit and
-// collections leave NAVARRO's admission (260002) for the X-ray section.
-struct AccountRule {
-    const char* name;
-    enum Billing { NotBilled, Today, Yesterday } billing;
-    int lateCharges;
-    enum Flags { Charges, FlagOff, NoFlagsRow } flags;
-};
-const AccountRule kAccountRules[] = {
-    {"billed today", AccountRule::Today, 1, AccountRule::Charges},
-    {"billed yesterday, no late charges", AccountRule::Yesterday, 0, AccountRule::Charges},
-    {"billed yesterday, late charges", AccountRule::Yesterday, 1, AccountRule::Charges},
-    {"cash basis by the section's flag", AccountRule::NotBilled, 1, AccountRule::FlagOff},
-    {"cash basis by no flags' row", AccountRule::NotBilled, 1, AccountRule::NoFlagsRow},
-};
-
-const QString kClosed = "Cannot post charges. The patient's account has been already closed. Please contact billing "
-                        "for further instructions.";
-const QString kLateChargesOff = "Patient`s account has already been closed.\r\nIf you have charges to make, pls. "
-                                "notify the Credit/Collections for further instructions.";
-const QString kCashBasis = "Cannot post charges because the patient has been placed under cash basis. If you want "
-                           "to post charges, please contact the credit and collections officer.";
-const QString kNotSaved = "The request was not saved; nothing of it was written. ";
-
+// The account rules on NAVARRO's admission (260002).
 class AccountRules : public ClosedAccount {
   protected:
-    // The rule as it stands on a road: receivable entry's patients are
-    // billed, so its cash-basis cases are billed yesterday, open to late
-    // charges.
-    void impose(const AccountRule& r, bool lateCharges)
-    {
-        const QDateTime now = db().serverNow();
-        const auto billing = lateCharges && r.flags != AccountRule::Charges ? AccountRule::Yesterday : r.billing;
-        db().exec("UPDATE PATIENT_DATA..tbPatient SET BillingDate = ?, Latecharges = ? WHERE IdNum = '260002'",
-                  {billing == AccountRule::NotBilled ? QVariant()
-                   : billing == AccountRule::Today   ? QVariant(now)
-                                                     : QVariant(now.addDays(-1)),
-                   r.lateCharges});
-        db().exec("DELETE FROM PATIENT_DATA..tbPatient2 WHERE IdNum = '260002'");
-        if (r.flags != AccountRule::NoFlagsRow)
-            db().exec("INSERT INTO PATIENT_DATA..tbPatient2 (IdNum, OkeyXRay, OkeyCT, OkeyUltra) VALUES ('260002', ?, 0,"
-                      " 1)",
-                      {r.flags == AccountRule::Charges ? 1 : 0});
-    }
-    // The account open to the road: not billed for request entry, billed
-    // yesterday and open to late charges for receivable entry.
-    void open(bool lateCharges)
-    {
-        impose({"open", lateCharges ? AccountRule::Yesterday : AccountRule::NotBilled, 1, AccountRule::Charges},
-               lateCharges);
-    }
-    // What the clerk is told of the rule on a road; empty: it charges.
-    static QString refusal(const AccountRule& r, bool lateCharges)
-    {
-        if (r.flags != AccountRule::Charges)
-            return kCashBasis;
-        if (!lateCharges)
-            return kClosed;
-        if (r.billing == AccountRule::Today)
-            return kClosed;
-        return r.lateCharges ? QString() : kLateChargesOff;
-    }
+    void impose(const AccountRule& r, bool lateCharges) { imposeAccountRule(db(), "260002", r, lateCharges); }
+    void open(bool lateCharges) { openAccount(db(), "260002", lateCharges); }
 };
 
 // Each rule through each road of this window's reach: typed in-patient
@@ -145,9 +89,9 @@ class AccountRules : public ClosedAccount {
 // open; nothing charged, the ward's request still waiting.
 TEST_F(AccountRules, EveryRoadRefusesEachRuleBeforeItsFormAndAtItsSave)
 {
-    for (const AccountRule& r : kAccountRules) {
+    for (const AccountRule& r : accountRules()) {
         SCOPED_TRACE(r.name);
-        const QString entry = refusal(r, false), late = refusal(r, true);
+        const QString entry = accountRuleRefusal(r, false), late = accountRuleRefusal(r, true);
         {
             SCOPED_TRACE("typed, as the patient is found");
             impose(r, false);
@@ -173,7 +117,7 @@ TEST_F(AccountRules, EveryRoadRefusesEachRuleBeforeItsFormAndAtItsSave)
             const qint64 charged = charges("260002");
             ui_->clear();
             f->cmdSave_Click();
-            EXPECT_EQ(ui_->messages(), QStringList{kNotSaved + entry});
+            EXPECT_EQ(ui_->messages(), QStringList{kSaveRefused + entry});
             EXPECT_EQ(charges("260002"), charged);
         }
         for (bool atSave : {false, true}) {
@@ -195,7 +139,7 @@ TEST_F(AccountRules, EveryRoadRefusesEachRuleBeforeItsFormAndAtItsSave)
             ui_->clear();
             queued->cmdProcess_Click();
             EXPECT_EQ(opened, atSave);
-            EXPECT_EQ(atSave ? said : ui_->messages(), QStringList{atSave ? kNotSaved + entry : entry});
+            EXPECT_EQ(atSave ? said : ui_->messages(), QStringList{atSave ? kSaveRefused + entry : entry});
             EXPECT_EQ(charges("260002"), charged);
             EXPECT_EQ(waiting("XR260102"), 1);
         }
@@ -217,7 +161,7 @@ TEST_F(AccountRules, EveryRoadRefusesEachRuleBeforeItsFormAndAtItsSave)
             const qint64 charged = charges("260002");
             ui_->clear();
             f->cmdSave_Click();
-            EXPECT_EQ(ui_->messages(), QStringList{kNotSaved + entry});
+            EXPECT_EQ(ui_->messages(), QStringList{kSaveRefused + entry});
             EXPECT_EQ(charges("260002"), charged);
         }
         {
@@ -255,7 +199,7 @@ TEST_F(AccountRules, EveryRoadRefusesEachRuleBeforeItsFormAndAtItsSave)
                 EXPECT_EQ(f->result(), QDialog::Accepted) << ui_->messages().join(" | ").toStdString();
                 EXPECT_EQ(charges("260002"), charged + 1);
             } else {
-                EXPECT_EQ(ui_->messages(), QStringList{kNotSaved + late});
+                EXPECT_EQ(ui_->messages(), QStringList{kSaveRefused + late});
                 EXPECT_EQ(charges("260002"), charged);
             }
         }
