@@ -80,6 +80,17 @@ class AccountRules : public ClosedAccount {
   protected:
     void impose(const AccountRule& r, bool lateCharges) { imposeAccountRule(db(), "260002", r, lateCharges); }
     void open(bool lateCharges) { openAccount(db(), "260002", lateCharges); }
+    // The rule comes while the entry form is open: its Save is refused,
+    // nothing charged.
+    template <class Form> void refusedAtSave(Form& f, const AccountRule& r)
+    {
+        impose(r, false);
+        const qint64 charged = charges("260002");
+        ui_->clear();
+        f.cmdSave_Click();
+        EXPECT_EQ(ui_->messages(), QStringList{kSaveRefused + accountRuleRefusal(r, false)});
+        EXPECT_EQ(charges("260002"), charged);
+    }
 };
 
 // Each rule through each road of this window's reach: typed in-patient
@@ -113,12 +124,7 @@ TEST_F(AccountRules, EveryRoadRefusesEachRuleBeforeItsFormAndAtItsSave)
             f->txtSname_Validate();
             ASSERT_EQ(f->txtAdmNo->text(), "260002");
             f->enterText(1, requests::ColCode, "XR001");
-            impose(r, false);
-            const qint64 charged = charges("260002");
-            ui_->clear();
-            f->cmdSave_Click();
-            EXPECT_EQ(ui_->messages(), QStringList{kSaveRefused + entry});
-            EXPECT_EQ(charges("260002"), charged);
+            refusedAtSave(*f, r);
         }
         for (bool atSave : {false, true}) {
             SCOPED_TRACE(atSave ? "ward queue, at Save" : "ward queue, at Process");
@@ -157,12 +163,7 @@ TEST_F(AccountRules, EveryRoadRefusesEachRuleBeforeItsFormAndAtItsSave)
                                         {"HospNum", "H000005"}});
             f->ensureLoaded();
             f->enterText(1, 2, "XR001");
-            impose(r, false);
-            const qint64 charged = charges("260002");
-            ui_->clear();
-            f->cmdSave_Click();
-            EXPECT_EQ(ui_->messages(), QStringList{kSaveRefused + entry});
-            EXPECT_EQ(charges("260002"), charged);
+            refusedAtSave(*f, r);
         }
         {
             SCOPED_TRACE("receivable entry, at Select");
