@@ -102,6 +102,11 @@ resultentry::ResultValues resultDraftOf(const resultentry::OpenedRequest& o, int
 void bareSlipWrites(Native& n, const QString& requestKey, const QString& hospNo, const QString& admNo,
                     const QString& doctorId, const std::vector<requests::EntryLine>& lines, const char* logRemark);
 
+// The bare read of a save's judge of an admission's account: the admission's
+// billing and late charges and its sections' flags, inside the caller's write
+// transaction, locked against a bill being written on PostgreSQL.
+void bareAccountJudged(Native& n, const QString& visit);
+
 // The request-entry saves' session (the X-ray section alone) and their lines:
 // three X-ray exams of the core fill, varying with the run.
 void enterXraySection();

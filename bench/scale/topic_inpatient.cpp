@@ -73,6 +73,18 @@ void fill(db::Database& d, Native& n)
 
 } // namespace
 
+void bareAccountJudged(Native& n, const QString& visit)
+{
+    const bool server = n.backend() == db::Backend::PostgreSQL;
+    n.run(QStringLiteral("SELECT p.BillingDate, p.Latecharges, x.IdNum, x.OkeyXRay, x.OkeyCT, x.OkeyUltra, x.OkeyMRI,"
+                         " x.OkeyMammo, x.OkeyOB, x.OkeyNu FROM PATIENT_DATA..tbPatient p LEFT JOIN"
+                         " (SELECT IdNum, OkeyXRay, OkeyCT, OkeyUltra, OkeyMRI, OkeyMammo, OkeyOB, OkeyNu"
+                         " FROM PATIENT_DATA..tbPatient2 WHERE IdNum = ?%1) x ON x.IdNum = p.IdNum WHERE p.IdNum = ?%2")
+              .arg(server ? QStringLiteral(" FOR SHARE") : QString(),
+                   server ? QStringLiteral(" FOR SHARE OF p") : QString()),
+          {visit, visit});
+}
+
 void bareSlipWrites(Native& n, const QString& requestKey, const QString& hospNo, const QString& admNo,
                     const QString& doctorId, const std::vector<requests::EntryLine>& lines, const char* logRemark)
 {
@@ -140,7 +152,15 @@ namespace {
 
 requests::InPatientEntry entryOf(int i)
 {
-    const qint64 a = kAdmissions - 1 - spread(i, kAdmittedNow);
+    // An admitted patient the X-ray section charges: one admission in three
+    // has its sections' flags, and three in four of those take X-ray charges
+    // (the patients' fill); without them the patient is under cash basis.
+    qint64 a = kAdmissions - 1 - spread(i, kAdmittedNow);
+    a -= a % 3;
+    if ((a / 3) % 4 == 0)
+        a -= 3;
+    if (a < kAdmissions - kAdmittedNow)
+        a += 12;
     requests::InPatientEntry e;
     e.admNo = admission(a);
     e.hospNo = admissionPatient(a);
@@ -166,7 +186,7 @@ std::vector<Operation> operations()
                        const requests::InPatientEntry e = entryOf(i);
                        n.beginWrite();
                        // The admission's account judged first.
-                       n.run("SELECT BillingDate FROM PATIENT_DATA..tbPatient WHERE IdNum = ?", {e.admNo});
+                       bareAccountJudged(n, e.admNo);
                        bareSlipWrites(n, runKey("NI", i), e.hospNo, e.admNo, e.doctorId, e.lines,
                                       "SAVE IN-PATIENT REQUEST");
                        n.commit();

@@ -167,7 +167,7 @@ std::vector<Operation> operations()
                        const QString request = runKey("NO", i);
                        n.beginWrite();
                        // The visit's account judged first: an out-patient's has no admission row.
-                       n.run("SELECT BillingDate FROM PATIENT_DATA..tbPatient WHERE IdNum = ?", {e.opdNo});
+                       bareAccountJudged(n, e.opdNo);
                        n.run("UPDATE RADIOLOGY..tbXROPD SET CSlip = CSlip + 1 WHERE CounterKey = 1"
                              " RETURNING CSlip - 1");
                        n.run("SELECT Exam FROM BUILD_FILE..tbCoXrayExam WHERE XrayExamID = ?", {e.lines[0].code});

@@ -129,7 +129,7 @@ std::vector<Operation> operations()
                        const requests::ReceivableEntry e = entryOf(i);
                        n.beginWrite();
                        // The admission's account judged first.
-                       n.run("SELECT BillingDate FROM PATIENT_DATA..tbPatient WHERE IdNum = ?", {e.admNo});
+                       bareAccountJudged(n, e.admNo);
                        bareSlipWrites(n, runKey("NR", i), e.hospNo, e.admNo, e.doctorId, e.lines,
                                       "SAVE OPD REQUEST");
                        n.run("INSERT INTO BILLING..tbReceivableOtherInfo (IdNum, LastPosted, OtherInfo)"
@@ -145,7 +145,19 @@ std::vector<Operation> operations()
 
 Topic receivableTopic()
 {
-    return {QStringLiteral("receivable"), fill, 1, operations()};
+    Topic t{QStringLiteral("receivable"), fill, 1, operations()};
+    // The current admissions take late charges and the X-ray section's
+    // charges, as an account receivable entry charges does (kept out of the
+    // fill, whose rows the runs before it were timed on).
+    t.before = [](db::Database&, Native& n) {
+        n.run("UPDATE PATIENT_DATA..tbPatient SET Latecharges = 1 WHERE IdNum >= ? AND IdNum < ?",
+              {current(0), current(kCurrent)});
+        n.run("INSERT INTO PATIENT_DATA..tbPatient2 (IdNum, OkeyXRay, OkeyCT, OkeyUltra) SELECT p.IdNum, 1, 1, 1"
+              " FROM PATIENT_DATA..tbPatient p WHERE p.IdNum >= ? AND p.IdNum < ? AND NOT EXISTS"
+              " (SELECT 1 FROM PATIENT_DATA..tbPatient2 x WHERE x.IdNum = p.IdNum)",
+              {current(0), current(kCurrent)});
+    };
+    return t;
 }
 
 } // namespace talvir::bench

@@ -7,10 +7,69 @@
 
 namespace talvir::requests {
 
+namespace {
+
+// Each section's cash-basis flag of an admission, by the section's code.
+struct SectionFlag {
+    const char* sectionCode;
+    const char* column;
+};
+constexpr SectionFlag kSectionFlags[] = {
+    {"XRAY", "OkeyXRay"}, {"CTSCAN", "OkeyCT"},   {"ULTRA", "OkeyUltra"}, {"MRI", "OkeyMRI"},
+    {"MAMMO", "OkeyMammo"}, {"OBULTRA", "OkeyOB"}, {"NUCLEAR", "OkeyNu"},
+};
+
+// The admission's billing, its late charges and its sections' flags in one
+// read. Locked on a server, the admission's row and its flags' row are held
+// against their writers (a bill, credit and collections) until the save
+// ends: a bill still being written is waited for. SQLite's save holds the
+// one writer's lock from its start, so no bill is written meanwhile.
+QString accountSql(db::Backend backend, bool locked)
+{
+    const bool share = locked && backend == db::Backend::PostgreSQL;
+    QString flags;
+    for (const SectionFlag& f : kSectionFlags)
+        flags += QStringLiteral(", x.%1").arg(QLatin1String(f.column));
+    QString inner;
+    for (const SectionFlag& f : kSectionFlags)
+        inner += QStringLiteral(", %1").arg(QLatin1String(f.column));
+    return QStringLiteral("SELECT p.BillingDate, p.Latecharges, x.IdNum AS FlagsRow%1"
+                          " FROM PATIENT_DATA..tbPatient p LEFT JOIN"
+                          " (SELECT IdNum%2 FROM PATIENT_DATA..tbPatient2 WHERE IdNum = ?%3) x ON x.IdNum = p.IdNum"
+                          " WHERE p.IdNum = ?%4")
+        .arg(flags, inner, share ? QStringLiteral(" FOR SHARE") : QString(),
+             share ? QStringLiteral(" FOR SHARE OF p") : QString());
+}
+
+} // namespace
+
 QString closedAccountMessage()
 {
     return QStringLiteral("Cannot post charges. The patient's account has been already closed. Please contact billing "
                           "for further instructions.");
+}
+
+QString accountBarMessage(AccountBar bar)
+{
+    switch (bar) {
+    case AccountBar::None:
+        break;
+    case AccountBar::Billed:
+        return closedAccountMessage();
+    case AccountBar::LateChargesOff:
+        return QStringLiteral("Patient`s account has already been closed.\r\nIf you have charges to make, pls. "
+                              "notify the Credit/Collections for further instructions.");
+    case AccountBar::CashBasis:
+        return QStringLiteral("Cannot post charges because the patient has been placed under cash basis. If you "
+                              "want to post charges, please contact the credit and collections officer.");
+    }
+    return {};
+}
+
+QString billingDateOf(const db::Row& admission)
+{
+    const QDateTime billed = admission.dateTime(QStringLiteral("BillingDate"));
+    return billed.isValid() ? billed.toString(Qt::ISODate) : QString();
 }
 
 bool isClosedAccount(ChargeRoad road, const QString& billingDate, const QDate& today)
@@ -23,15 +82,55 @@ bool isClosedAccount(ChargeRoad road, const QString& billingDate, const QDate& t
     return !billed.isValid() || billed.date() == today;
 }
 
-void refuseClosedAccount(db::Database& d, const QString& visitNo, ChargeRoad road)
+AccountBar judgeAccount(const AccountFacts& facts, ChargeRoad road, const QStringList& sectionCodes,
+                        const QDate& today)
 {
-    const db::Result r =
-        d.query(QStringLiteral("SELECT BillingDate FROM PATIENT_DATA..tbPatient WHERE IdNum = ?"), {visitNo.trimmed()});
+    if (!facts.admission)
+        return AccountBar::None;
+    if (isClosedAccount(road, facts.billingDate, today))
+        return AccountBar::Billed;
+    if (road == ChargeRoad::LateCharges && !facts.lateCharges)
+        return AccountBar::LateChargesOff;
+    // Cash basis closes every road into the section, late charges too: the
+    // flag says whether the section may post charges to the account at all.
+    for (const QString& code : sectionCodes)
+        if (!facts.sectionMayCharge.value(code.trimmed(), false))
+            return AccountBar::CashBasis;
+    return AccountBar::None;
+}
+
+AccountFacts readAccount(db::Database& d, const QString& visitNo, bool locked)
+{
+    const QString visit = visitNo.trimmed();
+    AccountFacts facts;
+    const db::Result r = d.query(accountSql(d.backend(), locked), {visit, visit});
     if (r.empty())
-        return;
-    const QDateTime billed = r.first().dateTime(QStringLiteral("BillingDate"));
-    if (isClosedAccount(road, billed.isValid() ? billed.toString(Qt::ISODate) : QString(), d.serverNow().date()))
-        throw db::RefusalError(closedAccountMessage());
+        return facts;
+    const db::Row& row = r.first();
+    facts.admission = true;
+    facts.billingDate = billingDateOf(row);
+    facts.lateCharges = row.flag(QStringLiteral("Latecharges"));
+    // No flags' row: no section may charge the account; an empty flag
+    // neither.
+    if (!row.isNull(QStringLiteral("FlagsRow")))
+        for (const SectionFlag& f : kSectionFlags)
+            facts.sectionMayCharge.insert(QLatin1String(f.sectionCode), row.flag(QLatin1String(f.column)));
+    return facts;
+}
+
+AccountBar accountBar(db::Database& d, const QString& visitNo, ChargeRoad road, const QStringList& sectionCodes)
+{
+    const AccountFacts facts = readAccount(d, visitNo, false);
+    if (!facts.admission)
+        return AccountBar::None;
+    return judgeAccount(facts, road, sectionCodes, d.serverNow().date());
+}
+
+void refuseClosedAccount(db::Database& d, const QString& visitNo, ChargeRoad road, const QStringList& sectionCodes)
+{
+    const AccountBar bar = judgeAccount(readAccount(d, visitNo, true), road, sectionCodes, d.serverNow().date());
+    if (bar != AccountBar::None)
+        throw db::RefusalError(accountBarMessage(bar));
 }
 
 } // namespace talvir::requests

@@ -1,42 +1,91 @@
 #pragma once
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 class QDate;
 
 namespace talvir::db {
 class Database;
+class Row;
 }
 
-// Whether an admission's account still takes charges: the one rule of every
-// road that charges an admission, judged where it is opened (the patient
-// found, the billed patient loaded) and again by the save itself, in its
-// transaction, so that an account billing closed since the form was opened,
-// or one a road never checked (a ward request, a schedule), is never charged.
+// Whether an admission's account still takes a charge: the one judge of
+// every road that charges an admission. It is asked where a form is opened
+// on the admission (the patient typed, the ward's request or a schedule
+// processed, the Charge button's patient, the billed patient picked for late
+// charges), before a priced form shows, and again by the save itself, in its
+// transaction, reading the admission's rows under a lock a bill being
+// written holds, so that an account closed since the form was opened is
+// never charged.
 namespace talvir::requests {
 
 // The road a charge takes to an admission's account.
 enum class ChargeRoad {
     // Request entry, however it was opened (the last name typed, the ward
-    // queue, a schedule): an account billed today or earlier is closed.
+    // queue, a schedule, out-patient entry of an admission number): an
+    // account billed today or earlier is closed.
     Entry,
-    // Receivable entry's late charges, to an account its search found taking
-    // them: only the day of its bill closes it.
+    // Receivable entry's late charges: the bill's own day closes them, and
+    // after it so does an account billing marked as taking none
+    // (`Latecharges` 0 or empty).
     LateCharges,
 };
 
+// Why an admission's account takes no charge by a road, in the order they
+// are judged: the bill first, then the late charges, then the section's
+// cash basis.
+enum class AccountBar {
+    None,
+    Billed,         // billing closed the account to the road
+    LateChargesOff, // billed, and billing takes no late charges on it
+    CashBasis,      // a section charged has the patient under cash basis
+};
+
+// What a clerk is told of each bar (empty for None).
+QString accountBarMessage(AccountBar bar);
 // What a clerk is told of a closed account.
 QString closedAccountMessage();
 
-// Whether an account with this billing date (as the database or a look-up
-// gives it; empty: not billed) is closed to `road` on the server's date
-// `today`. A billing date that cannot be read is taken as closed.
+// The admission's rows as the judge reads them.
+struct AccountFacts {
+    bool admission = false; // the visit is an admission (PATIENT_DATA..tbPatient)
+    QString billingDate;    // as billingDateOf gives it (empty: not billed)
+    bool lateCharges = false;
+    // Per section code, whether the section may charge the account
+    // (`tbPatient2.Okey<section>` true); no tbPatient2 row: none may.
+    QHash<QString, bool> sectionMayCharge;
+};
+
+// The billing date of an admission's row (its BillingDate column) as text
+// isClosedAccount reads; empty when not billed. The one place the account's
+// billing date is read.
+QString billingDateOf(const db::Row& admission);
+
+// Whether an account with this billing date (as billingDateOf gives it;
+// empty: not billed) is closed to `road` on the server's date `today`. A
+// billing date that cannot be read is taken as closed.
 bool isClosedAccount(ChargeRoad road, const QString& billingDate, const QDate& today);
 
+// The judge itself: why the account of `facts` takes no charge by `road`
+// into the sections `sectionCodes` (gSectionCode's codes) on `today`. A
+// visit that is no admission (an out-patient's, a walk-in's) is not judged.
+AccountBar judgeAccount(const AccountFacts& facts, ChargeRoad road, const QStringList& sectionCodes,
+                        const QDate& today);
+
+// Reads the visit's account rows. `locked`: inside a save's transaction,
+// under a lock a bill being written holds (its writer finishes first).
+AccountFacts readAccount(db::Database& d, const QString& visitNo, bool locked);
+
+// A road that opens a form on the visit asks here first: the bar by the
+// server's date (None: the form may open). Errors of the database pass to
+// the caller.
+AccountBar accountBar(db::Database& d, const QString& visitNo, ChargeRoad road, const QStringList& sectionCodes);
+
 // The save's judge, inside its transaction: refuses (db::RefusalError with
-// closedAccountMessage()) a charge by `road` to the admission `visitNo` when
-// its account is closed by the server's date. A visit that is no admission
-// (an out-patient's, a walk-in's) keeps no billing date and is not judged.
-// Errors of the database pass to the caller.
-void refuseClosedAccount(db::Database& d, const QString& visitNo, ChargeRoad road);
+// accountBarMessage) a charge by `road` into `sectionCodes` to the visit's
+// account when the judge bars it on the server's date, reading the rows
+// locked. Errors of the database pass to the caller.
+void refuseClosedAccount(db::Database& d, const QString& visitNo, ChargeRoad road, const QStringList& sectionCodes);
 
 } // namespace talvir::requests

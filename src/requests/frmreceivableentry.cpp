@@ -472,8 +472,9 @@ bool frmReceivableEntry::LoadPatient()
     }
     showAdmittedPatient(*p);
     Account_ = p->AccountNum + u' ' + p->company;
-    if (isClosedAccount(ChargeRoad::LateCharges, p->BillingDate, StoredProcs::GetServerDate().date())) {
-        ui::MsgBox(closedAccountMessage(), ui::Buttons::OK, ui::Icon::Warning);
+    const AccountBar bar = accountBar(userDb(), adm, ChargeRoad::LateCharges, {session().gSectionCode});
+    if (bar != AccountBar::None) {
+        ui::MsgBox(accountBarMessage(bar), ui::Buttons::OK, ui::Icon::Warning);
         reject();
         return false;
     }

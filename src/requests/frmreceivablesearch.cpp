@@ -1,6 +1,7 @@
 #include "requests/frmreceivablesearch.h"
 #include "common/colorscheme.h"
 #include "common/modfunc.h"
+#include "common/session.h"
 #include "platform/base/text.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/screens.h"
@@ -178,10 +179,15 @@ bool frmReceivableSearch::OpenReceivableEntry(int row)
         return false;
     const auto col = [&](int c) { return listCell(row, c); };
     try {
-        if (!requests::allowsLateCharges(col(2))) {
-            ui::MsgBox(QStringLiteral("Patient`s account has already been closed.\r\nIf you have charges to make, pls. "
-                                      "notify the Credit/Collections for further instructions."),
-                       ui::Buttons::OK, ui::Icon::Information, QStringLiteral("Message"));
+        // The account's judge, before the priced form opens (its save
+        // judges again).
+        if (const auto bar = requests::lateChargesBar(col(2), session().gSectionCode);
+            bar != requests::AccountBar::None) {
+            if (bar == requests::AccountBar::LateChargesOff)
+                ui::MsgBox(requests::accountBarMessage(bar), ui::Buttons::OK, ui::Icon::Information,
+                           QStringLiteral("Message"));
+            else
+                ui::MsgBox(requests::accountBarMessage(bar), ui::Buttons::OK, ui::Icon::Warning);
             return false;
         }
         // The age of the list, else the age of the birth date.

@@ -105,29 +105,6 @@ QString civilStatusText(const QString& code)
     return index ? civilStatusCaption(*index) : QString();
 }
 
-bool sectionMayCharge(const QString& sectionCode, const AdmittedPatient& p)
-{
-    if (sectionCode == u"CTSCAN")
-        return p.OkeyCT;
-    if (sectionCode == u"XRAY")
-        return p.OkeyXRay;
-    if (sectionCode == u"ULTRA")
-        return p.OkeyUltra;
-    // The other sections' flags, by the fixed column of each section.
-    static const std::pair<const char*, const char*> columns[] = {
-        {"MRI", "OkeyMRI"}, {"MAMMO", "OkeyMammo"}, {"OBULTRA", "OkeyOB"}, {"NUCLEAR", "OkeyNu"}};
-    for (const auto& [section, column] : columns) {
-        if (sectionCode != QLatin1String(section))
-            continue;
-        const db::Result r = userDb().query(
-            QStringLiteral("SELECT COALESCE(%1, 0) AS Okey FROM PATIENT_DATA..tbPatient2 WHERE IdNum = ?")
-                .arg(QLatin1String(column)),
-            {p.IdNum.trimmed()});
-        return !r.empty() && r.first().flag(QStringLiteral("Okey"));
-    }
-    return false;
-}
-
 pricing::PricingFacts inPatientFacts(const QString& admissionNum, const QString& roomClass, const Session& s)
 {
     const QString adm = admissionNum.trimmed();

@@ -43,11 +43,6 @@ std::optional<AdmittedPatient> billedAdmission(const QString& admissionNum);
 // Civil status "0" to "5" as the form shows it; empty for any other code.
 QString civilStatusText(const QString& code);
 
-// The current section may post charges to the admission's account (not on
-// cash basis): CT scan, X-ray and ultrasound by the patient's flags, the other
-// sections by the admission's row; no row, or any other section, is not.
-bool sectionMayCharge(const QString& sectionCode, const AdmittedPatient& p);
-
 // The facts of the in-patient pricing for the admission in the current
 // section: rate letter, international factor, ICU station, HMO class,
 // foundation and ER status, the section's company mode and switches.

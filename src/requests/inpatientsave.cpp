@@ -317,8 +317,13 @@ SaveOutcome saveInPatientCharges(db::Database& d, const InPatientEntry& e, const
     // before it, and no procedure call of the save takes a savepoint of its
     // own, since any failure undoes the whole save.
     d.serverNow();
-    // Whatever road opened the form, an account billing closed takes nothing.
-    refuseClosedAccount(d, adm, e.road);
+    // Whatever road opened the form, an account closed to it, or under cash
+    // basis in a section charged, takes nothing.
+    QStringList sectionsCharged{QLatin1String(home->code)};
+    for (const SectionInfo* sec : sectionOfLine)
+        if (!sectionsCharged.contains(QLatin1String(sec->code)))
+            sectionsCharged << QLatin1String(sec->code);
+    refuseClosedAccount(d, adm, e.road, sectionsCharged);
     // A ward request leaves the queue with the save that charges it, named
     // by its number; a line of no ward request closes none. A scheduled
     // entry's lines carry their schedules' numbers there, never a ward's.

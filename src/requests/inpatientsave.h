@@ -174,9 +174,9 @@ struct SaveOutcome {
 // under the slip of the section reached last), the ward-request updates while
 // the entry comes from the pending queue, the schedule's status, the file
 // number, and the business log's record (`action`, the approver's code when
-// the section asks for one). An admission whose account is closed to the
-// entry's road is refused first (db::RefusalError, closedAccountMessage()),
-// however the form was opened. The session is read, not changed. Throws
+// the section asks for one). An admission whose account the judge bars to
+// the entry's road, or into a section charged, is refused first
+// (db::RefusalError, accountBarMessage()), however the form was opened. The session is read, not changed. Throws
 // db::DbError (nothing written, no number consumed); the caller checks first.
 SaveOutcome saveInPatientCharges(db::Database& d, const InPatientEntry& entry, const Session& s, BusinessAction action);
 

@@ -253,8 +253,13 @@ OutPatientSaveOutcome saveOutPatientCharges(db::Database& d, const OutPatientEnt
     d.serverNow();
     // A visit that is an admission (an in-patient's request entered here) is
     // charged to its account: one billing closed takes nothing.
-    if (!cash)
-        refuseClosedAccount(d, e.opdNo, e.road);
+    if (!cash) {
+        QStringList sectionsCharged;
+        for (const auto& [l, sec] : coded)
+            if (!sectionsCharged.contains(QLatin1String(sec->code)))
+                sectionsCharged << QLatin1String(sec->code);
+        refuseClosedAccount(d, e.opdNo, e.road, sectionsCharged);
+    }
     std::map<const OutPatientLine*, QString> examNames;
     std::vector<const SectionInfo*> sectionsReached;
     for (const auto& [l, sec] : coded) {

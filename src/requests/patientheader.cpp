@@ -403,19 +403,25 @@ void PatientHeader::showAdmittedPatient(const AdmittedPatient& p)
 
 bool PatientHeader::acceptsAdmission(const AdmittedPatient& p)
 {
-    // An account billed today or earlier takes no more charges (the save
-    // judges it again).
-    if (isClosedAccount(ChargeRoad::Entry, p.BillingDate, StoredProcs::GetServerDate().date())) {
-        ui::MsgBox(closedAccountMessage(), ui::Buttons::OK, ui::Icon::Warning);
+    // The account's judge, as every road asks it (the save judges it again):
+    // a closed account closes the form; a section under cash basis keeps the
+    // form open, its Save and Save/Print off.
+    AccountBar bar = AccountBar::None;
+    try {
+        bar = accountBar(userDb(), p.IdNum, ChargeRoad::Entry, {session().gSectionCode});
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The patient's account could not be read; nothing was charged."), e);
+        hooks_.close();
+        return false;
+    }
+    if (bar == AccountBar::Billed) {
+        ui::MsgBox(accountBarMessage(bar), ui::Buttons::OK, ui::Icon::Warning);
         hooks_.close();
         return false;
     }
     txtDoctorID->setFocus();
-    if (!sectionMayCharge(session().gSectionCode, p)) {
-        ui::MsgBox(QStringLiteral("Cannot post charges because the patient has been placed under cash basis. "
-                                  "If you want to post charges, please contact the credit and collections "
-                                  "officer."),
-                   ui::Buttons::OK, ui::Icon::Warning);
+    if (bar != AccountBar::None) {
+        ui::MsgBox(accountBarMessage(bar), ui::Buttons::OK, ui::Icon::Warning);
         hooks_.save->setEnabled(false);
         hooks_.print->setEnabled(false);
     }

@@ -27,7 +27,6 @@ namespace talvir::requests {
 
 namespace {
 constexpr QLatin1String kBilledPatients("RADIOLOGY..spGlobal_BilledPatients");
-constexpr QLatin1String kAdmittedLateCharges("SELECT Latecharges FROM PATIENT_DATA..tbPatient WHERE IdNum = ?");
 constexpr QLatin1String kOutPatientLateCharges("SELECT Latecharges FROM PATIENT_DATA..tbOutPatient WHERE IdNum = ?");
 
 bool isNumber(const QString& text)
@@ -43,11 +42,19 @@ db::Result billedPatients(const QString& typed)
     return userDb().call(kBilledPatients, {typed});
 }
 
-bool allowsLateCharges(const QString& idNum)
+AccountBar lateChargesBar(const QString& idNum, const QString& sectionCode)
 {
     const QString id = idNum.trimmed();
-    const db::Result r = userDb().query(isNumber(id) ? kAdmittedLateCharges : kOutPatientLateCharges, {id});
-    return !r.empty() && r.first().flag(QStringLiteral("Latecharges"));
+    db::Database& d = userDb();
+    if (isNumber(id)) {
+        // An admission number on no admission takes nothing either.
+        const AccountFacts facts = readAccount(d, id, false);
+        return facts.admission ? judgeAccount(facts, ChargeRoad::LateCharges, {sectionCode}, d.serverNow().date())
+                               : AccountBar::LateChargesOff;
+    }
+    const db::Result r = d.query(kOutPatientLateCharges, {id});
+    return !r.empty() && r.first().flag(QStringLiteral("Latecharges")) ? AccountBar::None
+                                                                        : AccountBar::LateChargesOff;
 }
 
 QString ageOn(const QString& birthDate)

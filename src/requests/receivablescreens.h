@@ -1,4 +1,5 @@
 #pragma once
+#include "requests/chargeaccount.h"
 #include "platform/db/row.h"
 #include "requests/pricing.h"
 #include <QString>
@@ -21,8 +22,10 @@ namespace talvir::requests {
 // discharge dates, then the values the hand-over copies: civil status, sex,
 // birth date, age, house, barangay, town, province, account, company class).
 db::Result billedPatients(const QString& typed);
-// The account of the admission or out-patient number still takes late charges.
-bool allowsLateCharges(const QString& idNum);
+// Why the account of the admission or out-patient number takes no late
+// charges into the section (AccountBar::None: it takes them): an admission
+// by the account's judge, an out-patient's visit by its late-charges flag.
+AccountBar lateChargesBar(const QString& idNum, const QString& sectionCode);
 // The age in whole years on the server's date of a birth date as the list
 // shows it; "0" when it cannot be read.
 QString ageOn(const QString& birthDate);

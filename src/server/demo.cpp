@@ -414,6 +414,12 @@ void createDemoDepartment(Database& d, const DemoOptions& options)
     createDemoInquiry(d);
     createDemoOlderObstetric(d);
     createDemoOlderOb2(d);
+    // Every admission has its row of the sections' flags, as the admission
+    // system writes one when it admits: without one an admission is under
+    // cash basis in every section. The rows written above keep their flags.
+    d.exec("INSERT INTO PATIENT_DATA..tbPatient2 (IdNum, OkeyXRay, OkeyCT, OkeyUltra, OkeyMRI, OkeyMammo, OkeyOB, OkeyNu)"
+           " SELECT p.IdNum, 1, 1, 1, 1, 1, 1, 1 FROM PATIENT_DATA..tbPatient p"
+           " WHERE NOT EXISTS (SELECT 1 FROM PATIENT_DATA..tbPatient2 x WHERE x.IdNum = p.IdNum)");
     // The demo's results were written verified as they stand: each was
     // first verified when it was verified.
     d.exec("UPDATE RADIOLOGY..tbRadiologyRequests SET FirstVerifyDate = VerifyDate"

@@ -28,9 +28,13 @@ const ClerkSlip* clerkSlipOf(const QString& sectionCode)
 
 } // namespace
 
-std::optional<Refusal> chargeRefusal(const OutPatient& p, const QString& serverDateText, bool allowChargePersonal)
+std::optional<Refusal> chargeRefusal(const OutPatient& p, const QString& serverDateText, bool allowChargePersonal,
+                                     requests::AccountBar account)
 {
-    if (StoredProcs::IsAccountClosedOn(p.BillingDate, text::parseDate(serverDateText).date()))
+    if (account == requests::AccountBar::CashBasis)
+        return Refusal{requests::accountBarMessage(account), QString(), ui::Icon::Warning};
+    if (account != requests::AccountBar::None ||
+        StoredProcs::IsAccountClosedOn(p.BillingDate, text::parseDate(serverDateText).date()))
         return Refusal{QStringLiteral("Cannot post charges because the patient's account has already been closed. "
                                       "\nPlease contact BILLING DEPARTMENT for further instructions."),
                        QStringLiteral("Closed Bill"), ui::Icon::Warning};

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/ui.h"
+#include "requests/chargeaccount.h"
 #include "requests/outpatientfill.h"
 #include <QString>
 #include <QVariantMap>
@@ -21,10 +22,13 @@ struct Refusal {
     ui::Icon icon;
 };
 
-// Why the patient may not be charged: a bill closed today or earlier (the
-// server's date as "mm/dd/yyyy"), or a personal account where the section does
-// not allow one. The closed bill is looked at first.
-std::optional<Refusal> chargeRefusal(const OutPatient& p, const QString& serverDateText, bool allowChargePersonal);
+// Why the patient may not be charged: an admission's account the judge bars
+// (`account`, as requests::accountBar answers for the chosen visit: closed
+// by its bill, or under cash basis in the section), a bill of the visit
+// closed today or earlier (the server's date as "mm/dd/yyyy"), or a personal
+// account where the section does not allow one, looked at in that order.
+std::optional<Refusal> chargeRefusal(const OutPatient& p, const QString& serverDateText, bool allowChargePersonal,
+                                     requests::AccountBar account = requests::AccountBar::None);
 
 // Sections whose clerks number their charge slips themselves (CT scan, X-ray,
 // ultrasound): the clerk's slip as out-patient entry shows it ("C815S"), or

@@ -37,7 +37,11 @@ void frmMain::cmdCharge_Click()
 
     QVariantMap fill;
     try {
-        if (const auto refusal = chargeRefusal(patient, StoredProcs::GetServerDateText(), s.gAllowChargePersonal)) {
+        // The account's judge, before a priced form shows (the save judges
+        // again): the list offers admission numbers too.
+        const auto bar =
+            requests::accountBar(userDb(), patient.Idnumber, requests::ChargeRoad::Entry, {s.gSectionCode});
+        if (const auto refusal = chargeRefusal(patient, StoredProcs::GetServerDateText(), s.gAllowChargePersonal, bar)) {
             ui::MsgBox(refusal->text, ui::Buttons::OK, refusal->icon, refusal->title);
             return;
         }

@@ -618,6 +618,8 @@ void frmScheduling::cmdProcess_Click()
             return;
         }
         h = scheduleHandOver(*row, s, lookUpSchedulePatient(*row));
+        if (ward::entryRefused(h))
+            return;
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The schedule could not be opened for processing."), e);
         return;

@@ -11,6 +11,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/screens.h"
 #include "platform/ui/ui.h"
+#include "requests/chargeaccount.h"
 #include "requests/entryform.h"
 #include "requests/frminpatient.h"
 #include "requests/frmoutpatient.h"
@@ -394,6 +395,17 @@ void frmNursingRequest::cmdProcess_Click()
             }
         return;
     }
+    // The account's judge, before a priced form shows (the save judges again).
+    try {
+        if (entryRefused(h)) {
+            s.gNurseRequestRevenueId.clear();
+            return;
+        }
+    } catch (const std::exception& e) {
+        s.gNurseRequestRevenueId.clear();
+        ui::ui().showError(QStringLiteral("The ward request could not be opened for processing."), e);
+        return;
+    }
     openEntry(h);
     // The ward request's section is handed over for this entry only.
     s.gNurseRequestRevenueId.clear();
@@ -403,6 +415,16 @@ void frmNursingRequest::cmdProcess_Click()
 int frmNursingRequest::openEntry(const HandOver& h)
 {
     return openEntryWith(this, h, QStringLiteral("The ward request could not be opened for processing."));
+}
+
+bool ward::entryRefused(const HandOver& h)
+{
+    const auto bar = requests::accountBar(userDb(), h.request.value(QStringLiteral("IdNum")).toString(),
+                                          requests::ChargeRoad::Entry, {session().gSectionCode});
+    if (bar == requests::AccountBar::None)
+        return false;
+    ui::MsgBox(requests::accountBarMessage(bar), ui::Buttons::OK, ui::Icon::Warning);
+    return true;
 }
 
 int ward::openEntryWith(QWidget* owner, const HandOver& h, const QString& failure)

@@ -20,6 +20,11 @@ struct HandOver;
 // the boxes filled, locked, shown modally) and answers the entry form's
 // dialog result; a failure before the showing is shown with `failure`.
 int openEntryWith(QWidget* owner, const HandOver& h, const QString& failure);
+// Asks the account's judge before request entry opens priced on the
+// hand-over's visit in the current section: an admission whose account is
+// closed, or under cash basis in the section, is refused here and told why
+// (true). Errors of the database pass to the caller.
+bool entryRefused(const HandOver& h);
 } // namespace ward
 
 // The pending ward-request queue ("Pending Requests"): the ward requests that

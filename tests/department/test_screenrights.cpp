@@ -558,6 +558,10 @@ void receivable(ScreenRights& t)
 // The pending queue processes NAVARRO's STAT ward request into in-patient entry.
 void wardRequest(ScreenRights& t)
 {
+    // The queue of every section hands over NAVARRO's CT request with his
+    // X-ray ones: his account takes CT charges here (the demo keeps him under
+    // cash basis there, which the save refuses).
+    t.given("UPDATE PATIENT_DATA..tbPatient2 SET OkeyCT = 1 WHERE IdNum = '260002'");
     t.modal("frmNursingRequest", {}, [&t](QWidget* w) {
         auto* q = static_cast<frmNursingRequest*>(w);
         t.scripted().onModal("frmInPatient", [&t](QWidget* e) {

@@ -2,9 +2,14 @@
 #include "requests/outpatientsave.h"
 #include "requests/receivablesave.h"
 #include "requests_fixture.h"
+#include <QSqlError>
+#include <QSqlQuery>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <mutex>
 #include <set>
+#include <thread>
 
 using namespace talvir;
 using namespace talvir::test;
@@ -545,6 +550,53 @@ TEST_F(InPatientSave, NoRoadChargesAnAccountBillingClosed)
     EXPECT_EQ(count("SELECT COUNT(*) FROM STATION..tbNurseCommunicationFile WHERE RequestNum LIKE 'XR9%'"
                     " AND ProcessDate IS NULL"),
               2);
+}
+
+// Billing writes the bill on its own connection: while its update of the
+// admission's row is not committed, a save on a server waits for it, and is
+// refused once the bill commits, nothing charged. (SQLite's save holds the
+// one writer's lock from its start: no bill is written meanwhile.)
+TEST_F(InPatientSave, ASaveWaitsForABillBeingWrittenAndIsRefusedOnceItCommits)
+{
+    if (db().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "one writer at a time on SQLite";
+    db().exec("UPDATE PATIENT_DATA..tbPatient SET BillingDate = NULL WHERE IdNum = '260001'");
+    const qint64 charged = count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260001'");
+    std::promise<void> held;
+    std::atomic<bool> committed{false};
+    QString failed;
+    const QString today = db().serverNow().toString(Qt::ISODate);
+    std::thread billing([&] {
+        auto own = connectAs("E1001");
+        QSqlQuery q(own->qt());
+        if (!q.exec("BEGIN") ||
+            !q.exec(QStringLiteral("UPDATE patient_data.tbpatient SET billingdate = '%1' WHERE idnum = '260001'")
+                        .arg(today))) {
+            failed = q.lastError().text();
+            held.set_value();
+            return;
+        }
+        held.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        committed = true;
+        q.exec("COMMIT");
+    });
+    held.get_future().wait();
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    QString refused;
+    try {
+        requests::InPatientEntry e = santos();
+        e.lines = {line(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
+        requests::saveInPatientCharges(user(), e, session(), BusinessAction::SaveInPatientRequest);
+    } catch (const db::RefusalError& e) {
+        refused = e.advice();
+    }
+    const bool waited = committed;
+    billing.join();
+    EXPECT_TRUE(waited) << "the save did not wait for the bill";
+    EXPECT_EQ(refused, "Cannot post charges. The patient's account has been already closed. Please contact billing "
+                       "for further instructions.");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260001'"), charged);
 }
 
 // The rule every road's opening and save ask: the billing date as a look-up

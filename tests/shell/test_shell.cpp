@@ -21,6 +21,7 @@
 #include "suite/components.h"
 #include "suite/currentuser.h"
 #include "support/administrator.h"
+#include "support/accountrules.h"
 #include "support/databaseaway.h"
 #include "support/fixture.h"
 #include "support/pgproxy.h"
@@ -1620,6 +1621,40 @@ TEST_F(Shell, ChargeWithoutASlipNumberAsksForOneAndARefusalOpensNothing)
     main->cmdCharge_Click();
     EXPECT_EQ(opened, QStringList{"RadioSearch.PatientListing"});
     EXPECT_EQ(ui_->lastMessage()->title, "Message");
+}
+
+// The Charge button's list offers admission numbers too: each rule of an
+// admission's account refuses it before out-patient entry opens priced (the
+// entry's save judges again).
+TEST_F(Shell, ChargeRefusesAnAdmissionItsAccountsRulesClose)
+{
+    ASSERT_TRUE(start("xray"));
+    main->optRevenueID_Click(0);
+    for (const AccountRule& r : accountRules()) {
+        SCOPED_TRACE(r.name);
+        imposeAccountRule(db(), "260002", r, false);
+        QVariantMap chosen;
+        for (const QString& f : OutPatient::fieldNames())
+            chosen[f] = QString();
+        chosen["Valid"] = true;
+        chosen["HospitalNumber"] = "H000005";
+        chosen["Idnumber"] = "260002";
+        chosen["AccountNum"] = "A260002";
+        fakeScreen("RadioSearch.PatientListing", chosen);
+        fakeScreen("frmOutPatient");
+        fakeScreen("frmChargeSlip");
+        opened.clear();
+        ui_->clear();
+        main->cmdCharge_Click();
+        EXPECT_EQ(opened, QStringList{"RadioSearch.PatientListing"});
+        // The Charge button words a closed account its own way.
+        const QString refusal = accountRuleRefusal(r, false);
+        EXPECT_EQ(ui_->messages(), QStringList{refusal == kAccountClosed
+                                                   ? "Cannot post charges because the patient's account has already "
+                                                     "been closed. \nPlease contact BILLING DEPARTMENT for further "
+                                                     "instructions."
+                                                   : refusal});
+    }
 }
 
 // --- Section chooser and colour scheme --------------------------------------

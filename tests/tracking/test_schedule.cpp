@@ -4,6 +4,7 @@
 #include "platform/reports/report.h"
 #include "platform/ui/screens.h"
 #include "requests/inpatientgrid.h"
+#include "support/accountrules.h"
 #include "tracking/frmscheduling.h"
 #include "tracking/schedule.h"
 #include "tracking_fixture.h"
@@ -322,34 +323,40 @@ TEST_F(Scheduling, ProcessHandsAnAdmittedPatientsScheduleToInPatientEntry)
     EXPECT_TRUE(scheduleValue("Status", "H000163", "XR004").isNull()) << "unsaved: the schedule still waits";
 }
 
-// A schedule of an admission whose account billing closed is processed into
-// in-patient entry, but its Save charges nothing: the account is closed, the
-// schedule still waits.
-TEST_F(Scheduling, AScheduleOfAnAccountBillingClosedChargesNothing)
+// Each rule of an admission's account, as billing or credit and collections
+// leave it, refuses the schedule's Process before in-patient entry shows
+// priced, and refuses the Save when it comes while the form is open: nothing
+// charged, the schedule still waits.
+TEST_F(Scheduling, EachRuleOfTheAccountRefusesProcessAndSave)
 {
-    db().exec("UPDATE PATIENT_DATA..tbPatient SET BillingDate = ? WHERE IdNum = '264001'", {db().serverNow()});
-    const qint64 charged = charges("264001");
-    auto f = screen();
-    f->chooseRow(rowOf(*f, "264001", "XR004"));
-    bool opened = false;
-    ui_->onModal("frmInPatient", [&](QWidget* w) {
-        opened = true;
-        auto* e = static_cast<frmInPatient*>(w);
-        e->txtDoctorID->setText("DR005");
-        e->txtDoctor->setText("REYES, MARIA");
-        ui_->clear();
-        e->cmdSave_Click();
-        EXPECT_EQ(ui_->messages(),
-                  QStringList{"The request was not saved; nothing of it was written. Cannot post charges. The "
-                              "patient's account has been already closed. Please contact billing for further "
-                              "instructions."});
-        EXPECT_NE(e->result(), QDialog::Accepted);
-        return int(QDialog::Rejected);
-    });
-    f->cmdProcess_Click();
-    ASSERT_TRUE(opened);
-    EXPECT_EQ(charges("264001"), charged);
-    EXPECT_TRUE(scheduleValue("Status", "H000163", "XR004").isNull()) << "the schedule still waits";
+    for (const AccountRule& r : accountRules())
+        for (bool atSave : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(r.name, atSave ? "at Save" : "at Process").toStdString());
+            atSave ? openAccount(db(), "264001", false) : imposeAccountRule(db(), "264001", r, false);
+            const qint64 charged = charges("264001");
+            auto f = screen();
+            f->chooseRow(rowOf(*f, "264001", "XR004"));
+            bool opened = false;
+            QStringList said;
+            ui_->onModal("frmInPatient", [&](QWidget* w) {
+                opened = true;
+                auto* e = static_cast<frmInPatient*>(w);
+                e->txtDoctorID->setText("DR005");
+                e->txtDoctor->setText("REYES, MARIA");
+                imposeAccountRule(db(), "264001", r, false);
+                ui_->clear();
+                e->cmdSave_Click();
+                said = ui_->messages();
+                return int(QDialog::Rejected);
+            });
+            ui_->clear();
+            f->cmdProcess_Click();
+            const QString refusal = accountRuleRefusal(r, false);
+            EXPECT_EQ(opened, atSave);
+            EXPECT_EQ(atSave ? said : ui_->messages(), QStringList{atSave ? kSaveRefused + refusal : refusal});
+            EXPECT_EQ(charges("264001"), charged);
+            EXPECT_TRUE(scheduleValue("Status", "H000163", "XR004").isNull()) << "the schedule still waits";
+        }
 }
 
 TEST_F(Scheduling, TheReportListsTheRangesSchedulesOfTheSection)

@@ -245,6 +245,9 @@ TEST_F(WardProcessing, AllSectionsSwitchToTheRequestsSectionAndAnUnsavedRequestS
     auto& s = session();
     s.gUnifiedSections = true;
     s.gReceiveRequestsByModality = true;
+    // NAVARRO's account takes CT charges here (the demo keeps him under cash
+    // basis there, which refuses the request before its entry opens).
+    db().exec("UPDATE PATIENT_DATA..tbPatient2 SET OkeyCT = 1 WHERE IdNum = '260002'");
     auto f = queue();
     f->chooseRow(rowOf(*f, "CT260101"));
     QString sectionWhileOpen;
