@@ -7,10 +7,19 @@
 
 namespace talvir::requests {
 
-QString closedAccountMessage()
+QString closedAccountMessage(const QString& billingDate)
 {
-    return QStringLiteral("Cannot post charges. The patient's account has been already closed. Please contact billing "
-                          "for further instructions.");
+    const QString closed = QStringLiteral("Cannot post charges. The patient's account has been already closed. Please "
+                                          "contact billing for further instructions.");
+    return closed + unreadableBillingDate(billingDate);
+}
+
+QString unreadableBillingDate(const QString& billingDate)
+{
+    const QString written = billingDate.trimmed();
+    if (written.isEmpty() || text::parseDate(written).isValid())
+        return {};
+    return QStringLiteral(" The billing date on the account, \"%1\", is not a date the program can read.").arg(written);
 }
 
 bool isClosedAccount(ChargeRoad road, const QString& billingDate, const QDate& today)
@@ -29,9 +38,11 @@ void refuseClosedAccount(db::Database& d, const QString& visitNo, ChargeRoad roa
         d.query(QStringLiteral("SELECT BillingDate FROM PATIENT_DATA..tbPatient WHERE IdNum = ?"), {visitNo.trimmed()});
     if (r.empty())
         return;
-    const QDateTime billed = r.first().dateTime(QStringLiteral("BillingDate"));
-    if (isClosedAccount(road, billed.isValid() ? billed.toString(Qt::ISODate) : QString(), d.serverNow().date()))
-        throw db::RefusalError(closedAccountMessage());
+    // As written: a date the reader cannot take closes the account, and the
+    // clerk is told what it holds.
+    const QString billed = r.first().text(QStringLiteral("BillingDate"));
+    if (isClosedAccount(road, billed, d.serverNow().date()))
+        throw db::RefusalError(closedAccountMessage(billed));
 }
 
 } // namespace talvir::requests

@@ -24,8 +24,12 @@ enum class ChargeRoad {
     LateCharges,
 };
 
-// What a clerk is told of a closed account.
-QString closedAccountMessage();
+// What a clerk is told of a closed account; a billing date (as the account
+// holds it) that cannot be read is named.
+QString closedAccountMessage(const QString& billingDate = QString());
+// The words that name a billing date that cannot be read, "" for one that
+// can (or none).
+QString unreadableBillingDate(const QString& billingDate);
 
 // Whether an account with this billing date (as the database or a look-up
 // gives it; empty: not billed) is closed to `road` on the server's date

@@ -473,7 +473,7 @@ bool frmReceivableEntry::LoadPatient()
     showAdmittedPatient(*p);
     Account_ = p->AccountNum + u' ' + p->company;
     if (isClosedAccount(ChargeRoad::LateCharges, p->BillingDate, StoredProcs::GetServerDate().date())) {
-        ui::MsgBox(closedAccountMessage(), ui::Buttons::OK, ui::Icon::Warning);
+        ui::MsgBox(closedAccountMessage(p->BillingDate), ui::Buttons::OK, ui::Icon::Warning);
         reject();
         return false;
     }

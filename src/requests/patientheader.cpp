@@ -406,7 +406,7 @@ bool PatientHeader::acceptsAdmission(const AdmittedPatient& p)
     // An account billed today or earlier takes no more charges (the save
     // judges it again).
     if (isClosedAccount(ChargeRoad::Entry, p.BillingDate, StoredProcs::GetServerDate().date())) {
-        ui::MsgBox(closedAccountMessage(), ui::Buttons::OK, ui::Icon::Warning);
+        ui::MsgBox(closedAccountMessage(p.BillingDate), ui::Buttons::OK, ui::Icon::Warning);
         hooks_.close();
         return false;
     }
