@@ -44,6 +44,20 @@ class QueueFixture : public EntryFormsFixture {
         return out;
     }
 
+    // Billing closes NAVARRO's admission (260002) on this date, or with this
+    // value as written (none: open), his account taking late charges.
+    void billed(const QVariant& at)
+    {
+        db().exec("UPDATE PATIENT_DATA..tbPatient SET BillingDate = ?, Latecharges = 1 WHERE IdNum = '260002'", {at});
+    }
+    // Whether the ward request still waits (1) or not (0).
+    qint64 waiting(const char* requestNum)
+    {
+        return count("SELECT COUNT(*) FROM STATION..tbNurseCommunicationFile WHERE RequestNum = ?"
+                     " AND ProcessDate IS NULL",
+                     {requestNum});
+    }
+
     QVariant wardValue(const char* column, const char* requestNum)
     {
         return db().scalar(QStringLiteral("SELECT %1 FROM STATION..tbNurseCommunicationFile WHERE RequestNum = ?")

@@ -24,18 +24,6 @@ bool onSqlite()
 
 class HospitalDates : public QueueFixture {
   protected:
-    // Billing closes NAVARRO's admission (260002) with this value as
-    // written (none: open), his account taking late charges.
-    void billed(const QVariant& at)
-    {
-        db().exec("UPDATE PATIENT_DATA..tbPatient SET BillingDate = ?, Latecharges = 1 WHERE IdNum = '260002'", {at});
-    }
-    qint64 waiting(const char* requestNum)
-    {
-        return count("SELECT COUNT(*) FROM STATION..tbNurseCommunicationFile WHERE RequestNum = ?"
-                     " AND ProcessDate IS NULL",
-                     {requestNum});
-    }
     // In-patient entry from the main window with NAVARRO found by his last name.
     std::unique_ptr<frmInPatient> navarroTyped()
     {
