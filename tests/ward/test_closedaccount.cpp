@@ -66,22 +66,7 @@ TEST_F(ClosedAccount, InPatientEntryTypedOrFromTheWardChargesNothingToAClosedAcc
         SCOPED_TRACE(at == now ? "from the ward, billed today" : "from the ward, billed yesterday");
         billed(at);
         const qint64 charged = charges("260002");
-        auto queued = queue();
-        queued->chooseRow(rowOf(*queued, "XR260102"));
-        bool opened = false;
-        QStringList said;
-        ui_->onModal("frmInPatient", [&](QWidget* w) {
-            opened = true;
-            auto* e = static_cast<frmInPatient*>(w);
-            ui_->clear();
-            e->cmdSave_Click();
-            said = ui_->messages();
-            EXPECT_NE(e->result(), QDialog::Accepted);
-            return int(QDialog::Rejected);
-        });
-        queued->cmdProcess_Click();
-        ASSERT_TRUE(opened);
-        EXPECT_EQ(said, QStringList{refused});
+        EXPECT_EQ(savedFromTheQueue("XR260102"), QStringList{refused});
         EXPECT_EQ(charges("260002"), charged);
         EXPECT_EQ(waiting("XR260102"), 1);
     }

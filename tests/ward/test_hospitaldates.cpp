@@ -99,23 +99,7 @@ TEST_F(HospitalDates, ABillingDateInEachFormTheHospitalWritesClosesTheAccount)
         {
             SCOPED_TRACE("the ward queue, billed while its form is open");
             billed(QVariant());
-            auto queued = queue();
-            queued->chooseRow(rowOf(*queued, "XR260102"));
-            bool opened = false;
-            QStringList said;
-            ui_->onModal("frmInPatient", [&](QWidget* w2) {
-                opened = true;
-                auto* e = static_cast<frmInPatient*>(w2);
-                billed(w.value);
-                ui_->clear();
-                e->cmdSave_Click();
-                said = ui_->messages();
-                EXPECT_NE(e->result(), QDialog::Accepted);
-                return int(QDialog::Rejected);
-            });
-            queued->cmdProcess_Click();
-            ASSERT_TRUE(opened);
-            EXPECT_EQ(said, QStringList{notSaved + refused});
+            EXPECT_EQ(savedFromTheQueue("XR260102", [&] { billed(w.value); }), QStringList{notSaved + refused});
             EXPECT_EQ(waiting("XR260102"), 1);
         }
         EXPECT_EQ(charges("260002"), charged);
