@@ -43,19 +43,28 @@ QString accountSql(db::Backend backend, bool locked)
 
 } // namespace
 
-QString closedAccountMessage()
+QString closedAccountMessage(const QString& billingDate)
 {
-    return QStringLiteral("Cannot post charges. The patient's account has been already closed. Please contact billing "
-                          "for further instructions.");
+    const QString closed = QStringLiteral("Cannot post charges. The patient's account has been already closed. Please "
+                                          "contact billing for further instructions.");
+    return closed + unreadableBillingDate(billingDate);
 }
 
-QString accountBarMessage(AccountBar bar)
+QString unreadableBillingDate(const QString& billingDate)
+{
+    const QString written = billingDate.trimmed();
+    if (written.isEmpty() || text::parseDate(written).isValid())
+        return {};
+    return QStringLiteral(" The billing date on the account, \"%1\", is not a date the program can read.").arg(written);
+}
+
+QString accountBarMessage(AccountBar bar, const QString& billingDate)
 {
     switch (bar) {
     case AccountBar::None:
         break;
     case AccountBar::Billed:
-        return closedAccountMessage();
+        return closedAccountMessage(billingDate);
     case AccountBar::LateChargesOff:
         return QStringLiteral("Patient`s account has already been closed.\r\nIf you have charges to make, pls. "
                               "notify the Credit/Collections for further instructions.");
@@ -68,8 +77,9 @@ QString accountBarMessage(AccountBar bar)
 
 QString billingDateOf(const db::Row& admission)
 {
-    const QDateTime billed = admission.dateTime(QStringLiteral("BillingDate"));
-    return billed.isValid() ? billed.toString(Qt::ISODate) : QString();
+    // As written: a date the reader cannot take closes the account, and the
+    // clerk is told what it holds.
+    return admission.text(QStringLiteral("BillingDate")).trimmed();
 }
 
 bool isClosedAccount(ChargeRoad road, const QString& billingDate, const QDate& today)
@@ -128,9 +138,10 @@ AccountBar accountBar(db::Database& d, const QString& visitNo, ChargeRoad road, 
 
 void refuseClosedAccount(db::Database& d, const QString& visitNo, ChargeRoad road, const QStringList& sectionCodes)
 {
-    const AccountBar bar = judgeAccount(readAccount(d, visitNo, true), road, sectionCodes, d.serverNow().date());
+    const AccountFacts facts = readAccount(d, visitNo, true);
+    const AccountBar bar = judgeAccount(facts, road, sectionCodes, d.serverNow().date());
     if (bar != AccountBar::None)
-        throw db::RefusalError(accountBarMessage(bar));
+        throw db::RefusalError(accountBarMessage(bar, facts.billingDate));
 }
 
 } // namespace talvir::requests

@@ -42,10 +42,15 @@ enum class AccountBar {
     CashBasis,      // a section charged has the patient under cash basis
 };
 
-// What a clerk is told of each bar (empty for None).
-QString accountBarMessage(AccountBar bar);
-// What a clerk is told of a closed account.
-QString closedAccountMessage();
+// What a clerk is told of each bar (empty for None); a billing date the
+// account holds that cannot be read is named.
+QString accountBarMessage(AccountBar bar, const QString& billingDate = QString());
+// What a clerk is told of a closed account; a billing date (as the account
+// holds it) that cannot be read is named.
+QString closedAccountMessage(const QString& billingDate = QString());
+// The words that name a billing date that cannot be read, "" for one that
+// can (or none).
+QString unreadableBillingDate(const QString& billingDate);
 
 // The admission's rows as the judge reads them.
 struct AccountFacts {

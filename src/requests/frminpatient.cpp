@@ -138,7 +138,9 @@ void frmInPatient::buildPatient(QBoxLayout* left, QBoxLayout* right)
     auto* hosp = rowsFrame(this, "Frame3", QStringLiteral("Hospital Information"),
                            {{"txtHospNo", QStringLiteral("Hospital No."), 15},
                             {"txtAdmNo", QStringLiteral("Admission No."), 20},
-                            {"txtAdmDate", QStringLiteral("Admission Date"), 10},
+                            // Shows the admission date, or in full what the admission system wrote when it is
+                            // no date.
+                            {"txtAdmDate", QStringLiteral("Admission Date")},
                             {"txtRoomNo", QStringLiteral("Room No.")}});
     auto* hg = static_cast<QGridLayout*>(hosp->layout());
     auto* doctor = doctorLine(this, DoctorButton::BesideCode);

@@ -474,7 +474,7 @@ bool frmReceivableEntry::LoadPatient()
     Account_ = p->AccountNum + u' ' + p->company;
     const AccountBar bar = accountBar(userDb(), adm, ChargeRoad::LateCharges, {session().gSectionCode});
     if (bar != AccountBar::None) {
-        ui::MsgBox(accountBarMessage(bar), ui::Buttons::OK, ui::Icon::Warning);
+        ui::MsgBox(accountBarMessage(bar, p->BillingDate), ui::Buttons::OK, ui::Icon::Warning);
         reject();
         return false;
     }

@@ -28,12 +28,6 @@ constexpr QLatin1String kBriefHistory("RADIOLOGY..Radio_BriefHistory");
 constexpr QLatin1String kWardReason("SELECT COALESCE(Reason, '') AS Remarks FROM STATION..tbNurseCommunicationFile"
                                     " WHERE RevenueID = ? AND IDNum = ? AND ItemID = ?");
 
-QString dateText(const QVariant& v)
-{
-    const QDateTime t = v.toDateTime();
-    return t.isValid() ? t.toString(QStringLiteral("MM/dd/yyyy")) : QString();
-}
-
 AdmittedPatient patientOf(const db::Row& r, const QDate& today)
 {
     AdmittedPatient p;
@@ -43,9 +37,12 @@ AdmittedPatient patientOf(const db::Row& r, const QDate& today)
     p.FirstName = r.text(QStringLiteral("FirstName"));
     p.MiddleName = r.text(QStringLiteral("MiddleName"));
     p.RoomID = r.text(QStringLiteral("RoomID"));
-    p.AdmDate = dateText(r.value(QStringLiteral("AdmDate")));
-    const QDate birth = r.value(QStringLiteral("BirthDate")).toDateTime().date();
-    p.BirthDate = dateText(r.value(QStringLiteral("BirthDate")));
+    // Dates the admission system wrote, read by the one reader; one it
+    // cannot read is shown as written (a billing date so shown is judged
+    // closed).
+    p.AdmDate = r.dateText(QStringLiteral("AdmDate"));
+    const QDate birth = r.dateTime(QStringLiteral("BirthDate")).date();
+    p.BirthDate = r.dateText(QStringLiteral("BirthDate"));
     if (birth.isValid()) {
         int years = today.year() - birth.year();
         if (QDate(today.year(), birth.month(),
@@ -65,7 +62,7 @@ AdmittedPatient patientOf(const db::Row& r, const QDate& today)
     p.AttendingDr = last.isEmpty() ? QString() : last + QStringLiteral(", ") + first;
     p.AccountNum = r.text(QStringLiteral("AccountNum"));
     p.company = r.text(QStringLiteral("company"));
-    p.BillingDate = dateText(r.value(QStringLiteral("BillingDate")));
+    p.BillingDate = r.dateText(QStringLiteral("BillingDate"));
     p.OkeyCT = r.flag(QStringLiteral("OkeyCT"));
     p.OkeyXRay = r.flag(QStringLiteral("OkeyXRay"));
     p.OkeyUltra = r.flag(QStringLiteral("OkeyUltra"));

@@ -70,10 +70,9 @@ bool clsOutpatientSearch::ValidatePatient(const QString& text)
 void clsOutpatientSearch::fill(const db::Row& row)
 {
     const auto t = [&row](const char* c) { return row.text(QLatin1String(c)); };
-    const auto date = [&row](const char* c) {
-        const QDateTime at = row.dateTime(QLatin1String(c));
-        return at.isValid() ? at.date().toString(QStringLiteral("MM/dd/yyyy")) : QString();
-    };
+    // A date that cannot be read is shown as written (a billing date so
+    // shown is judged closed).
+    const auto date = [&row](const char* c) { return row.dateText(QLatin1String(c)); };
     const auto time = [&row](const char* c) {
         const QDateTime at = row.dateTime(QLatin1String(c));
         return at.isValid() ? clockTime(at.time()) : QString();
@@ -91,8 +90,7 @@ void clsOutpatientSearch::fill(const db::Row& row)
     dcrTime_ = time("DcrDate");
     billingDate_ = date("BillingDate");
     sex_ = t("Sex");
-    const QDateTime birth = row.dateTime(QStringLiteral("BirthDate"));
-    birthDate_ = birth.isValid() ? birth.date().toString(QStringLiteral("MM/dd/yyyy")) : QString();
+    birthDate_ = date("BirthDate");
     age_ = t("Age");
     houseStreet_ = t("HouseStreet");
     barangay_ = t("Barangay");

@@ -415,7 +415,7 @@ bool PatientHeader::acceptsAdmission(const AdmittedPatient& p)
         return false;
     }
     if (bar == AccountBar::Billed) {
-        ui::MsgBox(accountBarMessage(bar), ui::Buttons::OK, ui::Icon::Warning);
+        ui::MsgBox(accountBarMessage(bar, p.BillingDate), ui::Buttons::OK, ui::Icon::Warning);
         hooks_.close();
         return false;
     }

@@ -5,6 +5,7 @@
 #include "server/furtherneed.h"
 #include "server/schema.h"
 #include "server/sectiontables.h"
+#include <algorithm>
 #include <map>
 
 // The pending ward-request queue: the ward requests that wait for a section,
@@ -54,7 +55,7 @@ constexpr QLatin1String kExamName("RADIOLOGY..spRadio_OutChargeExamName");
 // The rows with each request's exam name and the patient's age today.
 Result withNamesAndAges(Database& d, const Result& rows)
 {
-    const int nameAt = 6, ageAt = 15, birthAt = 14;
+    const int nameAt = 6, ageAt = 15;
     const QDate today = d.serverNow().date();
     std::map<std::pair<QString, QString>, QString> names;
     std::vector<QVariantList> out;
@@ -70,11 +71,40 @@ Result withNamesAndAges(Database& d, const Result& rows)
             it->second = item == u"00" ? QStringLiteral("CREDIT MEMO")
                                        : d.call(kExamName, {revenue, item}).first().text(QStringLiteral("Exam"));
         values[nameAt] = it->second;
-        const QDateTime birth = r.at(birthAt).toDateTime();
+        const QDateTime birth = r.dateTime(QStringLiteral("BirthDate"));
         values[ageAt] = birth.isValid() ? QString::number(ageInYears(birth.date(), today)) : QString();
         out.push_back(std::move(values));
     }
     return Result::make(rows.columns(), out);
+}
+
+// The waiting requests oldest first by the date each was requested, as read
+// (on SQLite the ward's system may have written it in any form the program
+// reads, which sort apart as text), then in the order they were written; a
+// request date that cannot be read comes last.
+Result oldestFirst(const Result& rows)
+{
+    struct Keyed {
+        QDateTime at;
+        qint64 commId;
+        const db::Row* row;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(rows.size());
+    for (const db::Row& r : rows)
+        keyed.push_back({r.dateTime(QStringLiteral("RequestDate")), r.toLongLong(QStringLiteral("CommID")), &r});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.at.isValid() != b.at.isValid())
+            return a.at.isValid();
+        if (a.at != b.at)
+            return a.at < b.at;
+        return a.commId < b.commId;
+    });
+    std::vector<db::Row> out;
+    out.reserve(keyed.size());
+    for (const Keyed& k : keyed)
+        out.push_back(*k.row);
+    return Result(rows.columns(), std::move(out));
 }
 
 // Section number ("1" to "7"): the ward requests that wait for the section,
@@ -83,16 +113,17 @@ Result nurseRequest(Database& d, const ProcArgs& a)
 {
     const SectionTables* section = sectionOfNumber(a.text(0).trimmed());
     const QString revenueId = section ? revenueIdOfSection(d, *section) : QString();
-    return withNamesAndAges(
-        d, d.query(QStringLiteral("%1%2 AND n.RevenueID = ? ORDER BY n.RequestDate, n.CommID").arg(kQueue, kWaiting),
-                   {revenueId}));
+    return withNamesAndAges(d, oldestFirst(d.query(
+                                   QStringLiteral("%1%2 AND n.RevenueID = ? ORDER BY n.RequestDate, n.CommID")
+                                       .arg(kQueue, kWaiting),
+                                   {revenueId})));
 }
 
 // The ward requests that wait for any section, oldest first.
 Result nurseRequestAllSecs(Database& d, const ProcArgs&)
 {
-    return withNamesAndAges(d,
-                            d.query(QStringLiteral("%1%2 ORDER BY n.RequestDate, n.CommID").arg(kQueue, kWaiting)));
+    return withNamesAndAges(
+        d, oldestFirst(d.query(QStringLiteral("%1%2 ORDER BY n.RequestDate, n.CommID").arg(kQueue, kWaiting))));
 }
 
 // Section revenue id, visit number: the visit's ward requests that wait for
@@ -100,9 +131,9 @@ Result nurseRequestAllSecs(Database& d, const ProcArgs&)
 Result nurseRequestForm(Database& d, const ProcArgs& a)
 {
     return withNamesAndAges(
-        d, d.query(QStringLiteral("%1%2 AND n.RevenueID = ? AND n.IDNum = ? ORDER BY n.RequestDate, n.CommID")
-                       .arg(kQueue, kWaiting),
-                   {a.text(0).trimmed(), a.text(1).trimmed()}));
+        d, oldestFirst(d.query(QStringLiteral("%1%2 AND n.RevenueID = ? AND n.IDNum = ? ORDER BY n.RequestDate, n.CommID")
+                                   .arg(kQueue, kWaiting),
+                               {a.text(0).trimmed(), a.text(1).trimmed()})));
 }
 
 // Ward request number[, section revenue id]: that request, waiting or not.

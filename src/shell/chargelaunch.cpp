@@ -2,6 +2,7 @@
 #include "lookups/storedprocs.h"
 #include "platform/base/text.h"
 #include "platform/db/database.h"
+#include "requests/chargeaccount.h"
 
 namespace talvir {
 
@@ -36,7 +37,8 @@ std::optional<Refusal> chargeRefusal(const OutPatient& p, const QString& serverD
     if (account != requests::AccountBar::None ||
         StoredProcs::IsAccountClosedOn(p.BillingDate, text::parseDate(serverDateText).date()))
         return Refusal{QStringLiteral("Cannot post charges because the patient's account has already been closed. "
-                                      "\nPlease contact BILLING DEPARTMENT for further instructions."),
+                                      "\nPlease contact BILLING DEPARTMENT for further instructions.") +
+                           requests::unreadableBillingDate(p.BillingDate),
                        QStringLiteral("Closed Bill"), ui::Icon::Warning};
     if (!allowChargePersonal && p.HospitalNumber == p.AccountNum)
         return Refusal{

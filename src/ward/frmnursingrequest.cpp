@@ -328,8 +328,8 @@ void frmNursingRequest::rowChosen()
     lblHospnum->setText(row->cell(ColHospNum));
     lblProcedure->setText(row->cell(ColProcedure));
     lblRemarks->setText(row->cell(ColRemarks));
-    txtRequestDate->setText(row->cell(ColRequestDate).left(10));
-    txtBdate->setText(row->cell(ColBirthDate).left(10));
+    txtRequestDate->setText(row->day(ColRequestDate));
+    txtBdate->setText(row->day(ColBirthDate));
     lblAge->setText(row->cell(ColAge));
     lblGender->setText(row->cell(ColSex));
     lblFileNum->setText(row->cell(ColFileNum));

@@ -2,12 +2,10 @@
 #include "common/colorscheme.h"
 #include "common/session.h"
 #include "patients/grids.h"
-#include "platform/base/text.h"
 #include "platform/db/database.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
 #include "ward/requestlists.h"
-#include <QDateTime>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -109,12 +107,10 @@ bool frmPrepaidRequest::LoadList()
         if (kWidths[c] > 0)
             grdPendingList->setColumnWidth(c, twips(kWidths[c]));
     }
-    // The birth date as the panel shows it.
+    // The birth date as the panel shows it (as written when it is no date).
     for (int r = 0; r < grdPendingList->rowCount(); ++r)
-        if (auto* item = grdPendingList->item(r, PkgBirthDate)) {
-            const QDateTime birth = rows[r].value(QStringLiteral("BirthDate")).toDateTime();
-            item->setText(birth.isValid() ? text::formatDate(birth, QStringLiteral("mm/dd/yyyy")) : QString());
-        }
+        if (auto* item = grdPendingList->item(r, PkgBirthDate))
+            item->setText(rows[r].dateText(QStringLiteral("BirthDate")));
     grdPendingList->setCurrentCell(0, PkgHospNum);
     showRow(0);
     return true;

@@ -30,6 +30,12 @@ QString cellText(const QVariant& v, int column)
 
 } // namespace
 
+QString QueueRow::day(int column) const
+{
+    const QString c = cell(column);
+    return text::parseDate(c).isValid() ? c.left(10) : c;
+}
+
 std::optional<QueueCall> queueCallOf(const Session& s)
 {
     if (s.gUnifiedSections)

@@ -60,6 +60,9 @@ struct QueueRow {
     // first two characters.
     QString addressedRevenueId() const { return cell(ColRequestNum).left(2); }
     bool printed() const { return cell(ColPrinted).trimmed() == QLatin1String("Y"); }
+    // A date cell's day ("MM/dd/yyyy"); a date the reader could not take, as
+    // written in full.
+    QString day(int column) const;
 };
 
 // The queue procedure of the session: every section's in all-sections mode,

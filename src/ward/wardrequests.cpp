@@ -25,11 +25,6 @@ QString box(const char* name)
 }
 
 // The date part of a queue cell ("MM/dd/yyyy" first).
-QString dateOf(const QString& cell)
-{
-    return cell.left(10);
-}
-
 QVariantList keyOf(const QueueRow& row)
 {
     return {row.cell(ColIdNum).trimmed(), row.cell(ColItemID).trimmed(), row.cell(ColRequestNum).trimmed()};
@@ -104,7 +99,7 @@ HandOver handOverOf(const QueueRow& row, const Session& s, const PatientLookups&
     f.insert(box("txtSname"), row.cell(ColLastName));
     f.insert(box("txtFname"), row.cell(ColFirstName));
     f.insert(box("txtMname"), row.cell(ColMiddleName));
-    f.insert(box("txtBirth"), dateOf(row.cell(ColBirthDate)));
+    f.insert(box("txtBirth"), row.day(ColBirthDate));
     f.insert(box("txtAge"), row.cell(ColAge));
     f.insert(box("txtHouse"), row.cell(ColHouse));
     f.insert(box("txtBarangay"), row.cell(ColBarangay));
@@ -118,7 +113,7 @@ HandOver handOverOf(const QueueRow& row, const Session& s, const PatientLookups&
         h.request.insert(QStringLiteral("ItemID"), row.cell(ColItemID));
         f.insert(box("txtAdmNo"), visit);
         f.insert(box("txtRoomNo"), row.cell(ColRoom));
-        f.insert(box("txtAdmDate"), dateOf(row.cell(ColAdmDate)));
+        f.insert(box("txtAdmDate"), row.day(ColAdmDate));
         f.insert(box("lblItemID"), row.cell(ColItemID));
         fillSexAndCivil(row, f, false);
         h.last.insert(QStringLiteral("RoomClassID"), found.roomClass);

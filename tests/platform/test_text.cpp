@@ -1,5 +1,6 @@
 #include "platform/base/text.h"
 
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 using namespace talvir::text;
@@ -259,6 +260,28 @@ TEST(TextParseDate, ReadsUsAndYearFirstForms)
         EXPECT_EQ(parseDate(text), c.expected) << c.text;
         EXPECT_EQ(IsDate(text), c.expected.isValid()) << c.text;
     }
+}
+
+// A year-first time that names its zone is that instant on this machine's
+// clock; a zone after any other form, or no real offset, is no date.
+TEST(TextParseDate, ReadsAZoneAsTheInstantItNames)
+{
+    const QDate day(2026, 12, 12);
+    const auto at = [&day](QTime t, int offset) { return QDateTime(day, t, QTimeZone(offset)).toLocalTime(); };
+    const ParseCase cases[] = {
+        {"2026-12-12T13:05:09Z", at(QTime(13, 5, 9), 0)},
+        {"2026-12-12 13:05:09+08:00", at(QTime(13, 5, 9), 8 * 3600)},
+        {"2026-12-12 13:05:09+08", at(QTime(13, 5, 9), 8 * 3600)},
+        {"2026-12-12T13:05-0530", at(QTime(13, 5), -(5 * 3600 + 30 * 60))},
+        {"2026-12-12T13:05:09.250+01:00", at(QTime(13, 5, 9, 250), 3600)},
+        {"2026-12-12 13:05:09 +08:00", at(QTime(13, 5, 9), 8 * 3600)},
+        {"12/12/2026 13:05:09Z", {}},
+        {"2026-12-12Z", {}},
+        {"2026-12-12T13:05:09+15:00", {}},
+        {"2026-12-12T13:05:09+08:75", {}},
+    };
+    for (const ParseCase& c : cases)
+        EXPECT_EQ(parseDate(QString::fromUtf8(c.text)), c.expected) << c.text;
 }
 
 TEST(TextParseDate, ReadsWhatFormatDateWrites)

@@ -1472,6 +1472,28 @@ TEST(ChargeRules, ClosedBillsAndPersonalAccountsAreRefusedInThatOrder)
     EXPECT_FALSE(chargeRefusal(p, "12/12/2026", true));
 }
 
+// A billing date in any form the admission system writes is judged; one that
+// is no date closes the account, and the clerk is told what it holds.
+TEST(ChargeRules, ABillingDateThatIsNoDateClosesTheAccountAndIsNamed)
+{
+    OutPatient p = patient();
+    for (const char* billed : {"2026-12-12 08:00", "2026-12-12T08:00:00+08:00", "12/12/2026 08:00 AM"}) {
+        p.BillingDate = billed;
+        const auto r = chargeRefusal(p, "12/12/2026", false);
+        ASSERT_TRUE(r) << billed;
+        EXPECT_EQ(r->text, "Cannot post charges because the patient's account has already been closed. \nPlease "
+                           "contact BILLING DEPARTMENT for further instructions.")
+            << billed;
+    }
+    p.BillingDate = "billed 16 Dec";
+    const auto r = chargeRefusal(p, "12/12/2026", false);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->title, "Closed Bill");
+    EXPECT_EQ(r->text, "Cannot post charges because the patient's account has already been closed. \nPlease contact "
+                       "BILLING DEPARTMENT for further instructions. The billing date on the account, \"billed 16 "
+                       "Dec\", is not a date the program can read.");
+}
+
 TEST(ChargeRules, TheFillOfOutPatientEntry)
 {
     OutPatient p = patient();

@@ -3,6 +3,8 @@
 #include "ward/frmnursingrequest.h"
 #include "ward/wardqueue.h"
 #include <QTableView>
+#include <functional>
+#include <optional>
 
 namespace talvir::test {
 
@@ -42,6 +44,43 @@ class QueueFixture : public EntryFormsFixture {
         for (int r = 0; r < view->model()->rowCount(); ++r)
             out << view->model()->index(r, ward::ColRequestNum).data().toString();
         return out;
+    }
+
+    // Billing closes NAVARRO's admission (260002) on this date, or with this
+    // value as written (none: open), his account taking late charges.
+    void billed(const QVariant& at)
+    {
+        db().exec("UPDATE PATIENT_DATA..tbPatient SET BillingDate = ?, Latecharges = 1 WHERE IdNum = '260002'", {at});
+    }
+    // Whether the ward request still waits (1) or not (0).
+    qint64 waiting(const char* requestNum)
+    {
+        return count("SELECT COUNT(*) FROM STATION..tbNurseCommunicationFile WHERE RequestNum = ?"
+                     " AND ProcessDate IS NULL",
+                     {requestNum});
+    }
+
+    // Processes the ward request from the queue and presses Save on the
+    // in-patient entry it opens, after `meanwhile` (what happens while the
+    // form is open); what the Save told the clerk, nothing when no form
+    // opened. The Save must not close the form.
+    std::optional<QStringList> savedFromTheQueue(const char* requestNum, const std::function<void()>& meanwhile = {})
+    {
+        auto queued = queue();
+        queued->chooseRow(rowOf(*queued, requestNum));
+        std::optional<QStringList> said;
+        ui_->onModal("frmInPatient", [&](QWidget* w) {
+            auto* e = static_cast<frmInPatient*>(w);
+            if (meanwhile)
+                meanwhile();
+            ui_->clear();
+            e->cmdSave_Click();
+            said = ui_->messages();
+            EXPECT_NE(e->result(), QDialog::Accepted);
+            return int(QDialog::Rejected);
+        });
+        queued->cmdProcess_Click();
+        return said;
     }
 
     QVariant wardValue(const char* column, const char* requestNum)

@@ -19,18 +19,6 @@ class ClosedAccount : public QueueFixture {
         givenTheClerkPostsReceivables();
     }
 
-    // Billing closes NAVARRO's admission (260002) on this date (none: open),
-    // his account taking late charges.
-    void billed(const QVariant& at)
-    {
-        db().exec("UPDATE PATIENT_DATA..tbPatient SET BillingDate = ?, Latecharges = 1 WHERE IdNum = '260002'", {at});
-    }
-    qint64 waiting(const char* requestNum)
-    {
-        return count("SELECT COUNT(*) FROM STATION..tbNurseCommunicationFile WHERE RequestNum = ?"
-                     " AND ProcessDate IS NULL",
-                     {requestNum});
-    }
     // Receivable entry as the billed-patient search hands him to it.
     std::unique_ptr<frmReceivableEntry> receivable()
     {

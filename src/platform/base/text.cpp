@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTimeZone>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -709,8 +710,11 @@ QDateTime parseDate(const QString& text)
         "(?<h>[0-9]{1,2}):(?<n>[0-9]{2})(?::(?<s>[0-9]{2})(?:\\.(?<f>[0-9]+))?)?(?: *(?<ap>[AaPp][Mm]))?");
     static const QRegularExpression us(QStringLiteral("^(?<m>[0-9]{1,2})/(?<d>[0-9]{1,2})/(?<y>[0-9]{4})(?: +") + time +
                                        QStringLiteral(")?$"));
+    // A year-first date with a time may name its zone ("Z", "+08", "+08:00",
+    // "-0500"), as a database or another system writes an instant.
     static const QRegularExpression iso(QStringLiteral("^(?<y>[0-9]{4})-(?<m>[0-9]{1,2})-(?<d>[0-9]{1,2})(?:(?: +|T)") +
-                                        time + QStringLiteral(")?$"));
+                                        time +
+                                        QStringLiteral(" *(?<z>[Zz]|[+-][0-9]{2}(?::?[0-9]{2})?)?)?$"));
 
     const QString t = text.trimmed();
     if (const auto d = databaseDate(t))
@@ -740,6 +744,20 @@ QDateTime parseDate(const QString& text)
         clock = QTime(hour, m.captured(u"n").toInt(), m.captured(u"s").toInt(), msec);
         if (!clock.isValid())
             return QDateTime();
+    }
+    if (m.hasCaptured(u"z")) {
+        // The instant it names, on this machine's clock (as the database
+        // layer hands over a time with a zone).
+        const QString zone = m.captured(u"z");
+        int offset = 0;
+        if (zone.compare(u"Z", Qt::CaseInsensitive) != 0) {
+            const QString digits = zone.mid(1).remove(u':');
+            const int hours = digits.left(2).toInt(), minutes = digits.size() > 2 ? digits.mid(2).toInt() : 0;
+            if (hours > 14 || minutes > 59)
+                return QDateTime();
+            offset = (hours * 3600 + minutes * 60) * (zone.startsWith(u'-') ? -1 : 1);
+        }
+        return QDateTime(date, clock, QTimeZone(offset)).toLocalTime();
     }
     return QDateTime(date, clock);
 }

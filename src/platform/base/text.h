@@ -52,11 +52,15 @@ QString formatNumber(double value, const QString& pattern);
 // "Long Time", "Medium Time", "Short Time". An invalid value gives "".
 QString formatDate(const QDateTime& value, const QString& pattern);
 
-// Reads "m/d/yyyy" or "yyyy-m-d" (surrounding blanks ignored), optionally
-// followed by a time "h:mm" or "h:mm:ss" (fractions of a second allowed,
-// then "AM"/"PM" on a 12-hour clock), separated by blanks or, after the
-// year-first form, a "T". Returns an invalid QDateTime for anything else,
-// including dates that do not exist such as 02/30/2026.
+// The one reader of dates as text, typed or stored (the hospital's other
+// systems write the dates the screens read): "m/d/yyyy" or "yyyy-m-d"
+// (surrounding blanks ignored), optionally followed by a time "h:mm" or
+// "h:mm:ss" (fractions of a second allowed, then "AM"/"PM" on a 12-hour
+// clock), separated by blanks or, after the year-first form, a "T"; a
+// year-first date with a time may end in a zone ("Z", "+08", "+08:00",
+// "-0500"), and is then read as that instant on this machine's clock.
+// Returns an invalid QDateTime for anything else, including dates that do
+// not exist such as 02/30/2026.
 QDateTime parseDate(const QString& text);
 
 // True when parseDate reads the text.

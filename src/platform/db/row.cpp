@@ -1,4 +1,5 @@
 #include "platform/db/row.h"
+#include "platform/base/text.h"
 #include "platform/db/dberror.h"
 
 namespace talvir::db {
@@ -134,14 +135,18 @@ QDateTime Row::dateTime(const QString& column) const
         return v.toDateTime();
     if (v.typeId() == QMetaType::QDate)
         return v.toDate().startOfDay();
-    const QString t = v.toString().trimmed();
-    for (const char* fmt : {"yyyy-MM-dd hh:mm:ss", "yyyy-MM-ddThh:mm:ss", "yyyy-MM-dd hh:mm:ss.zzz",
-                            "yyyy-MM-ddThh:mm:ss.zzz", "yyyy-MM-dd"}) {
-        const QDateTime dt = QDateTime::fromString(t, QLatin1String(fmt));
-        if (dt.isValid())
-            return dt;
-    }
-    return {};
+    // A text column (SQLite's dates, or a date another system wrote as it
+    // pleased): read by the program's one reader of dates.
+    return text::parseDate(v.toString());
+}
+
+QString Row::dateText(const QString& column, const QString& format) const
+{
+    const QVariant v = value(column);
+    if (v.isNull())
+        return {};
+    const QDateTime at = dateTime(column);
+    return at.isValid() ? at.toString(format) : v.toString().trimmed();
 }
 
 QStringList Row::columnNames() const

@@ -36,7 +36,12 @@ class Row {
     qint64 toLongLong(const QString& column) const;  // 0 for null or non-numeric
     double toDouble(const QString& column) const;    // 0 for null or non-numeric
     bool flag(const QString& column) const;          // true for a non-zero number or "true"
-    QDateTime dateTime(const QString& column) const; // invalid for null
+    // A date read by text::parseDate when the column holds text: invalid for
+    // null and for text that is no date.
+    QDateTime dateTime(const QString& column) const;
+    // The date through the QDateTime `format`; the text as written when it
+    // is no date (never a blank in its place); "" for null.
+    QString dateText(const QString& column, const QString& format = QStringLiteral("MM/dd/yyyy")) const;
     QVariant at(int index) const { return values_.value(index); }
     int size() const { return values_.size(); }
     QStringList columnNames() const;
