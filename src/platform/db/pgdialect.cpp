@@ -386,7 +386,7 @@ class PostgresDialect final : public Dialect {
             return QStringLiteral("WITH marked AS (INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt) "
                                   "VALUES (?, ?, date_trunc('day', LOCALTIMESTAMP)) ON CONFLICT (Station) DO UPDATE "
                                   "SET Mark = EXCLUDED.Mark, SavedAt = EXCLUDED.SavedAt RETURNING 1) "
-                                  "SELECT %1 FROM marked")
+                                  "SELECT %1, LOCALTIMESTAMP FROM marked")
                 .arg(lock(writers));
         return QStringLiteral(
                    "WITH marked AS (INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt, "
@@ -395,7 +395,7 @@ class PostgresDialect final : public Dialect {
                    "SET Mark = EXCLUDED.Mark, SavedAt = EXCLUDED.SavedAt, Workstation = "
                    "EXCLUDED.Workstation, ServerPid = EXCLUDED.ServerPid, ServerStarted = "
                    "EXCLUDED.ServerStarted RETURNING 1) "
-                   "SELECT %1 FROM marked")
+                   "SELECT %1, LOCALTIMESTAMP FROM marked")
             .arg(lock(writers));
     }
 
@@ -458,10 +458,23 @@ class PostgresDialect final : public Dialect {
             .arg(replace ? QStringLiteral("UPDATE SET Told = EXCLUDED.Told") : QStringLiteral("NOTHING"));
     }
 
-    QString forgetMarksSql() const override
+    QString forgetMarksSql(const QString& now) const override
     {
-        return QStringLiteral("DELETE FROM RADIOLOGY..tbSaveMarks WHERE SavedAt < LOCALTIMESTAMP(0) - "
-                              "CAST(? AS INTEGER) * INTERVAL '1 day'");
+        // The cut-off is a day's start (the marks write their day), and the
+        // one row that keeps the latest cut-off used moves with the removal,
+        // in its statement: whoever finds a mark missing reads that row
+        // afterwards and knows whether the removal may have taken it. It
+        // moves only forward, and only where it lies behind: no lock is taken
+        // on it at a log-in that removes nothing new.
+        return QStringLiteral(
+                   "WITH cut AS (SELECT date_trunc('day', %1) - CAST(? AS INTEGER) * INTERVAL '1 day' AS At), "
+                   "made AS (INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt, Told) "
+                   "SELECT CAST(? AS TEXT), CAST(? AS TEXT), At, CAST(? AS TEXT) FROM cut "
+                   "ON CONFLICT (Station) DO NOTHING), "
+                   "moved AS (UPDATE RADIOLOGY..tbSaveMarks SET SavedAt = cut.At FROM cut "
+                   "WHERE Station = ? AND SavedAt < cut.At) "
+                   "DELETE FROM RADIOLOGY..tbSaveMarks WHERE SavedAt < (SELECT At FROM cut) AND Station <> ?")
+            .arg(now);
     }
 
     QString oneAtATimeSql() const override
