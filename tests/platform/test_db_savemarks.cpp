@@ -245,9 +245,9 @@ TEST_F(SaveMarks, ARecordThatCannotTakeWhatWasLearnedIsToldAtTheNextLogIn)
 // The data folder is copied (to another computer, a restored backup, another
 // account) while a save is in doubt, and its programs log in at both places,
 // in either order. At another machine the copy's record is told as one made
-// elsewhere, never judged; at the same machine (the same key, nothing tells
-// the copy from the original) whichever logs in first tells it and the other
-// nothing. Either way it is told truly once and stored once.
+// elsewhere, never judged, unless the original told it first; at the same
+// machine (the same key, nothing tells the copy from the original) whichever
+// logs in first tells it and the other nothing. Either way it is told truly once and stored once.
 TEST_F(SaveMarks, ADataFolderCopiedWithASaveInDoubtTellsItOnce)
 {
     enum class Copy { AnotherMachine, SameMachine };
@@ -280,7 +280,10 @@ TEST_F(SaveMarks, ADataFolderCopiedWithASaveInDoubtTellsItOnce)
                     // original cannot say "not written".
                     EXPECT_EQ(atOriginal, QStringList{written || !copyFirst ? told(written, k)
                                                                             : QStringLiteral("cannot-tell entry-%1").arg(k)});
-                    EXPECT_EQ(atCopy, QStringList{QStringLiteral("made-elsewhere entry-%1").arg(k)});
+                    // Told first where it was made, it is told no more at
+                    // the copy.
+                    EXPECT_EQ(atCopy, copyFirst ? QStringList{QStringLiteral("made-elsewhere entry-%1").arg(k)}
+                                                : QStringList());
                 } else {
                     EXPECT_EQ(first, QStringList{told(written, k)});
                     EXPECT_EQ(second, QStringList());
@@ -479,8 +482,8 @@ TEST_F(SaveMarks, ARemovedMarkIsNeverToldNotWrittenWhateverTheClocksSay)
     };
     const Case cases[] = {
         {"nothing removed, the workstation's clock 40 days ahead", 0, 0, 40},
-        {"the rows aged past the horizon, the workstation's clock right", 31, 0, 0},
-        {"the rows aged past the horizon, the workstation's clock 27 days ahead", 31, 0, 27},
+        {"the server's clock 31 days behind at the save, the workstation's clock right", 31, 0, 0},
+        {"the server's clock 31 days behind at the save, the workstation's clock 27 days ahead", 31, 0, 27},
         // The server's clock set ahead for one log-in, then put right: these
         // move the latest cut-off ahead of every save made before, so they
         // come last.
@@ -498,13 +501,18 @@ TEST_F(SaveMarks, ARemovedMarkIsNeverToldNotWrittenWhateverTheClocksSay)
             ASSERT_FALSE(record.isEmpty());
             const QString mark = QFileInfo(record).completeBaseName();
             ASSERT_TRUE(changeRecord(record, [&](QJsonObject& o) {
-                dayBack(o, "at", c.serverBehindDays + c.workstationDays);
+                dayBack(o, "at", c.workstationDays);
                 dayBack(o, "serverAt", c.serverBehindDays);
             }));
-            if (c.serverBehindDays != 0)
+            // The mark's day as the removal reads it: a clock behind at the
+            // save wrote it so; a clock ahead at the removal reads it so
+            // (the removal of an older program reads the server's clock
+            // itself; this one reads the time of record, the tests' fixed
+            // clock, as well).
+            if (const int aged = c.serverBehindDays + c.removalAheadDays)
                 admin->exec("UPDATE RADIOLOGY..tbSaveMarks SET SavedAt = SavedAt - CAST(? AS INTEGER) * INTERVAL "
                             "'1 day' WHERE Mark = ?",
-                            {c.serverBehindDays, mark});
+                            {aged, mark});
             const bool removed = c.serverBehindDays != 0 || c.removalAheadDays != 0;
             EXPECT_EQ(loggedIn(road(), {elsewhere.path(), {}, {}}, nullptr, c.removalAheadDays), QStringList());
             if (written)

@@ -296,6 +296,13 @@ std::optional<SettledSave> SaveKeeper::nextToTell(Database& db)
                 ++i;
                 continue;
             }
+            if (madeElsewhere && isTellingClaim(word)) {
+                // Told where it was made, unfinished there (a program ended
+                // with its message up may never start again): told here too,
+                // for nothing to be lost.
+                k.claimed = true;
+                return k.settled;
+            }
             if (!madeElsewhere && isTellingClaim(word)) {
                 // Another program (a copy of this data folder) tells it now,
                 // or ended with its message up: it may be entered already.
@@ -316,9 +323,8 @@ std::optional<SettledSave> SaveKeeper::nextToTell(Database& db)
             ++i;
             continue;
         }
-        // Told elsewhere already, or told there now (a record made
-        // elsewhere: where it was made, or at another copy): nothing to
-        // tell here.
+        // Told elsewhere already (a record made elsewhere: where it was
+        // made, or at another copy): nothing to tell here.
         settleTold(i, Recorded::Written);
     }
     return std::nullopt;
