@@ -456,10 +456,11 @@ TEST_F(SaveMarks, ACopyOnAnotherComputerThatTellsFirstIsHeardAtTheOriginal)
             said.clear();
             EXPECT_EQ(loggedIn(road(), here, &said),
                       QStringList{written ? told(true, k) : QStringLiteral("cannot-tell entry-%1").arg(k)});
-            if (!written && !said.isEmpty())
+            if (!written && !said.isEmpty()) {
                 EXPECT_TRUE(said.front().contains("told at another workstation that holds a copy of this data "
                                                   "folder"))
                     << said.front().toStdString();
+            }
             EXPECT_EQ(loggedIn(road(), there), QStringList()) << "told again at the copy";
             EXPECT_EQ(loggedIn(road(), here), QStringList()) << "told again at the original";
             EXPECT_EQ(entries(k), 1) << "stored twice, or lost";
@@ -515,16 +516,18 @@ TEST_F(SaveMarks, ARemovedMarkIsNeverToldNotWrittenWhateverTheClocksSay)
                             {aged, mark});
             const bool removed = c.serverBehindDays != 0 || c.removalAheadDays != 0;
             EXPECT_EQ(loggedIn(road(), {elsewhere.path(), {}, {}}, nullptr, c.removalAheadDays), QStringList());
-            if (written)
+            if (written) {
                 EXPECT_EQ(admin->scalar("SELECT COUNT(*) FROM RADIOLOGY..tbSaveMarks WHERE Mark = ?", {mark}).toInt(),
                           removed ? 0 : 1);
+            }
             QStringList said;
             EXPECT_EQ(loggedIn(road(), {home.path(), {}, {}}, &said),
                       QStringList{removed ? QStringLiteral("cannot-tell entry-%1").arg(k) : told(written, k)});
             for (const QString& text : said) {
                 EXPECT_FALSE(text.contains("more than 28 days old") && !c.serverBehindDays) << text.toStdString();
-                if (c.removalAheadDays)
+                if (c.removalAheadDays) {
                     EXPECT_TRUE(text.contains("clock was set ahead")) << text.toStdString();
+                }
             }
             EXPECT_EQ(loggedIn(road(), {home.path(), {}, {}}), QStringList()) << "told twice";
             EXPECT_EQ(entries(k), 1) << "stored twice, or lost";
@@ -604,8 +607,9 @@ TEST_F(SaveMarks, TwoCopiesJudgingOneSaveNotWrittenTellItOnce)
     EXPECT_EQ(outcome(0) + outcome(1), int(SaveOutcome::NotWritten) + int(SaveOutcome::CannotTell))
         << tellSettled(*next[0]).toStdString() << " | " << tellSettled(*next[1]).toStdString();
     for (int i = 0; i < 2; ++i)
-        if (next[i]->outcome == SaveOutcome::CannotTell)
+        if (next[i]->outcome == SaveOutcome::CannotTell) {
             EXPECT_TRUE(tellSettled(*next[i]).contains("cannot be learned")) << tellSettled(*next[i]).toStdString();
+        }
     EXPECT_EQ(loggedIn(road(), {original.path(), {}, {}}), QStringList());
     EXPECT_EQ(loggedIn(road(), {copied.path(), {}, {}}), QStringList());
 }
