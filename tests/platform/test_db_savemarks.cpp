@@ -642,9 +642,9 @@ TEST_F(SaveMarks, TheWordKeptOfATellingIsTheLastWord)
     };
     // An older program's record, learned written, its mark removed.
     ASSERT_TRUE(recorded("learned written", SaveOutcome::Written));
-    // Learned not written, then told (the told row stands).
-    ASSERT_TRUE(recorded("told already", SaveOutcome::NotWritten));
-    admin->exec("INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt, Told) VALUES (?, ?, ?, 'not written')",
+    // Learned written, then told (the told row stands), its record kept.
+    ASSERT_TRUE(recorded("told already", SaveOutcome::Written));
+    admin->exec("INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt, Told) VALUES (?, ?, ?, 'written')",
                 {"told already", "told already", admin->serverNow()});
     {
         auto program = Database::open(road(), std::make_shared<SaveKeeper>());
@@ -659,23 +659,16 @@ TEST_F(SaveMarks, TheWordKeptOfATellingIsTheLastWord)
     for (const bool byRefusal : {true, false}) {
         SCOPED_TRACE(byRefusal ? "told by a Save's refusal" : "its word waited for the next look");
         const qint64 k = byRefusal ? 1501 : 1502;
+        // A program that ended left the save; the data folder is copied
+        // (on this computer); the next program takes it up and tells it.
+        QTemporaryDir home, copied;
+        saveInDoubt(home.path(), k, true);
+        ASSERT_EQ(QProcess::execute("cp", {"-a", home.path() + "/.", copied.path()}), 0);
+        const DataHome here(home.path());
         SaveKeeper::startProgramAgain();
         auto program = Database::open(road());
         program->actAsSystem();
-        {
-            const SaveLabel label(*program, {"the test entry", QStringLiteral("entry-%1").arg(k)});
-            proxy->cutNextCommit(Cut::WholeRound, true);
-            try {
-                Transaction tx(*program);
-                program->exec("INSERT INTO RADIOLOGY..tbEntries (K) VALUES (?)", {k});
-                tx.commit();
-                ADD_FAILURE() << "told saved";
-            } catch (const CommitOutcomeUnknownError&) {
-            }
-        }
-        QTemporaryDir copied;
-        ASSERT_EQ(QProcess::execute("cp", {"-a", talvir::paths::dataFolder(), copied.path() + "/talvir"}), 0);
-        proxy->setDown(false);
+        program->adoptPendingSaves();
         if (byRefusal) {
             const SaveLabel label(*program, {"another entry", "another entry"});
             expectRefusedAsWritten([&] {
@@ -684,9 +677,15 @@ TEST_F(SaveMarks, TheWordKeptOfATellingIsTheLastWord)
                 tx.commit();
             });
         } else {
-            program->askPendingSaves();
+            QElapsedTimer waited;
+            waited.start();
+            while (program->keeper().hasPending() && waited.elapsed() < 10000) {
+                QThread::msleep(100);
+                program->askPendingSaves();
+            }
             const std::optional<SettledSave> next = program->keeper().nextToTell(*program);
             ASSERT_TRUE(next);
+            EXPECT_EQ(int(next->outcome), int(SaveOutcome::Written));
             proxy->setDown(true);
             program->keeper().told(*program, *next); // the database cannot be told now
             proxy->setDown(false);

@@ -573,11 +573,12 @@ class Dialect {
     // values the mark (twice: the row's key and its mark) and the word, in
     // place of a word there (`replace`), or else only where there is none,
     // changing nothing where one is (a claim: one row written, or none); and
-    // the statement that removes the rows older than the days its first value
-    // gives, before the day of `now` (an expression of the time of record),
-    // and moves the row that keeps the latest cut-off used (its key, mark,
-    // word and key again as the next values; then its key once more, which
-    // the removal leaves). Empty where no answer is ever lost.
+    // the statement that removes the rows older than the days the cut-off's
+    // values give, before the day of `now` (an expression of the time of
+    // record, its values then the cut-off's first), and moves the row that
+    // keeps the latest cut-off used forward to it. Its values: the
+    // cut-off's, that row's key, the cut-off's twice, the key again (the
+    // removal leaves that row). Empty where no answer is ever lost.
     virtual QString markToldSql(bool replace) const { return {}; }
     virtual QString forgetMarksSql(const QString& now) const { return {}; }
     // What makes an open Rows transaction OneAtATime (none where every

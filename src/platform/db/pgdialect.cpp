@@ -461,20 +461,16 @@ class PostgresDialect final : public Dialect {
     QString forgetMarksSql(const QString& now) const override
     {
         // The cut-off is a day's start (the marks write their day), and the
-        // one row that keeps the latest cut-off used moves with the removal,
-        // in its statement: whoever finds a mark missing reads that row
+        // row that keeps the latest cut-off used moves with the removal, in
+        // its statement: whoever finds a mark missing reads that row
         // afterwards and knows whether the removal may have taken it. It
-        // moves only forward, and only where it lies behind: no lock is taken
-        // on it at a log-in that removes nothing new.
-        return QStringLiteral(
-                   "WITH cut AS (SELECT date_trunc('day', %1) - CAST(? AS INTEGER) * INTERVAL '1 day' AS At), "
-                   "made AS (INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt, Told) "
-                   "SELECT CAST(? AS TEXT), CAST(? AS TEXT), At, CAST(? AS TEXT) FROM cut "
-                   "ON CONFLICT (Station) DO NOTHING), "
-                   "moved AS (UPDATE RADIOLOGY..tbSaveMarks SET SavedAt = cut.At FROM cut "
-                   "WHERE Station = ? AND SavedAt < cut.At) "
-                   "DELETE FROM RADIOLOGY..tbSaveMarks WHERE SavedAt < (SELECT At FROM cut) AND Station <> ?")
-            .arg(now);
+        // moves only forward, and only where it lies behind: a log-in that
+        // removes nothing new takes no lock on it. (No common table of the
+        // cut-off: its join costs the statement several times over.)
+        const QString cut = QStringLiteral("(date_trunc('day', %1) - CAST(? AS INTEGER) * INTERVAL '1 day')").arg(now);
+        return QStringLiteral("WITH moved AS (UPDATE RADIOLOGY..tbSaveMarks SET SavedAt = %1 WHERE Station = ? AND "
+                              "SavedAt < %1) DELETE FROM RADIOLOGY..tbSaveMarks WHERE SavedAt < %1 AND Station <> ?")
+            .arg(cut);
     }
 
     QString oneAtATimeSql() const override

@@ -634,11 +634,12 @@ void SaveKeeper::forgetMarksPastHorizon(Database& db)
             return;
         // The time of record: the server's clock (the tests' fixed clock).
         const QString now = db.serverNowSql();
-        QVariantList values;
+        QVariantList cut;
         if (now.isEmpty())
-            values << db.serverNow();
-        values << kSaveMarksKeptDays << kHorizon << kHorizon << kHorizon << kHorizon << kHorizon;
-        db.exec(db.dialect().forgetMarksSql(now.isEmpty() ? QStringLiteral("CAST(? AS TIMESTAMP)") : now), values);
+            cut << db.serverNow();
+        cut << kSaveMarksKeptDays;
+        db.exec(db.dialect().forgetMarksSql(now.isEmpty() ? QStringLiteral("CAST(? AS TIMESTAMP)") : now),
+                cut + QVariantList{kHorizon} + cut + cut + QVariantList{kHorizon});
     } catch (const DbError& e) {
         // Left for the next log-in: a row too many holds nothing up.
         log::append(QStringLiteral("The marks of saves past their horizon could not be cleared."), e.message());
