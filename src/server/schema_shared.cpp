@@ -143,6 +143,7 @@ void registerSharedSchema()
     Migrations::add({"RADIOLOGY", 192, "whose each save's mark is", db::addSaveMarkOwners});
     Migrations::add(
         {"RADIOLOGY", 193, "what was told of a save beside its mark, the marks by their age", db::addSaveMarkTelling});
+    Migrations::add({"RADIOLOGY", 194, "the latest cut-off of the saves' marks", db::addSaveMarkHorizon});
     Migrations::add(
         {"BUILD_FILE", 15, "a re-created dictionary staged beside the one in use", buildFileDictionaryStaging});
 }

@@ -1,6 +1,7 @@
 // A save that writes to several hospital databases commits as one: a failure
 // midway or a program killed at any moment leaves all of it or nothing.
 #include "commitsupport.h"
+#include "platform/base/clock.h"
 #include "platform/base/paths.h"
 #include "platform/db/database.h"
 #include "platform/db/migrations.h"
@@ -27,6 +28,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <libpq-fe.h>
@@ -776,6 +778,10 @@ TEST(PendingRecords, TellingProgramProcess)
                 std::cout << "in doubt" << std::endl;
         }
     } else if (role == "log-in") {
+        // The workstation's clock, where the test sets it so many days ahead.
+        std::optional<talvir::FixedClock> clock;
+        if (qEnvironmentVariableIsSet("TALVIR_TELLING_CLOCK_DAYS"))
+            clock.emplace(QDateTime::currentDateTime().addDays(qEnvironmentVariableIntValue("TALVIR_TELLING_CLOCK_DAYS")));
         const auto d = logIn();
         const std::vector<SettledSave> told = d->takeSettledSaves();
         for (const SettledSave& settled : told) {
@@ -783,9 +789,18 @@ TEST(PendingRecords, TellingProgramProcess)
                                      "unreadable", "made-elsewhere", "records-refused"};
             std::cout << "told " << outcome[int(settled.outcome)] << ' ' << settled.save.entry.toStdString()
                       << std::endl;
-            if (settled.outcome == SaveOutcome::NotWritten && settled.save.entry.startsWith("entry-")) {
+            std::cout << "said " << tellSettled(settled).simplified().toStdString() << std::endl;
+            if (!settled.save.entry.startsWith("entry-"))
+                continue;
+            // The clerk does as told: enters again what was not written,
+            // and what he is asked to check where it is not there.
+            const qint64 k = settled.save.entry.mid(6).toLongLong();
+            const bool check = settled.outcome == SaveOutcome::CannotTell ||
+                               settled.outcome == SaveOutcome::MadeElsewhere;
+            if (settled.outcome == SaveOutcome::NotWritten ||
+                (check && d->scalar("SELECT COUNT(*) FROM RADIOLOGY..tbEntries WHERE K = ?", {k}).toInt() == 0)) {
                 Transaction tx(*d);
-                d->exec("INSERT INTO RADIOLOGY..tbEntries (K) VALUES (?)", {settled.save.entry.mid(6).toLongLong()});
+                d->exec("INSERT INTO RADIOLOGY..tbEntries (K) VALUES (?)", {k});
                 tx.commit();
             }
         }

@@ -11,10 +11,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QElapsedTimer>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,16 +67,22 @@ struct Place {
 
 // A program at `place` logs in through `config`, is told what became of the
 // unfinished saves it finds and does as told: a save not written is entered
-// again (PendingRecords.TellingProgramProcess, role "log-in"). What it was
-// told, a line each ("written entry-5"). A read-only folder is a read-only
+// again, and one he is asked to check is entered where it is not there
+// (PendingRecords.TellingProgramProcess, role "log-in"). What it was told, a
+// line each ("written entry-5"); `said`, where given, gets its messages.
+// `recordDays`: the time of record (the tests' fixed clock, which the program
+// reads for the server's) so many days ahead. A read-only folder is a read-only
 // mount of it where the test runs as root (a disk the system turned
 // read-only), else the folder with its write bit taken away (as a user whose
 // permissions were changed); another machine needs root.
-QStringList loggedIn(const ConnectionConfig& config, const Place& place)
+QStringList loggedIn(const ConnectionConfig& config, const Place& place, QStringList* said = nullptr,
+                     int recordDays = 0)
 {
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TALVIR_TELLING_ROLE", "log-in");
+    if (recordDays != 0)
+        env.insert("TALVIR_TELLING_CLOCK_DAYS", QString::number(recordDays));
     env.insert("TALVIR_TELLING_DATA_HOME", place.dataHome);
     env.insert("TALVIR_TELLING_DB", config.database);
     env.insert("TALVIR_TELLING_HOST", config.host);
@@ -118,9 +130,12 @@ QStringList loggedIn(const ConnectionConfig& config, const Place& place)
     const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
     if (qEnvironmentVariableIsSet("TALVIR_SHOW_CHILD"))
         std::cerr << out.toStdString() << QString::fromLocal8Bit(program.readAllStandardError()).toStdString();
-    for (const QString& line : out.split('\n'))
+    for (const QString& line : out.split('\n')) {
         if (line.startsWith("told "))
             told << line.mid(5);
+        if (said && line.startsWith("said "))
+            *said << line.mid(5);
+    }
     return told;
 }
 
@@ -223,16 +238,16 @@ TEST_F(SaveMarks, ARecordThatCannotTakeWhatWasLearnedIsToldAtTheNextLogIn)
         const QStringList next = loggedIn(road(), {home.path(), {}, {}});
         EXPECT_EQ(next, QStringList{written ? told(true, k) : QStringLiteral("cannot-tell entry-%1").arg(k)});
         EXPECT_EQ(loggedIn(road(), {home.path(), {}, {}}), QStringList()) << "told twice";
-        EXPECT_EQ(entries(k), written ? 1 : 0);
+        EXPECT_EQ(entries(k), 1) << "stored twice, or lost";
     }
 }
 
 // The data folder is copied (to another computer, a restored backup, another
 // account) while a save is in doubt, and its programs log in at both places,
 // in either order. At another machine the copy's record is told as one made
-// elsewhere, never judged; at the same machine (the same key, nothing tells
-// the copy from the original) whichever logs in first tells it and the other
-// nothing. Either way it is told truly once and stored once.
+// elsewhere, never judged, unless the original told it first; at the same
+// machine (the same key, nothing tells the copy from the original) whichever
+// logs in first tells it and the other nothing. Either way it is told truly once and stored once.
 TEST_F(SaveMarks, ADataFolderCopiedWithASaveInDoubtTellsItOnce)
 {
     enum class Copy { AnotherMachine, SameMachine };
@@ -261,8 +276,14 @@ TEST_F(SaveMarks, ADataFolderCopiedWithASaveInDoubtTellsItOnce)
                 const QStringList atOriginal = copyFirst ? second : first;
                 const QStringList atCopy = copyFirst ? first : second;
                 if (copy == Copy::AnotherMachine) {
-                    EXPECT_EQ(atOriginal, QStringList{told(written, k)});
-                    EXPECT_EQ(atCopy, QStringList{QStringLiteral("made-elsewhere entry-%1").arg(k)});
+                    // The copy's clerk, told first, did as asked: the
+                    // original cannot say "not written".
+                    EXPECT_EQ(atOriginal, QStringList{written || !copyFirst ? told(written, k)
+                                                                            : QStringLiteral("cannot-tell entry-%1").arg(k)});
+                    // Told first where it was made, it is told no more at
+                    // the copy.
+                    EXPECT_EQ(atCopy, copyFirst ? QStringList{QStringLiteral("made-elsewhere entry-%1").arg(k)}
+                                                : QStringList());
                 } else {
                     EXPECT_EQ(first, QStringList{told(written, k)});
                     EXPECT_EQ(second, QStringList());
@@ -372,6 +393,309 @@ TEST_F(SaveMarks, TheMarksGoPastTheirHorizonAndOnlyThen)
         << tellSettled(oldTold.front()).toStdString();
 }
 
+// The one record of a save in doubt in the data folder at `home`.
+QString recordAt(const QString& home)
+{
+    const QDir folder(home + "/talvir/unfinished-saves");
+    const QStringList names = folder.entryList({"*.json"}, QDir::Files);
+    return names.size() == 1 ? folder.filePath(names.front()) : QString();
+}
+
+// Changes the record at `path` as `change` says.
+bool changeRecord(const QString& path, const std::function<void(QJsonObject&)>& change)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QJsonObject o = QJsonDocument::fromJson(file.readAll()).object();
+    file.close();
+    change(o);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return file.write(QJsonDocument(o).toJson()) > 0;
+}
+
+// Moves a time the record keeps (its "at", the workstation's, or
+// "serverAt") so many days back.
+void dayBack(QJsonObject& o, const char* key, int days)
+{
+    const QDateTime at = QDateTime::fromString(o.value(key).toString(), Qt::ISODateWithMs);
+    if (at.isValid())
+        o.insert(key, at.addDays(-days).toString(Qt::ISODateWithMs));
+}
+
+// The data folder is copied to another computer while a save is in doubt,
+// and the copy logs in first: it tells the record as made elsewhere, and its
+// clerk checks the saved records and enters the entry where it is not there.
+// Then the original logs in: a save written is told written, one not written
+// as one that cannot be told (it was entered at the copy), never "Enter it
+// again". The copy's records folder may be read-only: told once all the
+// same. Stored once.
+TEST_F(SaveMarks, ACopyOnAnotherComputerThatTellsFirstIsHeardAtTheOriginal)
+{
+    if (!asRoot())
+        GTEST_SKIP() << "only root can give a program another machine id";
+    qint64 k = 1100;
+    for (const bool readOnly : {false, true})
+        for (const bool written : {true, false}) {
+            SCOPED_TRACE(std::string(readOnly ? "the copy's records read-only" : "the copy writable") +
+                         (written ? ", written" : ", not written"));
+            ++k;
+            QTemporaryDir original, copied;
+            saveInDoubt(original.path(), k, written);
+            ASSERT_EQ(QProcess::execute("cp", {"-a", original.path() + "/.", copied.path()}), 0);
+            const Place here{original.path(), {}, {}};
+            const Place there{copied.path(), readOnly ? copied.path() + "/talvir/unfinished-saves" : QString(),
+                              QStringLiteral("0123456789abcdef0123456789abcdef")};
+            QStringList said;
+            EXPECT_EQ(loggedIn(road(), there, &said), QStringList{QStringLiteral("made-elsewhere entry-%1").arg(k)});
+            ASSERT_EQ(said.size(), 1);
+            EXPECT_TRUE(said.front().contains("copied from another computer")) << said.front().toStdString();
+            EXPECT_FALSE(said.front().contains("another account")) << said.front().toStdString();
+            EXPECT_EQ(entries(k), 1) << "the copy's clerk did not do as told";
+            said.clear();
+            EXPECT_EQ(loggedIn(road(), here, &said),
+                      QStringList{written ? told(true, k) : QStringLiteral("cannot-tell entry-%1").arg(k)});
+            if (!written && !said.isEmpty()) {
+                EXPECT_TRUE(said.front().contains("told at another workstation that holds a copy of this data "
+                                                  "folder"))
+                    << said.front().toStdString();
+            }
+            EXPECT_EQ(loggedIn(road(), there), QStringList()) << "told again at the copy";
+            EXPECT_EQ(loggedIn(road(), here), QStringList()) << "told again at the original";
+            EXPECT_EQ(entries(k), 1) << "stored twice, or lost";
+        }
+}
+
+// A save's age is the server's: its record keeps the server's time of the
+// save, and the removal past the horizon keeps the latest cut-off it used.
+// Whatever the clocks say, a save whose mark was removed is told as one that
+// cannot be told, never "not written"; a save whose mark stands is told
+// truly, however far off the workstation's clock is. The clerk does as told
+// (checks, and enters what is not there); the entry is stored once.
+TEST_F(SaveMarks, ARemovedMarkIsNeverToldNotWrittenWhateverTheClocksSay)
+{
+    struct Case {
+        const char* name;
+        int serverBehindDays; // the server's clock at the save, so many days behind
+        int removalAheadDays; // another workstation's log-in, the server's clock so many days ahead
+        int workstationDays;  // the workstation's clock at its log-in, so many days after the save
+    };
+    const Case cases[] = {
+        {"nothing removed, the workstation's clock 40 days ahead", 0, 0, 40},
+        {"the server's clock 31 days behind at the save, the workstation's clock right", 31, 0, 0},
+        {"the server's clock 31 days behind at the save, the workstation's clock 27 days ahead", 31, 0, 27},
+        // The server's clock set ahead for one log-in, then put right: these
+        // move the latest cut-off ahead of every save made before, so they
+        // come last.
+        {"the server's clock 31 days ahead for one log-in, the workstation's clock right", 0, 31, 0},
+        {"the server's clock 31 days ahead for one log-in, the workstation's clock 27 days ahead", 0, 31, 27},
+    };
+    qint64 k = 1200;
+    for (const Case& c : cases)
+        for (const bool written : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (written ? ", written" : ", not written"));
+            ++k;
+            QTemporaryDir home, elsewhere;
+            saveInDoubt(home.path(), k, written);
+            const QString record = recordAt(home.path());
+            ASSERT_FALSE(record.isEmpty());
+            const QString mark = QFileInfo(record).completeBaseName();
+            ASSERT_TRUE(changeRecord(record, [&](QJsonObject& o) {
+                dayBack(o, "at", c.workstationDays);
+                dayBack(o, "serverAt", c.serverBehindDays);
+            }));
+            // The mark's day as the removal reads it: a clock behind at the
+            // save wrote it so; a clock ahead at the removal reads it so
+            // (the removal of an older program reads the server's clock
+            // itself; this one reads the time of record, the tests' fixed
+            // clock, as well).
+            if (const int aged = c.serverBehindDays + c.removalAheadDays)
+                admin->exec("UPDATE RADIOLOGY..tbSaveMarks SET SavedAt = SavedAt - CAST(? AS INTEGER) * INTERVAL "
+                            "'1 day' WHERE Mark = ?",
+                            {aged, mark});
+            const bool removed = c.serverBehindDays != 0 || c.removalAheadDays != 0;
+            EXPECT_EQ(loggedIn(road(), {elsewhere.path(), {}, {}}, nullptr, c.removalAheadDays), QStringList());
+            if (written) {
+                EXPECT_EQ(admin->scalar("SELECT COUNT(*) FROM RADIOLOGY..tbSaveMarks WHERE Mark = ?", {mark}).toInt(),
+                          removed ? 0 : 1);
+            }
+            QStringList said;
+            EXPECT_EQ(loggedIn(road(), {home.path(), {}, {}}, &said),
+                      QStringList{removed ? QStringLiteral("cannot-tell entry-%1").arg(k) : told(written, k)});
+            for (const QString& text : said) {
+                EXPECT_FALSE(text.contains("more than 28 days old") && !c.serverBehindDays) << text.toStdString();
+                if (c.removalAheadDays) {
+                    EXPECT_TRUE(text.contains("clock was set ahead")) << text.toStdString();
+                }
+            }
+            EXPECT_EQ(loggedIn(road(), {home.path(), {}, {}}), QStringList()) << "told twice";
+            EXPECT_EQ(entries(k), 1) << "stored twice, or lost";
+        }
+}
+
+// What is told says what holds: a save not written whose message was up when
+// its program was ended is told at the next log-in as shown on this
+// workstation; a record of this workstation whose key file was removed
+// (made anew) is told as such, not as a folder copied from elsewhere.
+TEST_F(SaveMarks, TheReasonsToldSayWhatHolds)
+{
+    {
+        SCOPED_TRACE("ended with its message up");
+        QTemporaryDir home;
+        saveInDoubt(home.path(), 1301, false);
+        {
+            const DataHome here(home.path());
+            ASSERT_TRUE(killedWithItsBoxUp("tell", road()));
+        }
+        QStringList said;
+        EXPECT_EQ(loggedIn(road(), {home.path(), {}, {}}, &said), QStringList{"cannot-tell entry-1301"});
+        ASSERT_EQ(said.size(), 1);
+        EXPECT_TRUE(said.front().contains("being shown on this workstation")) << said.front().toStdString();
+        EXPECT_FALSE(said.front().contains("another copy")) << said.front().toStdString();
+        EXPECT_EQ(entries(1301), 1);
+    }
+    {
+        SCOPED_TRACE("the key made anew");
+        QTemporaryDir home;
+        saveInDoubt(home.path(), 1302, true);
+        ASSERT_TRUE(QFile::remove(home.path() + "/talvir/workstation-key"));
+        QStringList said;
+        EXPECT_EQ(loggedIn(road(), {home.path(), {}, {}}, &said), QStringList{"made-elsewhere entry-1302"});
+        ASSERT_EQ(said.size(), 1);
+        EXPECT_TRUE(said.front().contains("the key was made anew")) << said.front().toStdString();
+        EXPECT_FALSE(said.front().contains("copied")) << said.front().toStdString();
+        EXPECT_EQ(loggedIn(road(), {home.path(), {}, {}}), QStringList()) << "told twice";
+        EXPECT_EQ(entries(1302), 1);
+    }
+}
+
+// Two copies of one data folder (on one computer: nothing tells them apart)
+// judge one save not written at the same moment: one claims its telling and
+// tells "not written", the other tells it as one that cannot be told.
+TEST_F(SaveMarks, TwoCopiesJudgingOneSaveNotWrittenTellItOnce)
+{
+    QTemporaryDir original, copied;
+    saveInDoubt(original.path(), 1401, false);
+    ASSERT_EQ(QProcess::execute("cp", {"-a", original.path() + "/.", copied.path()}), 0);
+    std::unique_ptr<Database> copies[2];
+    const QString homes[2] = {original.path(), copied.path()};
+    std::optional<SettledSave> next[2];
+    for (int i = 0; i < 2; ++i) {
+        const DataHome here(homes[i]);
+        copies[i] = Database::open(road(), std::make_shared<SaveKeeper>());
+        copies[i]->actAsSystem();
+        copies[i]->adoptPendingSaves();
+        // Its server process may take a moment to be gone.
+        QElapsedTimer waited;
+        waited.start();
+        while (copies[i]->keeper().hasPending() && waited.elapsed() < 10000) {
+            QThread::msleep(100);
+            copies[i]->askPendingSaves();
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        const DataHome here(homes[i]);
+        next[i] = copies[i]->keeper().nextToTell(*copies[i]);
+        ASSERT_TRUE(next[i]) << "copy " << i << " told nothing";
+    }
+    for (int i = 0; i < 2; ++i) {
+        const DataHome here(homes[i]);
+        copies[i]->keeper().told(*copies[i], *next[i]);
+    }
+    const auto outcome = [&](int i) { return int(next[i]->outcome); };
+    EXPECT_EQ(outcome(0) + outcome(1), int(SaveOutcome::NotWritten) + int(SaveOutcome::CannotTell))
+        << tellSettled(*next[0]).toStdString() << " | " << tellSettled(*next[1]).toStdString();
+    for (int i = 0; i < 2; ++i)
+        if (next[i]->outcome == SaveOutcome::CannotTell) {
+            EXPECT_TRUE(tellSettled(*next[i]).contains("cannot be learned")) << tellSettled(*next[i]).toStdString();
+        }
+    EXPECT_EQ(loggedIn(road(), {original.path(), {}, {}}), QStringList());
+    EXPECT_EQ(loggedIn(road(), {copied.path(), {}, {}}), QStringList());
+}
+
+// What a record learned before is a hint where the marks no longer say, and
+// what the marks keep of a telling is the last word: a record that learned
+// "written" under an older program that removed its mark is told written; a
+// record whose told row stands is told nothing, whatever it learned; and a
+// save told by a Save's refusal, or whose word waited for the next look,
+// leaves its word beside its mark, so that a copy of the data folder tells
+// it no more.
+TEST_F(SaveMarks, TheWordKeptOfATellingIsTheLastWord)
+{
+    const auto recorded = [&](const QString& mark, const std::optional<SaveOutcome>& learned) {
+        PendingSave s;
+        s.server = d->serverKey();
+        s.station = "the station of " + mark;
+        s.mark = mark;
+        s.process = {999999, 1};
+        s.what = "the entry " + mark;
+        s.at = talvir::Clock::now();
+        auto record = SaveRecord::keep(s);
+        if (record && learned) {
+            SettledSave settled;
+            settled.save = s;
+            settled.outcome = *learned;
+            EXPECT_TRUE(record->learned(settled));
+        }
+        return record != nullptr;
+    };
+    // An older program's record, learned written, its mark removed.
+    ASSERT_TRUE(recorded("learned written", SaveOutcome::Written));
+    // Learned written, then told (the told row stands), its record kept.
+    ASSERT_TRUE(recorded("told already", SaveOutcome::Written));
+    admin->exec("INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt, Told) VALUES (?, ?, ?, 'written')",
+                {"told already", "told already", admin->serverNow()});
+    {
+        auto program = Database::open(road(), std::make_shared<SaveKeeper>());
+        program->actAsSystem();
+        program->adoptPendingSaves();
+        const std::vector<SettledSave> toldNow = program->takeSettledSaves();
+        ASSERT_EQ(toldNow.size(), 1u);
+        EXPECT_EQ(toldNow.front().save.mark, "learned written");
+        EXPECT_EQ(int(toldNow.front().outcome), int(SaveOutcome::Written)) << tellSettled(toldNow.front()).toStdString();
+    }
+
+    for (const bool byRefusal : {true, false}) {
+        SCOPED_TRACE(byRefusal ? "told by a Save's refusal" : "its word waited for the next look");
+        const qint64 k = byRefusal ? 1501 : 1502;
+        // A program that ended left the save; the data folder is copied
+        // (on this computer); the next program takes it up and tells it.
+        QTemporaryDir home, copied;
+        saveInDoubt(home.path(), k, true);
+        ASSERT_EQ(QProcess::execute("cp", {"-a", home.path() + "/.", copied.path()}), 0);
+        const DataHome here(home.path());
+        SaveKeeper::startProgramAgain();
+        auto program = Database::open(road());
+        program->actAsSystem();
+        program->adoptPendingSaves();
+        if (byRefusal) {
+            const SaveLabel label(*program, {"another entry", "another entry"});
+            expectRefusedAsWritten([&] {
+                Transaction tx(*program);
+                program->exec("INSERT INTO RADIOLOGY..tbEntries (K) VALUES (1599)");
+                tx.commit();
+            });
+        } else {
+            QElapsedTimer waited;
+            waited.start();
+            while (program->keeper().hasPending() && waited.elapsed() < 10000) {
+                QThread::msleep(100);
+                program->askPendingSaves();
+            }
+            const std::optional<SettledSave> next = program->keeper().nextToTell(*program);
+            ASSERT_TRUE(next);
+            EXPECT_EQ(int(next->outcome), int(SaveOutcome::Written));
+            proxy->setDown(true);
+            program->keeper().told(*program, *next); // the database cannot be told now
+            proxy->setDown(false);
+        }
+        program->askPendingSaves(); // the next look
+        EXPECT_EQ(loggedIn(road(), {copied.path(), {}, {}}), QStringList()) << "told again at the copy";
+        EXPECT_EQ(entries(k), 1);
+    }
+}
+
 // A save found written whose saver the program cannot name (a code no
 // employee holds any more) is said to another user by that code, never as
 // his own save: in the refusal of his Save and in what is told.
@@ -465,6 +789,8 @@ TEST(PendingRecords, ARecordsFolderThatMayNotBeReadIsSaidOnce)
         const QString text = tellSettled(toldNow.front());
         EXPECT_TRUE(text.contains(QDir::toNativeSeparators(records))) << text.toStdString();
         EXPECT_TRUE(text.contains(said)) << text.toStdString();
+        EXPECT_TRUE(text.contains("are not read")) << text.toStdString();
+        EXPECT_FALSE(text.contains("cannot be learned")) << "said as a save" << text.toStdString();
         d->adoptPendingSaves();
         EXPECT_TRUE(d->takeSettledSaves().empty()) << "said twice";
     }
@@ -495,6 +821,98 @@ TEST(PendingRecords, ARecordsFolderThatMayNotBeReadIsSaidOnce)
     EXPECT_TRUE(QFileInfo::exists(home.path() + "/elsewhere/swapped.json")) << "removed through the link";
     EXPECT_EQ(QFileInfo(home.path() + "/elsewhere/swapped.json").size(), 0) << "written through the link";
     EXPECT_TRUE(QFileInfo::exists(records + ".moved/swapped.json"));
+}
+
+// A record made at another workstation is told as such: what, whose (to
+// another user), and the place it is kept in once the message is closed,
+// where it then is.
+TEST(PendingRecords, ARecordMadeElsewhereIsKeptWhereItsMessageSays)
+{
+    TestDatabase store;
+    QTemporaryDir home;
+    const DataHome here(home.path());
+    PendingSave s;
+    s.server = "another department";
+    s.station = "a station there";
+    s.mark = "made-there";
+    s.what = "the entry made there";
+    s.user = "E9999";
+    s.at = talvir::Clock::now();
+    s.workstation = "another key@another machine";
+    ASSERT_TRUE(keepPendingSave(s));
+    auto d = Database::open(store.config(), std::make_shared<SaveKeeper>());
+    d->actAsSystem();
+    d->adoptPendingSaves();
+    const std::vector<SettledSave> toldNow = d->takeSettledSaves();
+    ASSERT_EQ(toldNow.size(), 1u);
+    const SettledSave& told = toldNow.front();
+    EXPECT_EQ(int(told.outcome), int(SaveOutcome::MadeElsewhere));
+    const QString text = tellSettled(told, "E1001", saverNamedTo(*d, told.save.user, "E1001"));
+    EXPECT_TRUE(text.contains("the entry made there")) << text.toStdString();
+    EXPECT_TRUE(text.contains("saved by user E9999")) << text.toStdString();
+    EXPECT_TRUE(text.contains("another computer")) << text.toStdString();
+    ASSERT_FALSE(told.why.isEmpty());
+    EXPECT_TRUE(text.contains(told.why)) << text.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(told.why)) << "the record it says is kept is gone";
+    d->adoptPendingSaves();
+    EXPECT_TRUE(d->takeSettledSaves().empty()) << "told twice";
+}
+
+// The records folder of a user who is not root lost its write bit (its
+// permissions changed): the take-up gives it back, so that what it holds is
+// let go once told and a save in doubt can be kept there again.
+TEST(PendingRecords, AnOwnRecordsFolderThatLostItsWriteBitIsGivenItBack)
+{
+    QTemporaryDir home, department;
+    const QString records = home.path() + "/talvir/unfinished-saves";
+    {
+        const DataHome here(home.path());
+        PendingSave s;
+        s.server = "another department";
+        s.station = "a station";
+        s.mark = "lost-write-bit";
+        s.what = "the entry";
+        s.at = talvir::Clock::now();
+        s.workstation = thisWorkstation();
+        ASSERT_TRUE(keepPendingSave(s));
+    }
+    const QByteArray folder = QFile::encodeName(records);
+    if (::geteuid() == 0) {
+        // A program of an ordinary user, who owns his folders: root writes
+        // in a folder whatever its mode.
+        ASSERT_EQ(QProcess::execute("chown", {"-R", "65534:65534", home.path(), department.path()}), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(home.path()).constData(), 0700), 0);
+        ASSERT_EQ(::chmod(folder.constData(), 0500), 0);
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TALVIR_TELLING_ROLE", "log-in");
+        env.insert("TALVIR_TELLING_DATA_HOME", home.path());
+        env.insert("TALVIR_TELLING_DIR", department.path());
+        env.insert("HOME", home.path());
+        env.insert("TMPDIR", department.path());
+        program.setProcessEnvironment(env);
+        program.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                  QCoreApplication::applicationFilePath(),
+                                  "--gtest_filter=PendingRecords.TellingProgramProcess"});
+        ASSERT_TRUE(program.waitForFinished(60000));
+        const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
+        EXPECT_TRUE(out.contains("told cannot-tell")) << out.toStdString()
+                                                      << program.readAllStandardError().toStdString();
+    } else {
+        ASSERT_EQ(::chmod(folder.constData(), 0500), 0);
+        const DataHome here(home.path());
+        ConnectionConfig config;
+        config.dataDir = department.path();
+        auto d = Database::open(config, std::make_shared<SaveKeeper>());
+        d->actAsSystem();
+        d->adoptPendingSaves();
+        EXPECT_EQ(d->takeSettledSaves().size(), 1u);
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << "the write bit was not given back";
+    EXPECT_TRUE(QDir(records).entryList({"*.json"}, QDir::Files).isEmpty()) << "the record told was not let go";
+    ::chmod(folder.constData(), 0700);
 }
 
 // Two programs at one workstation take up what programs that ended left at

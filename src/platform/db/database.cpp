@@ -257,6 +257,7 @@ void Database::settleLostCommit(const QString& technical)
     save.entry = of.entry;
     save.user = actingUser_;
     save.at = Clock::now();
+    save.serverAt = transactionMarkedAt_;
     nameThisProgram(save);
     try {
         keeper_->commitLost(*this, std::move(save), technical);
@@ -1129,6 +1130,7 @@ void Database::begin(Writers writers, Failures failures)
         transactionSide_ = sideWrites_ > 0;
         transactionProcess_ = process_;
         transactionMark_.clear();
+        transactionMarkedAt_ = QDateTime();
         // Where a commit's answer can be lost, the begin's lock writes the
         // save's mark as well, in the same round trip. A SideWrite writes
         // none: it may run while a save of this connection is pending, whose
@@ -1175,7 +1177,9 @@ void Database::begin(Writers writers, Failures failures)
                     values << (workstation_->isEmpty() ? QVariant(QMetaType::fromType<QString>()) : *workstation_)
                            << process_.pid << process_.startedUs;
                 }
-                run(lockAndMark, values, nullptr, nullptr);
+                std::vector<Row> marked;
+                run(lockAndMark, values, &marked, nullptr);
+                transactionMarkedAt_ = marked.empty() ? QDateTime() : marked.front().at(1).toDateTime();
             } catch (...) {
                 if (!serverEndedConnection()) {
                     QSqlQuery r(qt_);

@@ -411,6 +411,7 @@ class Database {
     std::optional<bool> markTold_;   // what was told of a save is kept beside its mark (asked with marksTable_)
     bool markedRow_ = false; // a save wrote the station's row
     QString transactionMark_;
+    QDateTime transactionMarkedAt_; // the server's time its mark was written at
     SaveOf transactionSave_;
     bool transactionSide_ = false; // the open transaction is a SideWrite's
     std::optional<QString> workstation_; // this workstation's key in the marks (read once)
@@ -572,10 +573,14 @@ class Dialect {
     // values the mark (twice: the row's key and its mark) and the word, in
     // place of a word there (`replace`), or else only where there is none,
     // changing nothing where one is (a claim: one row written, or none); and
-    // the statement that removes the rows older than the days its one value
-    // gives, on the server's clock. Empty where no answer is ever lost.
+    // the statement that removes the rows older than the days the cut-off's
+    // values give, before the day of `now` (an expression of the time of
+    // record, its values then the cut-off's first), and moves the row that
+    // keeps the latest cut-off used forward to it. Its values: the
+    // cut-off's, that row's key, the cut-off's twice, the key again (the
+    // removal leaves that row). Empty where no answer is ever lost.
     virtual QString markToldSql(bool replace) const { return {}; }
-    virtual QString forgetMarksSql() const { return {}; }
+    virtual QString forgetMarksSql(const QString& now) const { return {}; }
     // What makes an open Rows transaction OneAtATime (none where every
     // write transaction is one at a time anyway).
     virtual QString oneAtATimeSql() const { return {}; }

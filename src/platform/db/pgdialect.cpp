@@ -386,7 +386,7 @@ class PostgresDialect final : public Dialect {
             return QStringLiteral("WITH marked AS (INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt) "
                                   "VALUES (?, ?, date_trunc('day', LOCALTIMESTAMP)) ON CONFLICT (Station) DO UPDATE "
                                   "SET Mark = EXCLUDED.Mark, SavedAt = EXCLUDED.SavedAt RETURNING 1) "
-                                  "SELECT %1 FROM marked")
+                                  "SELECT %1, LOCALTIMESTAMP FROM marked")
                 .arg(lock(writers));
         return QStringLiteral(
                    "WITH marked AS (INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt, "
@@ -395,7 +395,7 @@ class PostgresDialect final : public Dialect {
                    "SET Mark = EXCLUDED.Mark, SavedAt = EXCLUDED.SavedAt, Workstation = "
                    "EXCLUDED.Workstation, ServerPid = EXCLUDED.ServerPid, ServerStarted = "
                    "EXCLUDED.ServerStarted RETURNING 1) "
-                   "SELECT %1 FROM marked")
+                   "SELECT %1, LOCALTIMESTAMP FROM marked")
             .arg(lock(writers));
     }
 
@@ -458,10 +458,19 @@ class PostgresDialect final : public Dialect {
             .arg(replace ? QStringLiteral("UPDATE SET Told = EXCLUDED.Told") : QStringLiteral("NOTHING"));
     }
 
-    QString forgetMarksSql() const override
+    QString forgetMarksSql(const QString& now) const override
     {
-        return QStringLiteral("DELETE FROM RADIOLOGY..tbSaveMarks WHERE SavedAt < LOCALTIMESTAMP(0) - "
-                              "CAST(? AS INTEGER) * INTERVAL '1 day'");
+        // The cut-off is a day's start (the marks write their day), and the
+        // row that keeps the latest cut-off used moves with the removal, in
+        // its statement: whoever finds a mark missing reads that row
+        // afterwards and knows whether the removal may have taken it. It
+        // moves only forward, and only where it lies behind: a log-in that
+        // removes nothing new takes no lock on it. (No common table of the
+        // cut-off: its join costs the statement several times over.)
+        const QString cut = QStringLiteral("(date_trunc('day', %1) - CAST(? AS INTEGER) * INTERVAL '1 day')").arg(now);
+        return QStringLiteral("WITH moved AS (UPDATE RADIOLOGY..tbSaveMarks SET SavedAt = %1 WHERE Station = ? AND "
+                              "SavedAt < %1) DELETE FROM RADIOLOGY..tbSaveMarks WHERE SavedAt < %1 AND Station <> ?")
+            .arg(cut);
     }
 
     QString oneAtATimeSql() const override

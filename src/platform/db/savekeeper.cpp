@@ -4,6 +4,7 @@
 #include "platform/db/database.h"
 #include "platform/db/saverecords.h"
 #include <QDir>
+#include <QLocale>
 #include <QElapsedTimer>
 #include <QSet>
 #include <QThread>
@@ -49,14 +50,108 @@ std::shared_ptr<SaveKeeper>& programKeeper()
     return keeper;
 }
 
-// What the told row of a save says (see savekeeper.h).
+// What the told row of a save says (see savekeeper.h): the claim of a save
+// not written being told, with the workstation that claimed it (an older
+// program's names none), and the claim of a record told as made at another
+// workstation.
 const QString kTellingNotWritten = QStringLiteral("telling not written");
+const QString kToldMadeElsewhere = QStringLiteral("told as made elsewhere");
+// The row that keeps the latest cut-off of the marks' horizon (see
+// forgetMarksPastHorizon): its key is no mark nor station, which are ids.
+const QString kHorizon = QStringLiteral("latest cut-off of the marks");
 
-// Why a save whose telling another program claimed cannot be told here.
-QString toldElsewhere()
+QString tellingClaim()
 {
+    const QString here = thisWorkstation();
+    return here.isEmpty() ? kTellingNotWritten : QStringLiteral("%1 at %2").arg(kTellingNotWritten, here);
+}
+
+bool isTellingClaim(const QString& word)
+{
+    return word == kTellingNotWritten || word.startsWith(kTellingNotWritten + QStringLiteral(" at "));
+}
+
+// Why a save whose telling another program claimed (`word`) cannot be told
+// here: the message may have been read, and the save entered again.
+QString toldElsewhere(const QString& word)
+{
+    const QString by = word.mid(kTellingNotWritten.size() + 4);
+    if (!by.isEmpty() && by == thisWorkstation())
+        return QStringLiteral("its outcome was being shown on this workstation when the program showing it ended, "
+                              "or is shown by another program of this workstation now, and it may have been entered "
+                              "again since");
+    if (!by.isEmpty())
+        return QStringLiteral("its outcome is or was shown at another workstation that holds a copy of this data "
+                              "folder, and it may have been entered again since");
     return QStringLiteral("its outcome was told by another copy of the program, which may have ended with that "
                           "message on screen, and it may have been entered again since");
+}
+
+// Why a save whose record was told as made elsewhere cannot be told here.
+QString toldAsMadeElsewhere()
+{
+    return QStringLiteral("its record was told at another workstation that holds a copy of this data folder, whose "
+                          "clerk was asked to check the saved records and enter it again if it was not there");
+}
+
+// The machine part of a workstation's name (see thisWorkstation), or empty.
+QString machineOf(const QString& workstation)
+{
+    const qsizetype at = workstation.lastIndexOf(QLatin1Char('@'));
+    return at < 0 ? QString() : workstation.mid(at + 1);
+}
+
+// The start of a time's day, in its own time representation.
+QDateTime dayOf(QDateTime at)
+{
+    at.setTime(QTime(0, 0));
+    return at;
+}
+
+// Why a save whose mark is missing cannot be told by the marks, or empty
+// where the missing mark says it was not written. Read after the mark was
+// looked for: a removal that took the mark moved the latest cut-off in its
+// own statement, before. Its age is the server's: the save's time on the
+// server's clock against the latest cut-off of the removal, so that a
+// server clock set ahead for a while (the removal's cut-off then ahead of
+// the save) is never taken for a save not written, whatever the
+// workstation's clock says.
+QString pastHorizon(Database& db, const PendingSave& save)
+{
+    const QDateTime horizon =
+        db.scalar(QStringLiteral("SELECT SavedAt FROM RADIOLOGY..tbSaveMarks WHERE Station = ?"), {kHorizon})
+            .toDateTime();
+    const QString kept = QStringLiteral("the department's database keeps what tells a save for %1 days")
+                             .arg(kSaveMarksKeptDays);
+    if (save.serverAt.isValid()) {
+        const QDateTime serverNow = db.serverNow();
+        const bool old = save.serverAt < serverNow.addDays(-kSaveJudgedDays);
+        if (!(horizon.isValid() ? dayOf(save.serverAt) < horizon : old))
+            return {};
+        if (old || !horizon.isValid())
+            return QStringLiteral("it is more than %1 days old on the database server's clock, and %2")
+                .arg(kSaveJudgedDays)
+                .arg(kept);
+        return QStringLiteral("the database server's clock was set ahead since that save (at a log-in it read %1 "
+                              "or later, and reads %2 now), and what tells the saves made before %3 was removed "
+                              "then")
+            .arg(QLocale::c().toString(horizon.addDays(kSaveMarksKeptDays).date(), QStringLiteral("dd MMM yyyy")),
+                 QLocale::c().toString(serverNow.date(), QStringLiteral("dd MMM yyyy")),
+                 QLocale::c().toString(horizon.date(), QStringLiteral("dd MMM yyyy")));
+    }
+    // A record of an older program knows only the workstation's time of its
+    // save: judged by the marks only while it is young on that clock and,
+    // by the same margin, after the latest cut-off.
+    if (!save.at.isValid())
+        return {};
+    if (save.at < Clock::now().addDays(-kSaveJudgedDays))
+        return QStringLiteral("it is more than %1 days old, and %2").arg(kSaveJudgedDays).arg(kept);
+    if (horizon.isValid() && save.at < horizon.addDays(kSaveMarksKeptDays - kSaveJudgedDays))
+        return QStringLiteral("it was kept by an earlier version of the program, which kept only this "
+                              "workstation's time of the save, and by that time it may be older than what the "
+                              "department's database still keeps (from %1)")
+            .arg(QLocale::c().toString(horizon.date(), QStringLiteral("dd MMM yyyy")));
+    return {};
 }
 
 // One save among those kept: by its mark, or a record or folder told as
@@ -165,14 +260,23 @@ std::optional<SettledSave> SaveKeeper::nextToTell(Database& db)
             continue;
         }
         const PendingSave& save = k.settled.save;
-        const bool claimable = k.settled.outcome == SaveOutcome::NotWritten && !k.claimed && !save.mark.isEmpty() &&
-                               save.server == db.serverKey();
+        const bool ours = !k.claimed && !save.mark.isEmpty() && save.server == db.serverKey();
+        const bool madeElsewhere = ours && k.settled.outcome == SaveOutcome::MadeElsewhere;
+        const bool claimable = madeElsewhere || (ours && k.settled.outcome == SaveOutcome::NotWritten);
         if (!claimable)
             return k.settled;
         // A save not written is told at one place only: the first to claim
         // its telling on the server tells it. Without the server it waits.
+        // A record made elsewhere claims its telling too, for what it asks
+        // is the same (enter it again if it is not there): the save is then
+        // told nowhere else as not written, and this record, or another copy
+        // of it, is not told again.
         try {
             if (db.transactionDepth() > 0 || !db.marksTable()) {
+                if (madeElsewhere && db.transactionDepth() == 0) {
+                    k.claimed = true; // a department that keeps no marks
+                    return k.settled;
+                }
                 ++i;
                 continue;
             }
@@ -180,7 +284,8 @@ std::optional<SettledSave> SaveKeeper::nextToTell(Database& db)
                 k.claimed = true; // a department that keeps no word of it
                 return k.settled;
             }
-            if (db.exec(db.dialect().markToldSql(false), {save.mark, save.mark, kTellingNotWritten}) == 1) {
+            if (db.exec(db.dialect().markToldSql(false),
+                        {save.mark, save.mark, madeElsewhere ? kToldMadeElsewhere : tellingClaim()}) == 1) {
                 k.claimed = true;
                 return k.settled;
             }
@@ -191,11 +296,25 @@ std::optional<SettledSave> SaveKeeper::nextToTell(Database& db)
                 ++i;
                 continue;
             }
-            if (word == kTellingNotWritten) {
+            if (madeElsewhere && isTellingClaim(word)) {
+                // Told where it was made, unfinished there (a program ended
+                // with its message up may never start again): told here too,
+                // for nothing to be lost.
+                k.claimed = true;
+                return k.settled;
+            }
+            if (!madeElsewhere && isTellingClaim(word)) {
                 // Another program (a copy of this data folder) tells it now,
                 // or ended with its message up: it may be entered already.
                 k.settled.outcome = SaveOutcome::CannotTell;
-                k.settled.why = toldElsewhere();
+                k.settled.why = toldElsewhere(word);
+                return k.settled;
+            }
+            if (!madeElsewhere && word == kToldMadeElsewhere) {
+                // A copy of the data folder told its clerk to enter it
+                // again if it was not there.
+                k.settled.outcome = SaveOutcome::CannotTell;
+                k.settled.why = toldAsMadeElsewhere();
                 return k.settled;
             }
         } catch (const DbError& e) {
@@ -204,7 +323,8 @@ std::optional<SettledSave> SaveKeeper::nextToTell(Database& db)
             ++i;
             continue;
         }
-        // Told elsewhere already: nothing to tell here.
+        // Told elsewhere already (a record made elsewhere: where it was
+        // made, or at another copy): nothing to tell here.
         settleTold(i, Recorded::Written);
     }
     return std::nullopt;
@@ -267,50 +387,54 @@ SaveKeeper::Outcome SaveKeeper::outcomeOf(Database& db, const Kept* kept, const 
     } asking{db.commitWithDrawDone_, std::exchange(db.commitWithDrawDone_, false)};
     // The save's mark on its connection's row, and what was told of it on
     // the row of its own (where the department keeps that).
-    enum class Says { Nothing, Marked, Told, TellingElsewhere };
+    struct Says {
+        bool marked = false;
+        bool toldRow = false;
+        QString told;
+        bool nothing() const { return !marked && !toldRow; }
+    };
     const auto marks = [&] {
-        if (!db.markTold_.value_or(false))
-            return db.scalar(QStringLiteral("SELECT Mark FROM RADIOLOGY..tbSaveMarks WHERE Station = ?"),
-                             {save.station})
-                               .toString() == save.mark
-                       ? Says::Marked
-                       : Says::Nothing;
-        Says says = Says::Nothing;
+        Says says;
+        if (!db.markTold_.value_or(false)) {
+            says.marked = db.scalar(QStringLiteral("SELECT Mark FROM RADIOLOGY..tbSaveMarks WHERE Station = ?"),
+                                    {save.station})
+                              .toString() == save.mark;
+            return says;
+        }
         for (const Row& r : db.query(QStringLiteral("SELECT Station, Told FROM RADIOLOGY..tbSaveMarks WHERE "
                                                     "(Station = ? AND Mark = ?) OR Station = ?"),
                                      {save.station, save.mark, save.mark})) {
             if (r.text(QStringLiteral("Station")) != save.mark) {
-                if (says == Says::Nothing)
-                    says = Says::Marked;
+                says.marked = true;
                 continue;
             }
-            return r.text(QStringLiteral("Told")) == kTellingNotWritten ? Says::TellingElsewhere : Says::Told;
+            says.toldRow = true;
+            says.told = r.text(QStringLiteral("Told"));
         }
         return says;
     };
-    const auto judged = [&](Says says) -> std::optional<Outcome> {
-        switch (says) {
-        case Says::Marked:
-            return Outcome::Committed;
-        case Says::Told:
+    const auto judged = [&](const Says& says) -> std::optional<Outcome> {
+        if (says.toldRow) {
+            if (isTellingClaim(says.told))
+                return cannotTell(toldElsewhere(says.told));
+            // Told at a copy as made elsewhere: its clerk may have entered
+            // it again, unless it is written.
+            if (says.told == kToldMadeElsewhere)
+                return says.marked ? Outcome::Committed : cannotTell(toldAsMadeElsewhere());
             return Outcome::Told;
-        case Says::TellingElsewhere:
-            return cannotTell(toldElsewhere());
-        case Says::Nothing:
-            break;
         }
+        if (says.marked)
+            return Outcome::Committed;
         // Its mark gone: what its record learned still says it, but for a
         // save not written once its told row may be gone too; and a save
-        // older than the marks are kept cannot be told by them.
+        // whose mark the removal past the horizon may have taken cannot be
+        // told by them.
         if (kept && kept->learnedBefore == SaveOutcome::Written)
             return Outcome::Committed;
         if (kept && kept->learnedBefore == SaveOutcome::CannotTell)
             return cannotTell(kept->whyBefore);
-        if (save.at.isValid() && save.at < Clock::now().addDays(-kSaveJudgedDays))
-            return cannotTell(QStringLiteral("it is more than %1 days old, and the department's database keeps "
-                                             "what tells it for %2 days")
-                                  .arg(kSaveJudgedDays)
-                                  .arg(kSaveMarksKeptDays));
+        if (const QString gone = pastHorizon(db, save); !gone.isEmpty())
+            return cannotTell(gone);
         if (kept && kept->learnedBefore == SaveOutcome::NotWritten)
             return Outcome::Undone;
         return std::nullopt;
@@ -339,7 +463,7 @@ SaveKeeper::Outcome SaveKeeper::outcomeOf(Database& db, const Kept* kept, const 
             // came before this statement began, so its mark is seen.
             if (state == State::Gone || state == State::Idle) {
                 const Says says = marks();
-                return says == Says::Nothing ? Outcome::Undone : *judged(says);
+                return says.nothing() ? Outcome::Undone : *judged(says);
             }
             if (!endAsked && (state == State::IdleInTransaction || waited.elapsed() >= patienceMs)) {
                 endAsked = true;
@@ -453,11 +577,15 @@ void SaveKeeper::takeUp(Database& db)
         k->learned = true;
         kept_.push_back(std::move(k));
     }
-    // A record made at another workstation: said as such, never judged.
+    // A record made at another workstation: said as such, never judged. One
+    // made on this machine was made under a key this data folder no longer
+    // holds: its key was made anew.
+    const QString here = machineOf(thisWorkstation());
     for (ClaimedRecord& elsewhere : left.madeElsewhere) {
         auto k = std::make_unique<Kept>();
         k->settled.save = std::move(elsewhere.settled.save);
         k->settled.outcome = SaveOutcome::MadeElsewhere;
+        k->settled.keyMadeAnew = !here.isEmpty() && machineOf(k->settled.save.workstation) == here;
         k->record = std::move(elsewhere.record);
         k->settled.why = QDir::toNativeSeparators(k->record->keptAt());
         k->learned = true;
@@ -496,11 +624,22 @@ void SaveKeeper::forgetMarksPastHorizon(Database& db)
     // this workstation's nor another's, whatever programs run here or
     // there (a copy of a data folder, a machine cloned with its key, cannot
     // be told from the original). A row goes once it is older than any such
-    // save: one statement on an index, whatever the number of rows.
+    // save: one statement on an index, whatever the number of rows. The
+    // statement keeps the latest cut-off it used beside the marks (pastHorizon
+    // reads it): a server clock set ahead, even for one log-in, removes young
+    // marks, and the saves they told are then told "cannot tell", never "not
+    // written".
     try {
         if (!db.marksTable() || !db.markTold_.value_or(false))
             return;
-        db.exec(db.dialect().forgetMarksSql(), {kSaveMarksKeptDays});
+        // The time of record: the server's clock (the tests' fixed clock).
+        const QString now = db.serverNowSql();
+        QVariantList cut;
+        if (now.isEmpty())
+            cut << db.serverNow();
+        cut << kSaveMarksKeptDays;
+        db.exec(db.dialect().forgetMarksSql(now.isEmpty() ? QStringLiteral("CAST(? AS TIMESTAMP)") : now),
+                cut + QVariantList{kHorizon} + cut + cut + QVariantList{kHorizon});
     } catch (const DbError& e) {
         // Left for the next log-in: a row too many holds nothing up.
         log::append(QStringLiteral("The marks of saves past their horizon could not be cleared."), e.message());
@@ -604,6 +743,7 @@ void createSaveMarks(Database& db)
                           " Station TEXT NOT NULL PRIMARY KEY, Mark TEXT NOT NULL, SavedAt DATETIME)"));
     addSaveMarkOwners(db);
     addSaveMarkTelling(db);
+    addSaveMarkHorizon(db);
 }
 
 void addSaveMarkOwners(Database& db)
@@ -631,6 +771,21 @@ void addSaveMarkTelling(Database& db)
     if (!db.columnExists(table, QStringLiteral("Told")))
         db.ddl(QStringLiteral("ALTER TABLE RADIOLOGY..tbSaveMarks ADD COLUMN Told TEXT"));
     db.createIndex(table, QStringLiteral("ix_tbSaveMarks_SavedAt"), QStringLiteral("SavedAt"));
+}
+
+void addSaveMarkHorizon(Database& db)
+{
+    // The row that keeps the latest cut-off the removal past the horizon
+    // used, begun at the cut-off the removal of an older program used at this
+    // step (on the server's clock: it kept none).
+    if (db.dialect().forgetMarksSql(QString()).isEmpty() || !db.tableExists(QStringLiteral("RADIOLOGY..tbSaveMarks")) ||
+        !db.columnExists(QStringLiteral("RADIOLOGY..tbSaveMarks"), QStringLiteral("Told")))
+        return;
+    QDateTime cut = db.serverNow().addDays(-kSaveMarksKeptDays);
+    cut.setTime(QTime(0, 0));
+    db.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt, Told) SELECT ?, ?, ?, ? "
+                           "WHERE NOT EXISTS (SELECT 1 FROM RADIOLOGY..tbSaveMarks WHERE Station = ?)"),
+            {kHorizon, kHorizon, cut, kHorizon, kHorizon});
 }
 
 } // namespace talvir::db

@@ -150,5 +150,7 @@ void addSaveMarkOwners(Database& db);
 // The step that keeps what was told of a save beside its mark, and lets the
 // rows past their horizon be found by their age.
 void addSaveMarkTelling(Database& db);
+// The step that keeps the latest cut-off of the removal past the horizon.
+void addSaveMarkHorizon(Database& db);
 
 } // namespace talvir::db

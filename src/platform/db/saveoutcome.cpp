@@ -170,13 +170,21 @@ QString tellSettled(const SettledSave& settled, const QString& user, const QStri
     const bool another = !owner.isEmpty() && !user.trimmed().isEmpty() &&
                          owner.compare(user.trimmed(), Qt::CaseInsensitive) != 0;
     const QString who = saver.trimmed().isEmpty() ? QStringLiteral("user %1").arg(owner) : saver.trimmed();
-    if (settled.outcome == SaveOutcome::MadeElsewhere)
-        return QStringLiteral("This workstation's data folder holds the record of an unfinished save made at another "
-                              "workstation (%1%2): the folder was copied from there (another computer, a backup or "
-                              "another account), and what became of that save is told there, not judged here. "
-                              "Check the saved records (the slip list, the patient's charges) and enter it again if "
-                              "it is not there. Once you close this message, the record is kept in %3.")
-            .arg(save, another ? QStringLiteral(", saved by %1").arg(who) : QString(), settled.why);
+    if (settled.outcome == SaveOutcome::MadeElsewhere) {
+        // On this computer a copy of the data folder holds its key too: a
+        // record of another key here means the key was made anew.
+        const QString where =
+            settled.keyMadeAnew
+                ? QStringLiteral("made on this computer under a workstation key that this data folder no longer "
+                                 "holds (%1%2): the key was made anew since that save (its file was removed or "
+                                 "replaced), so what became of that save is not judged here")
+                : QStringLiteral("made at another workstation (%1%2): the folder was copied from another computer, "
+                                 "and what became of that save is told there, not judged here");
+        return QStringLiteral("This workstation's data folder holds the record of an unfinished save %1. Check the "
+                              "saved records (the slip list, the patient's charges) and enter it again if it is not "
+                              "there. Once you close this message, the record is kept in %2.")
+            .arg(where.arg(save, another ? QStringLiteral(", saved by %1").arg(who) : QString()), settled.why);
+    }
     const QString yours = another ? QStringLiteral("The save by %1 of %2").arg(who, save)
                                   : QStringLiteral("Your save of %1").arg(save);
     const QString whose = another ? QStringLiteral("the save by %1 of %2").arg(who, save)

@@ -71,6 +71,9 @@ struct PendingSave {
     QString entry;
     QString user;
     QDateTime at; // the workstation's time of the save
+    // The server's time of the save, as its transaction read it: what its age
+    // is judged by (none in a record of an older program).
+    QDateTime serverAt;
     // The program that sent it, by what neither a reused process id nor a
     // restart of the machine can fake: its process id, the moment the
     // system started that process (clock ticks since the boot) and the
@@ -102,15 +105,20 @@ enum class SaveOutcome { Written, NotWritten, CannotTell, Unreadable, MadeElsewh
 QString outcomeWord(SaveOutcome outcome);
 
 // How long the department keeps a row of the saves' marks (its day, on the
-// server's clock): a save in doubt is judged by its marks only while it is
-// younger than that, by a margin that covers the row's day begun before the
-// save and a clock put right meanwhile; an older one cannot be told.
+// server's clock). The removal keeps the latest cut-off it used: a save whose
+// mark is missing and which was saved before that cut-off cannot be told by
+// its marks. A record of an older program, which knows only the
+// workstation's time of its save, is judged by them only while it is younger
+// than kSaveJudgedDays on that clock and saved that margin after the cut-off.
 constexpr int kSaveMarksKeptDays = 30;
 constexpr int kSaveJudgedDays = kSaveMarksKeptDays - 2;
 struct SettledSave {
     PendingSave save;
     SaveOutcome outcome = SaveOutcome::CannotTell;
     QString why; // CannotTell: why not, in a clerk's words
+    // MadeElsewhere: made on this computer under a workstation key that this
+    // data folder no longer holds (its key was made anew since).
+    bool keyMadeAnew = false;
 };
 // The sentence that tells the user who is logged in (`user`, the acting
 // user's code) what became of a save. One of another user names whose it

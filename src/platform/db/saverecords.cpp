@@ -38,6 +38,7 @@ QJsonObject toJson(const PendingSave& s)
         {QStringLiteral("entry"), s.entry},
         {QStringLiteral("user"), s.user},
         {QStringLiteral("at"), s.at.toString(Qt::ISODate)},
+        {QStringLiteral("serverAt"), s.serverAt.toString(Qt::ISODateWithMs)},
         {QStringLiteral("program"), QString::number(s.programPid)},
         {QStringLiteral("programStarted"), QString::number(s.programStarted)},
         {QStringLiteral("boot"), s.boot},
@@ -69,6 +70,7 @@ std::optional<ClaimedRecord> fromJson(const QJsonObject& o)
     s.entry = o.value(QStringLiteral("entry")).toString();
     s.user = o.value(QStringLiteral("user")).toString();
     s.at = QDateTime::fromString(o.value(QStringLiteral("at")).toString(), Qt::ISODate);
+    s.serverAt = QDateTime::fromString(o.value(QStringLiteral("serverAt")).toString(), Qt::ISODateWithMs);
     s.programPid = o.value(QStringLiteral("program")).toString().toLongLong();
     s.programStarted = o.value(QStringLiteral("programStarted")).toString().toLongLong();
     s.boot = o.value(QStringLiteral("boot")).toString();
