@@ -167,7 +167,7 @@ CancelKind cancelKindOf(const CancelItem& item, const QString& sectionRevenueId)
 
 CancelOutcome cancelItem(db::Database& d, const CancelContext& c, const CancelItem& item)
 {
-    CancelOutcome out{item, false, {}, {}};
+    CancelOutcome out{item, false, {}, {}, false, {}};
     const CancelKind kind = cancelKindOf(item, c.sectionRevenueId);
     if (kind == CancelKind::Other) {
         // Nothing of it would be written: no transaction is begun for it.

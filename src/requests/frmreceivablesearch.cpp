@@ -1,4 +1,5 @@
 #include "requests/frmreceivablesearch.h"
+#include "common/civilstatus.h"
 #include "common/colorscheme.h"
 #include "common/modfunc.h"
 #include "common/session.h"
@@ -192,11 +193,9 @@ bool frmReceivableSearch::OpenReceivableEntry(int row)
         }
         // The age of the list, else the age of the birth date.
         const QString age = col(13).toDouble() != 0 ? col(13) : requests::ageOn(col(12));
-        // Civil status 0 and anything unreadable or out of range show Single.
-        bool ok = false;
-        int civil = col(10).toInt(&ok);
-        if (!ok || civil <= 0 || civil > 5)
-            civil = 1;
+        // The stored civil status, Child (0) among them; a code of no option,
+        // or none, shows Single.
+        const int civil = civilStatusIndex(col(10)).value_or(1);
         ui::ScreenCall call;
         call.owner = this;
         call.handOver = {{QStringLiteral("txtHospNo.text"), col(1)},

@@ -540,19 +540,29 @@ void frmExamBuild::cmdSave_Click()
         }
         return;
     }
+    QString code;
     try {
         if (!results::approverConfirms(this))
             return;
-        results::saveExam(userDb(), e, {s.gSectionRevenueId, s.gSectionCode, results::actingUser()});
+        code = results::saveExam(userDb(), e, {s.gSectionRevenueId, s.gSectionCode, results::actingUser()});
     } catch (const std::exception& ex) {
         results::showFailure(QStringLiteral("The exam could not be saved; nothing was changed."), ex);
         return;
     }
     results::logAction(QStringLiteral("Click Save; "));
+    // A new exam's code is drawn by the save: the box shows it under the
+    // message, and the listings keep it chosen, so the administrator reads
+    // the code the exam got (a fixed rate is marked by it).
+    txtExamID->setText(code);
     ui::MsgBox(QStringLiteral("The entry has been saved."), ui::Buttons::OK, ui::Icon::Information);
     ClearEntry();
     tabBuild->setCurrentIndex(kListings);
     LoadExamList();
+    for (int r = 0; r < grdTable->rowCount(); ++r)
+        if (results::cellText(grdTable, r, 0).trimmed() == code) {
+            grdTable->setCurrentCell(r, 0);
+            break;
+        }
 }
 
 void frmExamBuild::txtSectionID_Enter()

@@ -101,6 +101,7 @@ class frmMain : public QMainWindow {
     // Lock (frmmain_lock.cpp).
     void LockWindow();
     void mnuLock_Click();
+    bool lockKeyOfAnotherWindow(QObject* watched, const QKeyEvent* key);
     void tmrIdle_Timer();
     bool locked() const { return locked_; }
     // Milliseconds since the last keyboard or mouse input of the program.

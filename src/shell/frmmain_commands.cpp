@@ -331,6 +331,8 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
     default:
         break;
     }
+    if (event->type() == QEvent::KeyPress && lockKeyOfAnotherWindow(watched, static_cast<QKeyEvent*>(event)))
+        return true;
     if (event->type() == QEvent::Enter) {
         for (int i = 0; i < 4; ++i)
             if (watched == cmdMain[i] && cmdMain[i]->isEnabled())
@@ -341,6 +343,21 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonRelease && watched == lblUser)
         cancelResult();
     return QMainWindow::eventFilter(watched, event);
+}
+
+// Ctrl+L is the lock's menu shortcut, which an entry form shown modally shuts
+// out of the shortcut map with the rest of the main window. It reaches a form
+// as a key press only when no shortcut of that form took it first (the form's
+// own Ctrl+L keeps its command): then it locks, as the menu does.
+bool frmMain::lockKeyOfAnotherWindow(QObject* watched, const QKeyEvent* key)
+{
+    if (key->key() != Qt::Key_L || (key->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (locked_ || !widget || widget->window() == this || !mnuLock->isEnabled())
+        return false;
+    LockWindow();
+    return true;
 }
 
 void frmMain::keyPressEvent(QKeyEvent* event)

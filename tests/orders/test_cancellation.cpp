@@ -307,6 +307,41 @@ TEST_F(Cancellation, ARefusalSaidInTheClosingMessageIsToldThereOnce)
     EXPECT_TRUE(userDb().takeSettledSaves().empty()) << "told again";
 }
 
+// The same refusal as the only item marked: nothing is cancelled, the form
+// stays open, and the message that says so counts the refusal as told.
+TEST_F(Cancellation, ARefusalSaidWhenNothingWasCancelledIsToldThereOnce)
+{
+    if (testBackend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "a file's commit has no answer to lose";
+    PgProxy proxy;
+    ASSERT_TRUE(logInThrough(proxy.configFor(config_), "xray"));
+    {
+        const db::SaveLabel label(userDb(), {"the earlier entry", "the earlier entry"});
+        proxy.cutNextCommit(PgProxy::Cut::WholeRound, true);
+        EXPECT_THROW(
+            {
+                db::Transaction tx(userDb());
+                userDb().exec("UPDATE RADIOLOGY..tbRadioCharge SET ItemID = ItemID WHERE 1 = 0");
+                tx.commit();
+            },
+            db::CommitOutcomeUnknownError);
+    }
+    proxy.setDown(false);
+    openFor(requestOf("262001"), [&](frmCancellation& f) {
+        ASSERT_EQ(f.grdExams->rowCount(), 3);
+        mark(f, 0);
+        typeInto(f.txtReason, "Wrong patient");
+        click(f.cmdSave);
+    });
+    const auto closing = ui_->lastMessage();
+    ASSERT_TRUE(closing);
+    EXPECT_EQ(closing->kind, "error");
+    EXPECT_TRUE(closing->text.startsWith("0 of 1 item(s) cancelled.")) << closing->text.toStdString();
+    EXPECT_TRUE(closing->text.contains("was written after all")) << closing->text.toStdString();
+    EXPECT_TRUE(cancelledLines().isEmpty());
+    EXPECT_TRUE(userDb().takeSettledSaves().empty()) << "told again";
+}
+
 TEST_F(Cancellation, OutPatientAndCashExamsAndItemsWithNothingToWrite)
 {
     chooseSection("XRAY");

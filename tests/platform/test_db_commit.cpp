@@ -852,8 +852,9 @@ TEST_F(CommitOutcome, AnOutcomeWhoseBoxNeverClosedIsToldAtTheNextLogIn)
         SCOPED_TRACE(role);
         admin->exec("DELETE FROM RADIOLOGY..tbCommitA");
         ASSERT_TRUE(killedWithItsBoxUp(role, store->config()));
-        if (QLatin1String(role) == QLatin1String("learn-by-poll"))
+        if (QLatin1String(role) == QLatin1String("learn-by-poll")) {
             ASSERT_TRUE(killedWithItsBoxUp("tell", store->config())) << "the next log-in told nothing";
+        }
         const auto logIn = [&] {
             SaveKeeper::startProgramAgain();
             auto next = Database::open(store->config());
@@ -1311,10 +1312,11 @@ TEST_F(CommitOutcome, AnOutcomeLearnedIsKeptUntilItIsToldEvenWhenTheProgramEndsF
         // refuses it once, naming it: the clerk saves it again).
         {
             const SaveLabel label(*d, {"the second entry", QStringLiteral("entry-%1").arg(k + 1)});
-            if (learned == Learned::WrittenRefusalShown)
+            if (learned == Learned::WrittenRefusalShown) {
                 expectRefusedAsWritten([&] { saveWith(false, k + 1); });
-            else if (learned == Learned::WrittenRefusalNeverShown)
+            } else if (learned == Learned::WrittenRefusalNeverShown) {
                 EXPECT_THROW(saveWith(false, k + 1), EarlierSaveWrittenError);
+            }
             saveWith(false, k + 1);
         }
         EXPECT_FALSE(d->hasPendingSave());

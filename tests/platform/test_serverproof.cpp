@@ -5,14 +5,19 @@
 // or holding no certificate in PEM form on the workstation.
 #include "platform/db/database.h"
 #include "platform/db/serverproof.h"
+#include "platform/ui/ui.h"
 #include "support/ownserver.h"
 #include "support/testdb.h"
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QScreen>
 #include <QSslCertificate>
 #include <QSslError>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace talvir::db;
@@ -64,6 +69,18 @@ TEST(ServerProof, TheDriversWordsNameTheCauseAndTheMend)
         {"could not read root certificate file \"/etc/talvir/hospital-ca.crt\": error:05800088:x509 certificate "
          "routines::no certificate or crl found",
          ProofFailure::AuthorityFileNotPem, "holds no certificate in the PEM form", "openssl x509 -inform der"},
+        // Read, and a certificate begun in it but cut short (a copy that
+        // stopped part way).
+        {"could not read root certificate file \"/etc/talvir/hospital-ca.crt\": error:04800066:PEM routines::bad end "
+         "line",
+         ProofFailure::AuthorityFileDamaged,
+         "the file that should hold the hospital authority's certificate it checks the server with "
+         "(/etc/talvir/hospital-ca.crt) is damaged or cut short",
+         "who copies the authority's certificate there again, whole"},
+        {"could not read root certificate file \"/etc/talvir/hospital-ca.crt\": PEM lib",
+         ProofFailure::AuthorityFileDamaged, "is damaged or cut short", "copies the authority's certificate there again"},
+        {"could not read root certificate file \"/etc/talvir/hospital-ca.crt\": bad base64 decode",
+         ProofFailure::AuthorityFileDamaged, "is damaged or cut short", "copies the authority's certificate there again"},
         {"connection to server at \"10.0.0.5\", port 5432 failed: server does not support SSL, but SSL was required",
          ProofFailure::NoTlsAtServer,
          "the server at that address does not speak TLS, and this workstation sends nothing unencrypted",
@@ -205,6 +222,38 @@ TEST(ServerProof, ARealServerIsToldByWhatItShows)
         }
     }
 
+    // The authority's certificate cut short, as a copy that stopped part way
+    // leaves it: named as a damaged file, never as one the user may not read
+    // nor as one in another form.
+    {
+        QFile whole(files.authority);
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        const QByteArray pem = whole.readAll();
+        const qsizetype end = pem.indexOf("-----END CERTIFICATE-----");
+        ASSERT_GT(end, 100);
+        const std::pair<const char*, QByteArray> cuts[] = {
+            {"within its text", pem.left(end / 2)},
+            {"before its end line", pem.left(end)},
+            {"within its end line", pem.left(end + 12)},
+        };
+        for (const auto& [where, bytes] : cuts) {
+            SCOPED_TRACE(where);
+            const QString cut = dir.filePath("cut.crt");
+            QFile out(cut);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(bytes);
+            out.close();
+            ConnectionConfig damaged = trusted;
+            damaged.sslRootCert = cut;
+            const std::string advice = told(damaged);
+            EXPECT_PRED2(says, advice,
+                         "the file that should hold the hospital authority's certificate it checks the server with (" +
+                             cut + ") is damaged or cut short");
+            EXPECT_FALSE(says(advice, "cannot read")) << advice;
+            EXPECT_FALSE(says(advice, "readable by every user")) << advice;
+        }
+    }
+
     own.restartShowing(files.expiredCertificate);
     // Expired yesterday (it ends a day before it begins).
     const std::string expired = told(trusted);
@@ -224,6 +273,29 @@ TEST(ServerProof, ARealServerIsToldByWhatItShows)
 
     own.restartShowing(files.serverCertificate);
     EXPECT_EQ(told(trusted), "opened");
+}
+
+// A picture of the message of an authority's file cut short, as the Qt
+// service shows it, for a person to look at; taken only when
+// TALVIR_SCREENSHOT_DIR names a folder (run under a real display).
+TEST(ServerProof, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("TALVIR_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set TALVIR_SCREENSHOT_DIR to take the screenshots";
+    QTimer reader;
+    QObject::connect(&reader, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            QGuiApplication::primaryScreen()->grabWindow(0).save(dir + "/serverproof-cut-short.png");
+            box->done(QMessageBox::Ok);
+        }
+    });
+    reader.start(300);
+    talvir::ui::setUi(nullptr);
+    talvir::ui::ui().showError(
+        QStringLiteral("The department's database could not be opened."),
+        ServerNotProvenError(QStringLiteral("could not read root certificate file \"/etc/talvir/hospital-ca.crt\": "
+                                            "error:04800066:PEM routines::bad end line")));
 }
 
 } // namespace

@@ -336,6 +336,45 @@ TEST_F(AssessmentEntry, ClosingAfterASaveNotKnownYetSaysItWillBeTold)
     EXPECT_TRUE(f->isVisible());
 }
 
+// Save refuses each line at the cell to mend: a zero amount at its price, a
+// missing quantity at its quantity.
+TEST_F(AssessmentEntry, SaveRefusesALineAtTheCellToMend)
+{
+    const struct {
+        const char* what;
+        const char *quantity, *price, *message;
+        C column;
+    } cases[] = {
+        {"a zero amount", "1", "0.00", "Cannot process Zero Amount.LUMBOSACRAL APL", C::ColPrice},
+        {"no quantity", "0", "610.00", "Please enter the quantity for the exam LUMBOSACRAL APL", C::ColQuantity},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto f = form();
+        find(*f, f->optConfined, "260002");
+        f->txtDoctorID->setText("DR001");
+        f->enterText(1, C::ColCode, "XR001");
+        f->enterText(2, C::ColCode, "XR004");
+        ASSERT_EQ(f->cell(2, C::ColParticular), "LUMBOSACRAL APL");
+        // The line as a price read as nothing leaves it (the entry box over
+        // its cell showing the same).
+        const QModelIndex at = f->grdTable->currentIndex();
+        f->model().setCell(2, C::ColQuantity, c.quantity);
+        f->model().setCell(2, C::ColPrice, c.price);
+        f->model().setCell(2, C::ColAmount, c.price);
+        f->txtEntry->setText(f->cell(at.row() + 1, at.column()));
+        f->grdTable->setCurrentIndex(f->grdTable->model()->index(0, int(C::ColDept)));
+        ui_->clear();
+        f->cmdSave_Click();
+        ASSERT_TRUE(ui_->lastMessage());
+        EXPECT_TRUE(ui_->lastMessage()->text.startsWith(c.message)) << ui_->lastMessage()->text.toStdString();
+        EXPECT_NE(f->result(), QDialog::Accepted);
+        EXPECT_EQ(f->grdTable->currentIndex().row(), 1);
+        EXPECT_EQ(f->grdTable->currentIndex().column(), int(c.column));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM BILLING..tbCashAssessment"), 0);
+    }
+}
+
 TEST_F(AssessmentEntry, SaveWritesTheLinesAndAFailedSaveKeepsTheForm)
 {
     auto f = form();

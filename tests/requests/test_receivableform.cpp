@@ -758,4 +758,37 @@ TEST_F(ReceivableSearch, ChargesAreSavedPrintedAndTheClerkIsBackInTheSearch)
     EXPECT_TRUE(papers[1].contains(s.gCurrentUser->employeename()));
 }
 
+// The civil status stored with the patient is the one ticked: Child as
+// Child; Single only for a code of no option or none at all.
+TEST_F(ReceivableSearch, TheStoredCivilStatusIsTheOneTicked)
+{
+    registerReceivableScreens();
+    frmReceivableSearch search;
+    search.show();
+    typeInto(search.txtSearch, "san");
+    pressKey(search.txtSearch, Qt::Key_Return);
+    ASSERT_EQ(search.rows(), 1);
+    const QString patient = search.listCell(1, 1);
+    const struct {
+        const char* stored;
+        int ticked;
+    } cases[] = {{"0", 0}, {"1", 1}, {"5", 5}, {" 3 ", 3}, {"M", 1}, {"", 1}, {"9", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("stored \"") + c.stored + "\"");
+        db().exec("UPDATE PATIENT_DATA..tbMaster SET CivilStatus = ? WHERE HospNum = ?", {c.stored, patient});
+        pressKey(search.txtSearch, Qt::Key_Return);
+        ASSERT_EQ(search.rows(), 1);
+        int ticked = -1;
+        ui_->onModal("frmReceivableEntry", [&](QWidget* w) {
+            auto* f = qobject_cast<frmReceivableEntry*>(w);
+            for (int i = 0; i < int(f->optCivil.size()); ++i)
+                if (f->optCivil[size_t(i)]->isChecked())
+                    ticked = ticked == -1 ? i : 99;
+            return int(QDialog::Rejected);
+        });
+        search.OpenReceivableEntry(1);
+        EXPECT_EQ(ticked, c.ticked);
+    }
+}
+
 } // namespace

@@ -464,6 +464,35 @@ TEST_F(ExamBuild, ANewExamRightAfterOpeningIsChargedOnceALineUnlessItsQuantityIs
     }
 }
 
+// A new exam's Save shows the code it got: in the Exam Code box while the
+// message says it was saved, then as the row chosen in the listings.
+TEST_F(ExamBuild, ANewExamsSaveShowsTheCodeItGot)
+{
+    ui_->onModal("frmExamBuild", [&](QWidget* form) {
+        auto* code = child<QLineEdit>(form, "txtExamID");
+        QString shownUnderTheMessage;
+        ui_->watchMessages([&](const ui::ScriptedUi::Call& c) {
+            if (c.text == "The entry has been saved.")
+                shownUnderTheMessage = code->text();
+        });
+        click(child<QPushButton>(form, "cmdNew"));
+        EXPECT_EQ(code->text(), "NEW");
+        typeInto(child<QLineEdit>(form, "txtExam"), "SKULL SERIES");
+        pickSection(form, "XR");
+        click(child<QPushButton>(form, "cmdSave"));
+        ui_->watchMessages({});
+        EXPECT_EQ(ui_->messages().last(), "The entry has been saved.");
+        EXPECT_EQ(shownUnderTheMessage, "XR006");
+        auto* list = child<QTableWidget>(form, "grdTable");
+        const int chosen = list->currentRow();
+        EXPECT_EQ(chosen >= 0 && list->item(chosen, 0) ? list->item(chosen, 0)->text() : QString(), "XR006");
+        return result(form);
+    });
+    frmExamBuild::display();
+    EXPECT_EQ(db().scalar("SELECT Exam FROM BUILD_FILE..tbCoXrayExam WHERE XrayExamID = 'XR006'").toString(),
+              "SKULL SERIES");
+}
+
 // What the Add / Edit and Supplies tabs show: each box's text or tick and
 // whether it takes input, one line a control.
 QStringList entryBoxes(QWidget* form)

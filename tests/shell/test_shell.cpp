@@ -48,6 +48,7 @@
 #include <QVBoxLayout>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <thread>
 
@@ -1315,6 +1316,49 @@ TEST_F(Shell, TheLockHidesEveryWindowOfTheProgram)
     EXPECT_EQ(covered, main->screen()->geometry());
     EXPECT_TRUE(worklist->isVisible());
     EXPECT_TRUE(main->BonziCharacter->window() && main->BonziCharacter->window()->isVisible());
+}
+
+// Ctrl+L locks with an entry form open as it does over the main window; a
+// form that gives Ctrl+L a command of its own keeps it.
+TEST_F(Shell, CtrlLLocksWithAnEntryFormOpen)
+{
+    ASSERT_TRUE(start("xray"));
+    main->show();
+    main->optRevenueID_Click(0);
+    for (const bool formsOwn : {false, true}) {
+        SCOPED_TRACE(formsOwn ? "a form with a Ctrl+L of its own" : "an entry form");
+        int locks = 0, ownCommand = 0;
+        ui_->onModal("frmStandBy", [&](QWidget* lock) {
+            ++locks;
+            ui_->onModal("frmLogin", logInAs("xray", "demo"));
+            click(child<QPushButton>(lock, "cmdOk"));
+            return static_cast<QDialog*>(lock)->result();
+        });
+        ui_->onModal("frmInPatient", [&](QWidget* form) {
+            // Shown as the program shows it: modal over the main window.
+            form->setWindowModality(Qt::ApplicationModal);
+            if (formsOwn) {
+                auto* own = new QAction(form);
+                own->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+                QObject::connect(own, &QAction::triggered, [&] { ++ownCommand; });
+                form->addAction(own);
+            }
+            form->show();
+            form->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+            QWidget* at = QApplication::focusWidget();
+            EXPECT_TRUE(at && at->window() == form);
+            pressKey(at ? at : form, Qt::Key_L, Qt::ControlModifier);
+            EXPECT_TRUE(form->isVisible()) << "the form waits under the lock";
+            form->hide();
+            return int(QDialog::Rejected);
+        });
+        click(button("btnInRequest"));
+        EXPECT_EQ(ui_->modalCount("frmInPatient"), formsOwn ? 2 : 1);
+        EXPECT_EQ(locks, formsOwn ? 0 : 1);
+        EXPECT_EQ(ownCommand, formsOwn ? 1 : 0);
+        EXPECT_FALSE(action("mnuLock")->isChecked());
+    }
 }
 
 // The unlock asks for someone of the section's department.

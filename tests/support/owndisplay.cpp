@@ -97,7 +97,7 @@ xcb_atom_t atom(const char* name)
 {
     const auto r =
         reply(xcb_intern_atom_reply(x(), xcb_intern_atom(x(), 0, uint16_t(std::strlen(name)), name), nullptr));
-    return r ? r->atom : XCB_ATOM_NONE;
+    return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 // The first window a window property of the root holds, 0 when unset.

@@ -1,5 +1,6 @@
 #include "../common/sectionrevenues.h"
 #include "common/modfunc_reports.h"
+#include "platform/db/procedures.h"
 #include "platform/reports/render.h"
 #include "platform/ui/screens.h"
 #include "ward/admitteder.h"
@@ -165,6 +166,66 @@ TEST_F(RequestLists, PackageStampingWaitsForASuccessfulPrint)
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM STATION..tbNurseLogBook WHERE RequestPrintDate IS NOT NULL").toInt(),
               1)
         << "only the demo's printed one";
+}
+
+// A print or a recognition whose record cannot be written says so in the
+// screen's own sentence, the driver's words under it in the details, and the
+// request stays waiting.
+TEST_F(RequestLists, ARecordThatCannotBeWrittenIsSaidInTheScreensSentence)
+{
+    const QString driver = "ERROR:  could not extend file \"base/16384/24601\": No space left on device";
+    ui_->onModal("frmReport", [](QWidget*) { return 0; });
+    const struct {
+        const char* procedure;
+        const char* sentence;
+        std::function<void()> act;
+        std::function<bool()> written;
+    } cases[] = {
+        {"STATION..spRadio_PackagePaperPrinted", "The paper's print could not be recorded; the request stays in the list.",
+         [&] {
+             ward::frmPrepaidRequest f;
+             ASSERT_TRUE(f.LoadList());
+             auto* grid = child<QTableWidget>(&f, "grdPendingList");
+             grid->setCurrentCell(rowOf(grid, ward::PkgRefNum, "PK260002"), 0);
+             click(child<QPushButton>(&f, "cmdPending"));
+             EXPECT_EQ(grid->rowCount(), 4) << "the request stays in the list";
+         },
+         [&] { return !printedAt("PK260002").isNull(); }},
+        {"Radiology..spRadio_PrepaidRequestPrintStatus", "Error : the request's print could not be recorded.",
+         [&] {
+             ui_->onModal("frmRequestFormPackage", [&](QWidget* w) {
+                 auto* grid = child<QTableWidget>(w, "grdRequest");
+                 grid->setCurrentCell(rowOf(grid, 8, "PP260002"), 2);
+                 click(child<QPushButton>(w, "cmdAccept"));
+                 return 0;
+             });
+             ui::openScreen("frmRequestFormPackage");
+             EXPECT_EQ(ui_->modalCount("frmReport"), 0) << "no form shown for a request not recognised";
+         },
+         [&] {
+             return !db().scalar("SELECT RecognizedDate FROM RADIOLOGY..tbRadioPrepaidRequest WHERE RefNum = 'PP260002'")
+                         .isNull();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.procedure);
+        ui_->clear();
+        struct Refused {
+            QString name;
+            db::Need need = db::Procedures::need(name);
+            db::Procedure keep = *db::Procedures::find(name);
+            ~Refused() { db::Procedures::add(name, need, keep); }
+        } refused{c.procedure};
+        db::Procedures::add(c.procedure, refused.need,
+                            [&](db::Database&, const db::ProcArgs&) -> db::Result { throw db::DbError(driver); });
+        c.act();
+        EXPECT_FALSE(c.written());
+        ASSERT_EQ(ui_->errors().size(), 1u);
+        const auto shown = ui_->errors()[0];
+        EXPECT_TRUE(shown.text.startsWith(c.sentence)) << shown.text.toStdString();
+        EXPECT_FALSE(shown.text.contains("No space left")) << "the driver's words go under it";
+        EXPECT_TRUE(shown.details.contains(driver)) << shown.details.toStdString();
+    }
 }
 
 // Printing the last request says that all are acknowledged and closes; with

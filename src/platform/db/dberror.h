@@ -128,6 +128,7 @@ enum class ProofFailure {
     NoAuthorityFile,         // detail: the file
     AuthorityFileUnreadable, // detail: the file
     AuthorityFileNotPem,     // detail: the file, read but holding no certificate in PEM form
+    AuthorityFileDamaged,    // detail: the file, read and holding a certificate begun but cut short or damaged
 };
 struct ProofFinding {
     ProofFailure failure = ProofFailure::NotKnown;

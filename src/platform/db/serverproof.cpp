@@ -62,11 +62,21 @@ ProofFinding proofFindingOfWords(const QString& text)
     // file, a folder): OpenSSL's words after it tell them apart.
     static const QRegularExpression unreadable(
         QStringLiteral("could not read root certificate file \"([^\"]*)\"(:[^\n]*)?"));
-    if (const auto m = unreadable.match(text); m.hasMatch())
-        return {m.captured(2).contains(QLatin1String("no certificate or crl found"), Qt::CaseInsensitive)
-                    ? ProofFailure::AuthorityFileNotPem
-                    : ProofFailure::AuthorityFileUnreadable,
-                m.captured(1)};
+    if (const auto m = unreadable.match(text); m.hasMatch()) {
+        const QString said = m.captured(2);
+        if (said.contains(QLatin1String("no certificate or crl found"), Qt::CaseInsensitive))
+            return {ProofFailure::AuthorityFileNotPem, m.captured(1)};
+        // A certificate begun in the file and cut short (a copy that stopped
+        // part way): OpenSSL found its first line and no proper end, text
+        // that does not decode, or says only that its PEM reader failed
+        // ("PEM lib", a file cut just before its end line); the file was
+        // read, so its rights are no cause.
+        for (const char* words :
+             {"bad end line", "bad base64 decode", "PEM lib", "asn1", "too long", "not enough data"})
+            if (said.contains(QLatin1String(words), Qt::CaseInsensitive))
+                return {ProofFailure::AuthorityFileDamaged, m.captured(1)};
+        return {ProofFailure::AuthorityFileUnreadable, m.captured(1)};
+    }
     static const QRegularExpression otherHost(
         QStringLiteral("server certificate for \"([^\"]*)\"(?: \\(and \\d+ other names?\\))? does not match host "
                        "name \"([^\"]*)\""));
@@ -162,6 +172,13 @@ QString proofAdvice(const ProofFinding& f)
         mend = QStringLiteral("puts the authority's certificate there in PEM form; one in DER form converts with "
                               "\"openssl x509 -inform der -in <the DER file> -out %1\"")
                    .arg(detail);
+        break;
+    case ProofFailure::AuthorityFileDamaged:
+        cause = QStringLiteral("the file that should hold the hospital authority's certificate it checks the server "
+                               "with (%1) is damaged or cut short: a certificate begins in it but does not end as one "
+                               "in PEM form ends (\"-----END CERTIFICATE-----\"), as when a copy stopped part way")
+                    .arg(detail);
+        mend = QStringLiteral("copies the authority's certificate there again, whole (the file holds no secret)");
         break;
     }
     return QStringLiteral("The server at the department's database address could not prove that it is the "

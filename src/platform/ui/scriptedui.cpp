@@ -62,6 +62,8 @@ Answer ScriptedUi::msgBox(const QString& text, Buttons buttons, Icon icon, const
                           std::optional<Answer> defaultButton)
 {
     calls_.push_back({QStringLiteral("msgBox"), text, title, buttons, icon, defaultButton, {}});
+    if (messageWatcher_)
+        messageWatcher_(calls_.back());
     if (!answers_.empty()) {
         const Answer a = answers_.front();
         answers_.pop_front();

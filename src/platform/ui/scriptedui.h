@@ -55,6 +55,9 @@ class ScriptedUi final : public UiService {
     // Sees every form shown modally, before its own handler (a check that
     // walks the program's windows).
     void watchModals(std::function<void(QWidget*)> watcher) { watcher_ = std::move(watcher); }
+    // Sees every message box as it is shown, before it is answered (what
+    // the form shows beneath it).
+    void watchMessages(std::function<void(const Call&)> watcher) { messageWatcher_ = std::move(watcher); }
 
     const std::vector<Call>& calls() const { return calls_; }
     QStringList messages() const; // texts of the message boxes and errors, in order
@@ -87,6 +90,7 @@ class ScriptedUi final : public UiService {
     std::deque<bool> prints_;
     QMap<QString, FormHandler> handlers_;
     std::function<void(QWidget*)> watcher_;
+    std::function<void(const Call&)> messageWatcher_;
 };
 
 } // namespace talvir::ui
