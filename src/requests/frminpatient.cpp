@@ -349,7 +349,9 @@ void frmInPatient::loadWaitingRequest(bool ward)
             if (!reason.isEmpty())
                 txtReason->setPlainText(reason);
         }
-        txtRemarks->setPlainText(StoredProcs::GetNurseRequestRemarks(id, s.gSectionRevenueId));
+        // The remarks the ward wrote on this request, not on the admission's latest.
+        const auto own = requests::wardRequestMarks(wardRequestNum_.trimmed());
+        txtRemarks->setPlainText(own ? own->remarks.trimmed() : QString());
     }
 }
 

@@ -334,11 +334,13 @@ QString wardRequestReason(const QString& requestNum)
 std::optional<WardRequestMarks> wardRequestMarks(const QString& requestNum)
 {
     const db::Result r = userDb().query(
-        QStringLiteral("SELECT Stat, StationID FROM STATION..tbNurseCommunicationFile WHERE RequestNum = ?"),
+        QStringLiteral("SELECT Stat, StationID, COALESCE(Remarks, '') AS Remarks FROM STATION..tbNurseCommunicationFile"
+                       " WHERE RequestNum = ? ORDER BY CommID"),
         {requestNum});
     if (r.empty())
         return std::nullopt;
-    return WardRequestMarks{r.first().text(QStringLiteral("Stat")), r.first().text(QStringLiteral("StationID"))};
+    return WardRequestMarks{r.first().text(QStringLiteral("Stat")), r.first().text(QStringLiteral("StationID")),
+                            r.first().text(QStringLiteral("Remarks"))};
 }
 
 } // namespace talvir::requests

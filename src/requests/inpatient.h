@@ -128,10 +128,10 @@ QString requestingNurseName(const QString& employeeId);
 // The reason the ward gave with its request of that number; empty when there
 // is none.
 QString wardRequestReason(const QString& requestNum);
-// A ward request's Stat mark ("Y") and nursing station; nothing when the
-// request is not found.
+// A ward request's Stat mark ("Y"), nursing station and remarks; nothing
+// when the request is not found.
 struct WardRequestMarks {
-    QString stat, stationId;
+    QString stat, stationId, remarks;
 };
 std::optional<WardRequestMarks> wardRequestMarks(const QString& requestNum);
 

@@ -183,8 +183,8 @@ TEST_F(WardProcessing, AnAdmittedPatientsStatRequestIsHandedOverSavedAndLeavesTh
     EXPECT_TRUE(session().gNurseRequestRevenueId.isEmpty()); // handed over for that entry only
 }
 
-// The request processed is entered as the ward wrote it: its own reason and
-// lines, not the admission's earlier request's reason nor the lines of the
+// The request processed is entered as the ward wrote it: its own reason,
+// remarks and lines, not the admission's earlier request's reason nor the lines of the
 // admission's other waiting request, which stays in the queue.
 TEST_F(WardProcessing, TheRequestProcessedCarriesItsOwnReasonAndLines)
 {
@@ -206,6 +206,8 @@ TEST_F(WardProcessing, TheRequestProcessedCarriesItsOwnReasonAndLines)
         opened = true;
         auto* e = static_cast<frmInPatient*>(w);
         EXPECT_EQ(e->txtReason->toPlainText(), "Abdominal distension");
+        // The ward wrote no remarks on it (only on its other request).
+        EXPECT_TRUE(e->txtRemarks->toPlainText().isEmpty()) << e->txtRemarks->toPlainText().toStdString();
         QStringList codes;
         for (int line = 1; line <= e->lines(); ++line)
             if (!e->cell(line, requests::ColCode).trimmed().isEmpty())
