@@ -143,7 +143,8 @@ void bareRequests(Native& n, const Range& r, const QStringList& revenues, Reques
                     server::keyedJoin(b, "BUILD_FILE..tbCoDoctor", "rd", "LastName, FirstName, Title", "DoctorID",
                                       "r.DoctorID") +
                     u' ' + server::keyedJoin(b, "PATIENT_DATA..tbPatient", "p", "RoomClass, RoomID", "IdNum", "r.IdNum") +
-                    QStringLiteral(" LEFT JOIN BUILD_FILE..tbCoroom rl ON rl.RoomID = p.RoomID");
+                    QStringLiteral(" LEFT JOIN BUILD_FILE..tbCoroom rl ON rl.RoomID = p.RoomID ") +
+                    server::keyedJoin(b, "BUILD_FILE..tbCoroom", "rq", "RoomClassID", "RoomID", "r.RoomID");
     QString resultColumns = QStringLiteral("'' AS RadiologistID, '' AS Radiologist, '' AS RadTech, '' AS Equipment");
     if (!results.isEmpty()) {
         joins += u' ' +
@@ -161,7 +162,8 @@ void bareRequests(Native& n, const Range& r, const QStringList& revenues, Reques
               " COALESCE(m.Sex, '') AS Sex, COALESCE(r.PatientType, '') AS PatientType, r.ItemID,"
               " COALESCE(r.Exam, '') AS Exam, COALESCE(r.DoctorID, '') AS DoctorID, %2 AS RequestingDoctor,"
               " COALESCE(rd.Title, '') AS Specialty, COALESCE(r.Amount, 0) AS Amount, COALESCE(r.Status, 'X') AS Status,"
-              " r.VerifyDate, COALESCE(NULLIF(TRIM(rl.RoomClassID), ''), p.RoomClass, '') AS RoomClass,"
+              " r.VerifyDate, COALESCE(NULLIF(TRIM(rq.RoomClassID), ''), NULLIF(TRIM(rl.RoomClassID), ''),"
+              " p.RoomClass, '') AS RoomClass,"
               " COALESCE(r.UserID, '') AS EnteredBy, %3"
               " FROM RADIOLOGY..tbRadiologyRequests r %4"
               " WHERE r.RevenueID IN (%5) AND r.RequestDate >= ? AND r.RequestDate < ? AND COALESCE(r.swfin, '') <> 'C'%6")

@@ -43,12 +43,12 @@ constexpr QLatin1String kLinesOf("SELECT COALESCE(ORNumber, '') AS ORNumber, Rec
 // The file number as both of the assessment's roads store it, in the
 // caller's transaction: drawn from the series of the section of the clerk's
 // section code, the cash prefix before a drawn one.
-QString storeCashFileNumber(db::Database& d, const Session& s, const QString& key, const QString& number,
-                            bool proposed, const FilePatient& patient)
+StoredFileNumber storeCashFileNumber(db::Database& d, const Session& s, const QString& key, const QString& number,
+                                     bool proposed, const FilePatient& patient)
 {
     const SectionInfo* sec = sectionByCode(s.gSectionCode);
-    return storeFileNumber(d, kAssessmentRight, key, sec ? s.*sec->revenueId : s.gSectionRevenueId, number, proposed,
-                           patient, s.gCashFileNum);
+    return storePatientsFileNumber(d, kAssessmentRight, key, sec ? s.*sec->revenueId : s.gSectionRevenueId, number,
+                                   proposed, patient, s.gCashFileNum);
 }
 
 bool hasCode(const AssessmentLine& l)
@@ -217,10 +217,15 @@ SaveOutcome saveAssessment(db::Database& d, const AssessmentEntry& e, const Sess
         out.lastSectionRevenue = sectionId;
     }
     // The number shown as the patient's is held from now on: a proposal is
-    // drawn here, so that no other form gives it to another patient.
-    if (!e.fileNumber.trimmed().isEmpty())
-        out.fileNumber = storeCashFileNumber(d, s, s.gSectionRevenueId, e.fileNumber, e.fileNumberIsNew,
-                                             {e.hospNum, e.lastName, e.firstName, e.middleName});
+    // drawn here, so that no other form gives it to another patient, unless
+    // the patient was given a number elsewhere meanwhile, which he keeps.
+    if (!e.fileNumber.trimmed().isEmpty()) {
+        const StoredFileNumber stored = storeCashFileNumber(d, s, s.gSectionRevenueId, e.fileNumber,
+                                                            e.fileNumberIsNew,
+                                                            {e.hospNum, e.lastName, e.firstName, e.middleName});
+        out.fileNumber = stored.number;
+        out.fileNumberWasHis = stored.alreadyHis;
+    }
     writeBusinessLog(d, BusinessAction::AssessmentEntry, LogUser::Approver, {e.hospNum});
     tx.commit();
     return out;
@@ -492,7 +497,7 @@ QString storeAssessmentFileNumber(db::Database& d, const Session& s, const QStri
                                   bool proposed, const FilePatient& patient)
 {
     db::Transaction tx(d);
-    const QString stored = storeCashFileNumber(d, s, key, number, proposed, patient);
+    const QString stored = storeCashFileNumber(d, s, key, number, proposed, patient).number;
     tx.commit();
     return stored;
 }

@@ -872,9 +872,14 @@ std::optional<QString> frmAssess::SaveAssessment()
     recordIssuedAssessments(s, outcome);
     EntrySaved = true;
     QString saved = QStringLiteral("Assessment successfully saved!");
-    // The series' next number may have gone to another patient since it was
-    // shown: the clerk writes the one held on the folder.
-    if (!outcome.fileNumber.isEmpty() && outcome.fileNumber != e.fileNumber.trimmed())
+    // The patient may have been given a number elsewhere since the proposal
+    // was shown, which he keeps; or the series' next number may have gone to
+    // another patient: the clerk writes the one held on the folder.
+    if (outcome.fileNumberWasHis)
+        saved += QStringLiteral("\nThe patient already had file number %1, given at another workstation meanwhile; "
+                                "that number is kept.")
+                     .arg(outcome.fileNumber);
+    else if (!outcome.fileNumber.isEmpty() && outcome.fileNumber != e.fileNumber.trimmed())
         saved += QStringLiteral("\nThe patient's file number is %1 (%2 was given to another patient meanwhile).")
                      .arg(outcome.fileNumber, e.fileNumber.trimmed());
     txtFileNumber->setText(outcome.fileNumber.isEmpty() ? txtFileNumber->text() : outcome.fileNumber);

@@ -309,13 +309,15 @@ void frmInPatient::loadWaitingRequest(bool ward)
 {
     auto& s = session();
     const QString id = IdNum_.isEmpty() ? txtAdmNo->text() : IdNum_;
-    const db::Result r = waitingRequestLines(ward, id, s);
+    // A ward request processed by its number brings its own lines alone.
+    const db::Result r = waitingRequestLines(ward, id, s, ward ? wardRequestNum_ : QString());
     if (r.empty()) {
         // Someone took the request meanwhile: the form opens as an empty
         // entry of the patient, usable as one opened from the main window.
         ui::MsgBox(QStringLiteral("The patient has no waiting request in the section."), ui::Buttons::OK,
                    ui::Icon::Warning);
         NursingRequest_ = SchedRequest_ = false;
+        wardRequestNum_.clear();
         SetGridLayout();
         return;
     }
@@ -344,11 +346,14 @@ void frmInPatient::loadWaitingRequest(bool ward)
     txtCSlip->clear();
     if (ward) {
         if (txtReason->toPlainText().trimmed().isEmpty()) {
-            const QString reason = requests::wardRequestReason(s.gSectionRevenueId, id);
+            // The reason the ward gave with this request, not another's.
+            const QString reason = requests::wardRequestReason(wardRequestNum_);
             if (!reason.isEmpty())
                 txtReason->setPlainText(reason);
         }
-        txtRemarks->setPlainText(StoredProcs::GetNurseRequestRemarks(id, s.gSectionRevenueId));
+        // The remarks the ward wrote on this request, not on the admission's latest.
+        const auto own = requests::wardRequestMarks(wardRequestNum_.trimmed());
+        txtRemarks->setPlainText(own ? own->remarks.trimmed() : QString());
     }
 }
 
@@ -448,7 +453,7 @@ void frmInPatient::GetDiagnosis()
 void frmInPatient::readDiagnosis()
 {
     const ClinicalHistory h = exchangeBriefHistory(txtAdmNo->text(), txtReason->toPlainText(),
-                                                   txtSurgical->toPlainText(), ItemID_, session().gSectionRevenueId);
+                                                   txtSurgical->toPlainText(), NursingRequest_ ? wardRequestNum_ : QString());
     if (!h.found)
         return;
     txtDiagnosis->setPlainText(h.diagnosis);

@@ -41,6 +41,8 @@ class frmInPatient : public requests::EntryForm, public requests::PatientHeader 
     Q_PROPERTY(QString NursingRemarks MEMBER NursingRemarks_)
     Q_PROPERTY(QString IdNum MEMBER IdNum_)
     Q_PROPERTY(QString ItemID MEMBER ItemID_)
+    // The ward request processed: its own lines, reason and marks are loaded.
+    Q_PROPERTY(QString WardRequestNum MEMBER wardRequestNum_)
 
   public:
     explicit frmInPatient(QWidget* parent = nullptr);

@@ -25,8 +25,8 @@ namespace {
 constexpr QLatin1String kSearch("RADIOLOGY..spRadio_SearchAdmittedPatients");
 constexpr QLatin1String kSetup("Radiology..Sp_RadioSetup");
 constexpr QLatin1String kBriefHistory("RADIOLOGY..Radio_BriefHistory");
-constexpr QLatin1String kWardReason("SELECT COALESCE(Reason, '') AS Remarks FROM STATION..tbNurseCommunicationFile"
-                                    " WHERE RevenueID = ? AND IDNum = ? AND ItemID = ?");
+constexpr QLatin1String kWardReason("SELECT COALESCE(Reason, '') AS Reason FROM STATION..tbNurseCommunicationFile"
+                                    " WHERE RequestNum = ? ORDER BY CommID");
 
 AdmittedPatient patientOf(const db::Row& r, const QDate& today)
 {
@@ -146,17 +146,13 @@ Money priceInPatientExam(const InPatientExam& exam, const pricing::PricingFacts&
 }
 
 ClinicalHistory exchangeBriefHistory(const QString& admissionNum, const QString& typedReason,
-                                     const QString& typedSurgical, const QString& itemId,
-                                     const QString& sectionRevenueId)
+                                     const QString& typedSurgical, const QString& wardRequestNum)
 {
     db::Database& d = userDb();
     const QVariantList values{admissionNum, typedReason.trimmed(), typedSurgical.trimmed()};
     if (admissionNum != u"CASH")
         d.call(kBriefHistory, QVariantList{QStringLiteral("1")} + values);
-    QString wardReason;
-    const db::Result ward = d.query(kWardReason, {sectionRevenueId, admissionNum, itemId});
-    if (!ward.empty())
-        wardReason = ward.first().text(QStringLiteral("Remarks"));
+    const QString wardReason = wardRequestReason(wardRequestNum);
     ClinicalHistory h;
     const db::Result brief = d.call(kBriefHistory, QVariantList{QStringLiteral("0")} + values);
     if (brief.empty())
@@ -164,7 +160,12 @@ ClinicalHistory exchangeBriefHistory(const QString& admissionNum, const QString&
     h.found = true;
     h.diagnosis = brief.first().text(QStringLiteral("AdmDiagnosis"));
     const QString reason = brief.first().text(QStringLiteral("ImagingReason"));
-    h.reason = reason.trimmed().isEmpty() ? wardReason : reason;
+    // Nothing typed: the ward's reason for this request, not the admission's
+    // stored one, which an earlier request left.
+    if (typedReason.trimmed().isEmpty() && !wardReason.trimmed().isEmpty())
+        h.reason = wardReason;
+    else
+        h.reason = reason.trimmed().isEmpty() ? wardReason : reason;
     h.surgical = brief.first().text(QStringLiteral("SurgicalReason"));
     return h;
 }
@@ -296,23 +297,24 @@ QString requestingNurseName(const QString& employeeId)
         .trimmed();
 }
 
-QString wardRequestReason(const QString& revenueId, const QString& idNum)
+QString wardRequestReason(const QString& requestNum)
 {
-    const db::Result r =
-        userDb().query(QStringLiteral("SELECT COALESCE(Reason, '') AS Reason FROM STATION..tbNurseCommunicationFile"
-                                      " WHERE RevenueID = ? AND IDNum = ? ORDER BY RequestNum"),
-                       {revenueId, idNum});
+    if (requestNum.trimmed().isEmpty())
+        return {};
+    const db::Result r = userDb().query(kWardReason, {requestNum.trimmed()});
     return r.empty() ? QString() : r.first().text(QStringLiteral("Reason"));
 }
 
 std::optional<WardRequestMarks> wardRequestMarks(const QString& requestNum)
 {
     const db::Result r = userDb().query(
-        QStringLiteral("SELECT Stat, StationID FROM STATION..tbNurseCommunicationFile WHERE RequestNum = ?"),
+        QStringLiteral("SELECT Stat, StationID, COALESCE(Remarks, '') AS Remarks FROM STATION..tbNurseCommunicationFile"
+                       " WHERE RequestNum = ? ORDER BY CommID"),
         {requestNum});
     if (r.empty())
         return std::nullopt;
-    return WardRequestMarks{r.first().text(QStringLiteral("Stat")), r.first().text(QStringLiteral("StationID"))};
+    return WardRequestMarks{r.first().text(QStringLiteral("Stat")), r.first().text(QStringLiteral("StationID")),
+                            r.first().text(QStringLiteral("Remarks"))};
 }
 
 } // namespace talvir::requests

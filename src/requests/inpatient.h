@@ -60,15 +60,16 @@ Money priceInPatientExam(const InPatientExam& exam, const pricing::PricingFacts&
 
 // The admission's brief history: the admission diagnosis, the reason for the
 // imaging request and the surgical history, after the typed reason and
-// history were kept (except for a cash admission); the ward's reason for the
-// request when the stored reason is blank.
+// history were kept (except for a cash admission). An entry of a ward
+// request (`wardRequestNum`, empty for a typed entry) has that request's own
+// reason where none is typed, before the admission's stored one, which may
+// be an earlier request's; the stored reason otherwise.
 struct ClinicalHistory {
     QString diagnosis, reason, surgical;
     bool found = false;
 };
 ClinicalHistory exchangeBriefHistory(const QString& admissionNum, const QString& typedReason,
-                                     const QString& typedSurgical, const QString& itemId,
-                                     const QString& sectionRevenueId);
+                                     const QString& typedSurgical, const QString& wardRequestNum);
 
 // The title of a section's cost-centre slip ("X-RAY COST CENTER SLIP"); empty
 // for a code that names no section.
@@ -119,13 +120,13 @@ std::optional<std::array<QString, 8>> askLineFilms(const std::array<QString, 8>&
 // the id itself when no employee has it, empty for an empty id.
 QString requestingNurseName(const QString& employeeId);
 
-// The reason the ward gave with the admission's first ward request to the
-// section; empty when there is none.
-QString wardRequestReason(const QString& revenueId, const QString& idNum);
-// A ward request's Stat mark ("Y") and nursing station; nothing when the
-// request is not found.
+// The reason the ward gave with its request of that number; empty when there
+// is none.
+QString wardRequestReason(const QString& requestNum);
+// A ward request's Stat mark ("Y"), nursing station and remarks; nothing
+// when the request is not found.
 struct WardRequestMarks {
-    QString stat, stationId;
+    QString stat, stationId, remarks;
 };
 std::optional<WardRequestMarks> wardRequestMarks(const QString& requestNum);
 

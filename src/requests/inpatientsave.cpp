@@ -26,6 +26,8 @@ constexpr QLatin1String kFileNumHolder(
     " FirstName, COALESCE(m.MiddleName, fn.MiddleName) AS MiddleName FROM RADIOLOGY..tbRadioFileNum fn"
     " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = fn.HospNum"
     " WHERE fn.RevenueID = ? AND fn.FileNum = ? AND fn.HospNum <> ?");
+constexpr QLatin1String kFileNumOfPatient("SELECT FileNum FROM RADIOLOGY..tbRadioFileNum"
+                                          " WHERE RevenueID = ? AND HospNum = ?");
 constexpr QLatin1String kScheduleDone("RADIOLOGY..spRadio_ScheduleDone");
 
 const SectionInfo* sectionOfRevenueId(const Session& s, const QString& revenueId)
@@ -89,10 +91,16 @@ FileNumberHeld::FileNumberHeld(const QString& fileNumber, const FilePatient& h)
 {
 }
 
-QString storeFileNumber(db::Database& d, int screenRight, const QString& fileSection, const QString& seriesSection,
-                        const QString& number, bool drawn, const FilePatient& p, const QString& drawnPrefix)
+StoredFileNumber storePatientsFileNumber(db::Database& d, int screenRight, const QString& fileSection,
+                                         const QString& seriesSection, const QString& number, bool drawn,
+                                         const FilePatient& p, const QString& drawnPrefix)
 {
     const QString hosp = p.hospNum.trimmed();
+    if (drawn) {
+        const db::Result own = d.query(kFileNumOfPatient, {fileSection, hosp});
+        if (!own.empty() && !own.first().text(QStringLiteral("FileNum")).trimmed().isEmpty())
+            return {own.first().text(QStringLiteral("FileNum")).trimmed(), true};
+    }
     auto holderOf = [&](const QString& n) -> std::optional<FilePatient> {
         const db::Result r = d.query(kFileNumHolder, {fileSection, n, hosp});
         if (r.empty())
@@ -117,7 +125,13 @@ QString storeFileNumber(db::Database& d, int screenRight, const QString& fileSec
     }
     d.call(kFileNumUpdate, {fileSection, fileNumber, hosp, p.lastName.trimmed(), p.firstName.trimmed(),
                             p.middleName.trimmed(), screenRight});
-    return fileNumber;
+    return {fileNumber, false};
+}
+
+QString storeFileNumber(db::Database& d, int screenRight, const QString& fileSection, const QString& seriesSection,
+                        const QString& number, bool drawn, const FilePatient& p, const QString& drawnPrefix)
+{
+    return storePatientsFileNumber(d, screenRight, fileSection, seriesSection, number, drawn, p, drawnPrefix).number;
 }
 
 bool isDoctorFeeCode(const QString& dept)

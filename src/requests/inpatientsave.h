@@ -108,6 +108,20 @@ constexpr int kReceivableRight = 28;
 // `screenRight` is the right of the screen that keeps the number (the
 // cash assessment's, out-patient, in-patient or receivable entry's), which a
 // refusal names.
+//
+// A proposal is drawn only for a patient who still has no number under
+// `fileSection`, as his row reads in the caller's transaction (one writer at
+// a time, so no other save gives him one meanwhile): one given to him at
+// another workstation since the proposal was shown is his folder's, and is
+// kept as it is, nothing drawn or written over it.
+struct StoredFileNumber {
+    QString number;
+    bool alreadyHis = false; // the patient's own number, kept in place of a proposal
+};
+StoredFileNumber storePatientsFileNumber(db::Database& d, int screenRight, const QString& fileSection,
+                                         const QString& seriesSection, const QString& number, bool drawn,
+                                         const FilePatient& patient, const QString& drawnPrefix = QString());
+// The number stored, as above.
 QString storeFileNumber(db::Database& d, int screenRight, const QString& fileSection, const QString& seriesSection,
                         const QString& number, bool drawn, const FilePatient& patient,
                         const QString& drawnPrefix = QString());
@@ -167,6 +181,7 @@ struct SaveOutcome {
     QString lastSlip;           // the slip of the section of the last line saved
     QString lastSectionRevenue; // and that section's revenue id
     QString fileNumber;         // the file number stored (the series' own for a new one)
+    bool fileNumberWasHis = false; // a proposal's place taken by the number the patient already had
 };
 
 // Writes the entry in one transaction on the connection: in all-sections mode

@@ -278,15 +278,19 @@ FundView fundView(const QString& hospNum, const QString& idNum, const QString& r
 
 namespace talvir::requests {
 
-db::Result waitingRequestLines(bool ward, const QString& idNum, const Session& s)
+db::Result waitingRequestLines(bool ward, const QString& idNum, const Session& s, const QString& wardRequestNum)
 {
     db::Database& d = userDb();
     const QString id = idNum.trimmed();
     if (ward) {
+        const QString number = wardRequestNum.trimmed();
         if (s.gUnifiedSections && !s.gReceiveRequestsByModality)
-            return d.call(QStringLiteral("RADIOLOGY..spRadio_NurseRequestByIdNum_AllSecs"), {id});
-        return d.call(QStringLiteral("RADIOLOGY..spRadio_NurseRequestByIdNum"),
-                      {s.gSectionNumber, id, s.gNurseRequestRevenueId});
+            return d.call(QStringLiteral("RADIOLOGY..spRadio_NurseRequestByIdNum_AllSecs"),
+                          number.isEmpty() ? QVariantList{id} : QVariantList{id, number});
+        QVariantList args{s.gSectionNumber, id, s.gNurseRequestRevenueId};
+        if (!number.isEmpty())
+            args << QString() << number;
+        return d.call(QStringLiteral("RADIOLOGY..spRadio_NurseRequestByIdNum"), args);
     }
     if (s.gUnifiedSections)
         return d.call(QStringLiteral("RADIOLOGY..spRadio_SchedRequestByIdNum_AllSecs"), {id});

@@ -163,8 +163,11 @@ namespace talvir::requests {
 // as the entry grid binds them: field k into column k + 1 for the grid's
 // columns, then RequestNum, DoctorID, DoctorName and isportable by name. All
 // sections' requests in all-sections mode (unless the workstation receives
-// them by modality), else those of the request's own revenue id.
-db::Result waitingRequestLines(bool ward, const QString& idNum, const Session& s);
+// them by modality), else those of the request's own revenue id. A ward
+// request processed by its number (`wardRequestNum`) brings its own lines
+// alone, whatever else the visit has waiting.
+db::Result waitingRequestLines(bool ward, const QString& idNum, const Session& s,
+                               const QString& wardRequestNum = QString());
 // Cancels the visit's pending ward request of an item.
 void revokeWardRequest(const QString& revenueId, const QString& itemCode, const QString& idNum, const QString& user);
 

@@ -1,24 +1,23 @@
 #include "requests/pricing.h"
+#include "server/rateletter.h"
 #include <algorithm>
 
 namespace talvir::pricing {
 
 namespace {
 
-const QString kRoomLetters = QStringLiteral("ABCDEFG");
-
 Decimal m(Money v)
 {
     return Decimal::fromMoney(v);
 }
 
-// The room class's rate (RateA to RateG); nothing for another letter.
+// The room class's rate (RateA to RateG), the same letters on every form;
+// nothing for another letter, H (the HMO rate) among them.
 std::optional<Decimal> roomRate(const ExamRates& r, const PricingFacts& f)
 {
-    const QString letter = f.roomClass.trimmed().toUpper();
-    if (letter.size() != 1 || !kRoomLetters.contains(letter))
+    if (!server::isRoomLetter(f.roomClass))
         return std::nullopt;
-    return m(*r.rate(letter));
+    return m(*r.rate(f.roomClass));
 }
 
 // The company mode read as a number, as the setup editor stores it.
@@ -166,14 +165,15 @@ PriceRule cashBasisRate()
             }};
 }
 
-// Any letter A to H, the HMO letter included; nothing for another.
+// The room class's rate; nothing for another letter, which leaves the
+// regular rate.
 PriceRule roomLetterRate()
 {
     return {QStringLiteral("room class rate"), [](const ExamRates& r, const PricingFacts& f) -> std::optional<Decimal> {
-                const auto rate = r.rate(f.roomClass);
+                const auto rate = roomRate(r, f);
                 if (!rate)
                     return std::nullopt;
-                return m(*rate) * f.internationalFactor;
+                return *rate * f.internationalFactor;
             }};
 }
 
@@ -183,11 +183,11 @@ PriceRule regularRateWithoutFactor()
             [](const ExamRates& r, const PricingFacts&) -> std::optional<Decimal> { return m(r.letters[0]); }};
 }
 
-// The receivable entry's rules: the rate letters A to H, no factor.
+// The receivable entry's rules: the room class's rate, no factor; 0 for
+// another letter, which the form refuses.
 Decimal letterRate(const ExamRates& r, const PricingFacts& f)
 {
-    const auto rate = r.rate(f.roomClass);
-    return rate ? m(*rate) : Decimal();
+    return roomRate(r, f).value_or(Decimal());
 }
 
 Decimal withCompanyMarkup(const Decimal& price, const PricingFacts& f)

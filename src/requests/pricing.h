@@ -15,8 +15,9 @@
 namespace talvir::pricing {
 
 // An exam's rates as the exam master holds them: RateA to RateH by letter
-// (A to G the room classes, F also the foundation rate, B also the emergency
-// rate, H the HMO rate), the ICU rate and the ER rate (RateI).
+// (A to G the room classes on every form, server::isRoomLetter; F also the
+// foundation rate, B also the emergency rate, H the HMO rate), the ICU rate
+// and the ER rate (RateI).
 struct ExamRates {
     std::array<Money, 8> letters{}; // RateA .. RateH
     Money icu;                      // ICURate
@@ -88,7 +89,7 @@ PricePolicy outPatientPricePolicy();
 // Cash assessment pricing: RateA for an out-patient whatever else holds;
 // for a walk-in or admitted patient the section's cash basis, 1 giving
 // Rate G and 2 Rate A, each times the international factor, else the rate
-// letter A to H of the room class times the factor, else RateA without it;
+// letter A to G of the room class times the factor, else RateA without it;
 // then the foundation rate (VelmoraCash) and the emergency rate RateB
 // (ERCash), which wins over the foundation rate, both without the factor
 // and for every kind of patient. The Portable box changes no price: the
@@ -104,7 +105,7 @@ std::optional<QString> cashBasisProblem(const PricingFacts& facts);
 Money portablePrice(Money price);
 
 // Receivable entry pricing: the company mark-up (company mode 1, HMO class
-// exactly "P") on the rate letter A to H of the room class, else Rate H for
+// exactly "P") on the rate letter A to G of the room class, else Rate H for
 // a patient whose OPD account has an HMO class with company basis 3, else
 // the room class's rate letter (0 for no letter); then Rate F for an
 // admission of type 9 where the site prices it so (in CT scan with the

@@ -982,7 +982,7 @@ QVariantList gridLine(Database& d, const Waiting& w, const QString& rateLetter, 
                 classification = m.text(QStringLiteral("Classification")).trimmed();
             fixed = m.text(QStringLiteral("FixRate")).trimmed() != u"N";
             const QString letter = rateLetter.trimmed().toUpper();
-            if (letter.size() == 1 && QStringLiteral("ABCDEFG").contains(letter))
+            if (isRoomLetter(letter))
                 price = m.value(QStringLiteral("Rate") + letter);
         }
     }
@@ -1048,7 +1048,7 @@ QStringList sectionRevenueIds(Database& d)
 }
 
 std::vector<Waiting> waitingWard(Database& d, const QString& idNum, const QStringList& revenueIds,
-                                 const QString& itemId)
+                                 const QString& itemId, const QString& requestNum)
 {
     std::vector<Waiting> out;
     if (revenueIds.isEmpty())
@@ -1064,6 +1064,10 @@ std::vector<Waiting> waitingWard(Database& d, const QString& idNum, const QStrin
         sql += QStringLiteral(" AND ItemID = ?");
         args << itemId;
     }
+    if (!requestNum.isEmpty()) {
+        sql += QStringLiteral(" AND RequestNum = ?");
+        args << requestNum;
+    }
     sql += QStringLiteral(" ORDER BY RequestDate, CommID");
     for (const db::Row& r : d.query(sql, args))
         out.push_back({r.text(QStringLiteral("RequestNum")), r.text(QStringLiteral("IDNum")),
@@ -1072,19 +1076,22 @@ std::vector<Waiting> waitingWard(Database& d, const QString& idNum, const QStrin
     return out;
 }
 
-// Section number, admission number, the request's revenue id[, item]: the
-// admission's waiting ward requests of that revenue id.
+// Section number, admission number, the request's revenue id[, item[,
+// request number]]: the admission's waiting ward requests of that revenue
+// id; with a request number, that request's lines alone.
 Result nurseRequestByIdNum(Database& d, const ProcArgs& a)
 {
     const QString idNum = a.text(1).trimmed();
-    return gridOf(d, idNum, waitingWard(d, idNum, {a.text(2).trimmed()}, a.text(3).trimmed()));
+    return gridOf(d, idNum,
+                  waitingWard(d, idNum, {a.text(2).trimmed()}, a.text(3).trimmed(), a.text(4).trimmed()));
 }
 
-// Admission number: its waiting ward requests of every section.
+// Admission number[, request number]: its waiting ward requests of every
+// section; with a request number, that request's lines alone.
 Result nurseRequestByIdNumAllSecs(Database& d, const ProcArgs& a)
 {
     const QString idNum = a.text(0).trimmed();
-    return gridOf(d, idNum, waitingWard(d, idNum, sectionRevenueIds(d), QString()));
+    return gridOf(d, idNum, waitingWard(d, idNum, sectionRevenueIds(d), QString(), a.text(1).trimmed()));
 }
 
 std::vector<Waiting> waitingSchedule(Database& d, const QString& idNum, const QStringList& revenueIds)

@@ -333,9 +333,13 @@ Result requests(Database& d, const ProcArgs& a)
     const QString result = section && QLatin1String(section->code) != QLatin1String("NUCLEAR")
                                ? QString::fromLatin1(section->resultTable)
                                : QString();
-    // An admission's class is the rate letter that priced it, the one every
-    // form reads: its room's class, else its own.
+    // A request is filed under the class of the room it was priced in, as its
+    // row keeps the room: a patient moved since is not refiled. A row without
+    // its room, or whose room has no class on file, takes the admission's
+    // rate letter, the one every form reads: its room's class, else its own.
     const RateLetterSql rateLetter = admissionRateLetterSql(QStringLiteral("p"));
+    const QString requestClass =
+        QStringLiteral("COALESCE(NULLIF(TRIM(rq.RoomClassID), ''), %1)").arg(rateLetter.letter);
     QString sql = QStringLiteral(
                       "SELECT r.RequestDate, r.RequestNum, r.RefNum, r.HospNum, r.IdNum, %1 AS PatientName,"
                       " COALESCE(m.Sex, '') AS Sex, COALESCE(r.PatientType, '') AS PatientType, r.ItemID,"
@@ -346,7 +350,7 @@ Result requests(Database& d, const ProcArgs& a)
                       " COALESCE(rd.Title, '') AS Specialty, COALESCE(r.Amount, 0) AS Amount,"
                       " COALESCE(r.Status, 'X') AS Status, r.VerifyDate, COALESCE(%3, '') AS RoomClass,"
                       " COALESCE(r.UserID, '') AS EnteredBy")
-                      .arg(kPatientName, doctorName(QStringLiteral("rd")), rateLetter.letter);
+                      .arg(kPatientName, doctorName(QStringLiteral("rd")), requestClass);
     if (!result.isEmpty())
         sql += QStringLiteral(", COALESCE(res.RadiologistID, '') AS RadiologistID, %1 AS Radiologist,"
                               " COALESCE(res.RadTech, '') AS RadTech, COALESCE(res.EquipmentUsed, '') AS Equipment")
@@ -364,7 +368,9 @@ Result requests(Database& d, const ProcArgs& a)
            u' ' +
            keyedJoin(d.backend(), QStringLiteral("PATIENT_DATA..tbPatient"), QStringLiteral("p"),
                      QStringLiteral("RoomClass, RoomID"), QStringLiteral("IdNum"), QStringLiteral("r.IdNum")) +
-           rateLetter.join;
+           rateLetter.join + u' ' +
+           keyedJoin(d.backend(), QStringLiteral("BUILD_FILE..tbCoroom"), QStringLiteral("rq"),
+                     QStringLiteral("RoomClassID"), QStringLiteral("RoomID"), QStringLiteral("r.RoomID"));
     if (!result.isEmpty())
         sql += u' ' +
                keyedJoin(d.backend(), result, QStringLiteral("res"), QStringLiteral("RadiologistID, RadTech, EquipmentUsed"),

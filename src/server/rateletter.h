@@ -16,6 +16,16 @@ struct RateLetterSql {
     QString letter; // the letter, or NULL where neither has one
 };
 
+// The letters a room's class may take, on every form that prices an
+// admission and in every procedure that does: A to G, each picking the
+// exam's rate of that letter. Rate H is the HMO rate, never a room's: a room
+// of class H, like one of another letter or of none, has no room rate.
+inline bool isRoomLetter(const QString& letter)
+{
+    const QString l = letter.trimmed().toUpper();
+    return l.size() == 1 && l.at(0) >= u'A' && l.at(0) <= u'G';
+}
+
 // For the admission row under `admission`; `room` names the room master in
 // the join (an alias the statement does not use otherwise).
 inline RateLetterSql admissionRateLetterSql(const QString& admission, const QString& room = QStringLiteral("rl"))

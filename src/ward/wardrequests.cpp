@@ -111,6 +111,7 @@ HandOver handOverOf(const QueueRow& row, const Session& s, const PatientLookups&
     if (row.isInPatient()) {
         h.form = QStringLiteral("frmInPatient");
         h.request.insert(QStringLiteral("ItemID"), row.cell(ColItemID));
+        h.request.insert(QStringLiteral("WardRequestNum"), row.cell(ColRequestNum));
         f.insert(box("txtAdmNo"), visit);
         f.insert(box("txtRoomNo"), row.cell(ColRoom));
         f.insert(box("txtAdmDate"), row.day(ColAdmDate));

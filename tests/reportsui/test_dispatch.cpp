@@ -310,6 +310,35 @@ TEST_F(ReportsFixture, TheReportPerRoomClassFilesARequestUnderTheLetterThatPrice
         EXPECT_EQ(filed.value(c.admission).toStdString(), c.filed) << c.admission << " in " << c.room;
 }
 
+// A request is filed under the class of the room it was priced in, as the
+// request row keeps it: a patient moved mid-stay has his earlier request
+// under the room he lay in then, his later one under his new room.
+TEST_F(ReportsFixture, TheReportPerRoomClassFilesARequestUnderTheRoomItWasPricedIn)
+{
+    db().exec("INSERT INTO PATIENT_DATA..tbPatient (IdNum, HospNum, AdmDate, RoomID, RoomClass)"
+              " VALUES ('269201', 'RM-HOSP', ?, '205-B', 'C')",
+              {QDateTime(QDate(2026, 12, 28), QTime(8, 0))});
+    const struct {
+        const char *request, *room, *filed;
+    } cases[] = {
+        {"RM-1", "ICU-2", "CLASS C"}, // priced in the ICU before the move
+        {"RM-2", "205-B", "CLASS B"}, // after it
+        {"RM-3", "", "CLASS B"},      // a row without its room: the admission's
+    };
+    for (const auto& c : cases)
+        db().exec("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, ItemID, Exam,"
+                  " RequestDate, PatientType, Amount, RoomID, swfin) VALUES (?, 'XR', 'RM-HOSP', '269201', 'XR001',"
+                  " 'CHEST PA', ?, 'I', 437.50, ?, NULL)",
+                  {c.request, QDateTime(QDate(2026, 12, 30), QTime(9, 0)), c.room});
+    QMap<QString, QString> filed;
+    for (const auto& row :
+         db().call("RADIOLOGY..spRadio_RptRequests", {"12/30/2026", "12/30/2026", "XR", "", "ROOMCLASS", "", ""}))
+        if (row.text("HospNum") == "RM-HOSP")
+            filed[row.text("RequestNum")] = row.text("RoomClassText");
+    for (const auto& c : cases)
+        EXPECT_EQ(filed.value(c.request).toStdString(), c.filed) << c.request << " priced in " << c.room;
+}
+
 // The income report's lines in each of its orders: by day, time and slip,
 // and by item then time, the texts compared without case (accented ones
 // too, after the plain letters), on either server however it spells the

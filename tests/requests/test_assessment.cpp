@@ -380,7 +380,12 @@ TEST_F(Assessment, TheFileNumberIsDrawnWhenStoredAndATypedOneMovesNoSeries)
     EXPECT_EQ(series(), 1234);
     EXPECT_EQ(storeAssessmentFileNumber(user(), session(), "XR", "X-77", false, santos), "X-77");
     EXPECT_EQ(series(), 1234);
-    EXPECT_EQ(storeAssessmentFileNumber(user(), session(), "XR", "CX-1235", true, santos), "CX-1235");
+    // A proposal for a patient who holds a number keeps his own, drawing none.
+    EXPECT_EQ(storeAssessmentFileNumber(user(), session(), "XR", "CX-1235", true, santos), "X-77");
+    EXPECT_EQ(series(), 1234);
+    // For one who has none it is drawn.
+    const FilePatient lim{"H000003", "LIM", "", ""};
+    EXPECT_EQ(storeAssessmentFileNumber(user(), session(), "XR", "CX-1235", true, lim), "CX-1235");
     EXPECT_EQ(series(), 1235);
     // Another patient's number is refused, naming its holder.
     const FilePatient other{"H000002", "DELA CRUZ", "ANA", ""};

@@ -747,6 +747,33 @@ TEST_F(AssessmentEntry, TheFileNumberShownAtTheFindIsHeldByTheSave)
               0);
 }
 
+// A number the patient himself was given at another workstation while the
+// assessment stood open is his: the save keeps it, draws none over it, and
+// says so.
+TEST_F(AssessmentEntry, AFileNumberThePatientGotElsewhereMeanwhileIsKept)
+{
+    session().gCashFileNum.clear();
+    db().exec("INSERT INTO RADIOLOGY..tbRadioFileNoSetup (RevenueID, FileNoPrefix, FileNumber) VALUES ('XR', 'X-', 0)");
+    auto f = form();
+    find(*f, f->optReg, "LIM");
+    EXPECT_EQ(f->txtFileNumber->text(), "X-1");
+    f->txtDoctorID->setText("DR001");
+    f->enterText(1, C::ColCode, "XR001");
+    // Another workstation's "*New" gives LIM himself X-1.
+    requests::storeAssessmentFileNumber(user(), session(), "XR", "X-1", true, {"H000003", "LIM", "", ""});
+    ui_->clear();
+    f->cmdSave_Click();
+    EXPECT_EQ(f->result(), QDialog::Accepted) << ui_->messages().join(" | ").toStdString();
+    EXPECT_EQ(ui_->messages().join(" | "), "Assessment successfully saved!\nThe patient already had file number X-1, "
+                                           "given at another workstation meanwhile; that number is kept.");
+    EXPECT_EQ(f->txtFileNumber->text(), "X-1");
+    EXPECT_EQ(db().scalar("SELECT FileNum FROM RADIOLOGY..tbRadioFileNum WHERE RevenueID = 'XR' AND HospNum = 'H000003'")
+                  .toString(),
+              "X-1");
+    // Nothing was drawn over it: the series' next is still X-2.
+    EXPECT_EQ(requests::proposeAssessmentFileNumber(user(), session()), "X-2");
+}
+
 // The assessment slip names the room an admitted patient lies in (a walk-in's
 // says OPD), as printed with the save and as reprinted from the status list:
 // read as a PDF reader reads the printed file.

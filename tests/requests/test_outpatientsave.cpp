@@ -459,14 +459,17 @@ TEST_F(OutPatientSave, TwoWorkstationsNeverTakeTheSameNewFileNumber)
         "INSERT INTO RADIOLOGY..tbRadioFileNoSetup (RevenueID, FileNoPrefix, FileNumber) VALUES ('XR', 'X-', 41)");
     OutPatientEntry e = delaCruz();
     e.lines = {opLine(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
-    // Both workstations proposed the series' next number, X-42.
+    // Both workstations proposed the series' next number, X-42, each save for
+    // a patient who has no number yet.
     e.fileNumber = "X-42";
     e.fileNumberIsNew = true;
     const Session s = session();
     constexpr int kSaves = 10;
     std::vector<QString> numbers[2];
     atOnce(2, kSaves, [&](db::Database& d, int w) {
-        numbers[w].push_back(saveOutPatientCharges(d, e, s, BusinessAction::SaveOpdRequest).fileNumber);
+        OutPatientEntry mine = e;
+        mine.hospNo = QStringLiteral("H09%1%2").arg(w).arg(numbers[w].size(), 2, 10, QLatin1Char('0'));
+        numbers[w].push_back(saveOutPatientCharges(d, mine, s, BusinessAction::SaveOpdRequest).fileNumber);
     });
     std::set<QString> all(numbers[0].begin(), numbers[0].end());
     all.insert(numbers[1].begin(), numbers[1].end());
@@ -554,7 +557,10 @@ TEST_F(OutPatientSave, RequestSavesOfManyWorkstationsLoseNothingAndShareNoNumber
         } else if (w == 2) {
             slips[w].push_back(saveOutPatientCharges(d, out, s, BusinessAction::SaveOpdRequest).lastSlip);
         } else {
-            const OutPatientSaveOutcome o = saveOutPatientCharges(d, filed, s, BusinessAction::SaveOpdRequest);
+            // Each a patient who has no number yet.
+            OutPatientEntry mine = filed;
+            mine.hospNo = QStringLiteral("H09%1").arg(fileNumbers.size(), 3, 10, QLatin1Char('0'));
+            const OutPatientSaveOutcome o = saveOutPatientCharges(d, mine, s, BusinessAction::SaveOpdRequest);
             slips[w].push_back(o.lastSlip);
             fileNumbers.push_back(o.fileNumber);
         }

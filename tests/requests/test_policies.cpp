@@ -73,12 +73,26 @@ TEST(PricePolicies, EveryFormOnTheSameRows)
              f.internationalFactor = kInternational;
          },
          "220.00", "110.00", "110.00", "cash basis rate", "200.00", "room class rate"},
+        // One set of room letters, A to G, on every form: Rate H is the HMO
+        // rate, never a room's.
+        {"room class f",
+         [](PricingFacts& f) {
+             f.roomClass = "f";
+             f.internationalFactor = kInternational;
+         },
+         "660.00", "110.00", "660.00", "room class rate", "600.00", "room class rate"},
+        {"room class G",
+         [](PricingFacts& f) {
+             f.roomClass = "G";
+             f.internationalFactor = kInternational;
+         },
+         "770.00", "110.00", "770.00", "room class rate", "700.00", "room class rate"},
         {"room class h, lower case",
          [](PricingFacts& f) {
              f.roomClass = "h";
              f.internationalFactor = kInternational;
          },
-         "0.00", "110.00", "880.00", "room class rate", "800.00", "room class rate"},
+         "0.00", "110.00", "100.00", "regular rate", "0.00", "room class rate"},
         {"no room class: Rate A without the factor",
          [](PricingFacts& f) {
              f.roomClass = "";

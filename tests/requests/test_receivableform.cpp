@@ -276,6 +276,30 @@ TEST_F(ReceivableForm, ABilledAdmissionIsPricedByItsRoomWithItsDoctorDischargedO
     EXPECT_FALSE(h->isVisible());
 }
 
+// Rate H is the HMO rate, no room's: an admission in a room of class H has
+// no rate here, as on in-patient entry, and its exam is refused.
+TEST_F(ReceivableForm, ARoomOfClassHHasNoRateAsOnInPatientEntry)
+{
+    db().exec("INSERT INTO BUILD_FILE..tbCoroom (RoomID, RoomClassID, StationID, Description)"
+              " VALUES ('HM-1', 'H', '2W', 'A ROOM OF CLASS H')");
+    db().exec("UPDATE PATIENT_DATA..tbPatient SET RoomID = 'HM-1' WHERE IdNum = '260002'");
+    db().exec("UPDATE BUILD_FILE..tbCoXrayExam SET RateH = 420 WHERE XrayExamID = 'XR001'");
+    auto f = handed({{"txtHospNo.text", "H000005"},
+                     {"txtOPDNo.text", "260002"},
+                     {"txtAdmNo.text", "260002"},
+                     {"txtSname.text", "NAVARRO"},
+                     {"txtFname.text", "PEDRO"},
+                     {"Account", "ACCOUNT OF THE LIST"},
+                     {"CompanyClassID", ""}});
+    ASSERT_TRUE(f->isVisible()) << ui_->messages().join(" | ").toStdString();
+    EXPECT_EQ(f->roomClass(), "H");
+    ui_->clear();
+    f->enterText(1, R::ColCode, "XR001");
+    ASSERT_TRUE(ui_->lastMessage());
+    EXPECT_TRUE(ui_->lastMessage()->text.startsWith("Cannot process Zero Amount.")) << ui_->lastMessage()->text.toStdString();
+    EXPECT_TRUE(f->cell(1, R::ColCode).isEmpty());
+}
+
 TEST_F(ReceivableForm, ExamsFeesAndSuppliesAreChargedMarkedUpOnEveryChangeAndRemoved)
 {
     auto& s = session();

@@ -169,7 +169,9 @@ TEST_F(ReceivableFileNumbers, TwoWorkstationsNeverStoreTheSameNewNumber)
     std::vector<QString> numbers[2];
     atOnce(2, kSaves, [&](db::Database& d, int w) {
         const QString proposed = proposeReceivableFileNumber(d, "XR");
-        const FilePatient p{QStringLiteral("H00009%1").arg(w), "TEST", "PATIENT", ""};
+        // Each a patient who has no number yet.
+        const FilePatient p{QStringLiteral("H09%1%2").arg(w).arg(numbers[w].size(), 2, 10, QLatin1Char('0')), "TEST",
+                            "PATIENT", ""};
         numbers[w].push_back(storeReceivableFileNumber(d, "XR", proposed, true, p));
     });
     std::set<QString> all(numbers[0].begin(), numbers[0].end());

@@ -690,9 +690,15 @@ TEST_F(InPatientSave, AFileNumberIsDrawnOnlyWhenProposedAndKeptUnderTheSectionIt
         EXPECT_EQ(saveInPatientCharges(user(), e, session(), BusinessAction::SaveInPatientRequest).fileNumber, typed);
         EXPECT_EQ(series(), 41) << typed;
     }
-    // Proposed by the series: the save draws it, passing over the X-42 typed.
+    // Proposed by the series while the patient holds a number: his own is
+    // kept, nothing drawn.
     e.fileNumber = "X-42";
     e.fileNumberIsNew = true;
+    SaveOutcome kept = saveInPatientCharges(user(), e, session(), BusinessAction::SaveInPatientRequest);
+    EXPECT_EQ(kept.fileNumber, "X-42");
+    EXPECT_EQ(series(), 41);
+    // Proposed for a patient who has none: the save draws it.
+    db().exec("DELETE FROM RADIOLOGY..tbRadioFileNum WHERE HospNum = 'H000001' AND RevenueID = 'XR'");
     EXPECT_EQ(saveInPatientCharges(user(), e, session(), BusinessAction::SaveInPatientRequest).fileNumber, "X-42");
     EXPECT_EQ(series(), 42);
 

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -166,7 +167,7 @@ TEST_F(WardProcessing, AnAdmittedPatientsStatRequestIsHandedOverSavedAndLeavesTh
         for (int line = 1; line <= e->lines(); ++line)
             codes << e->cell(line, requests::ColCode);
         EXPECT_TRUE(codes.contains("XR002"));
-        EXPECT_TRUE(codes.contains("XR005"));
+        EXPECT_FALSE(codes.contains("XR005")); // the admission's other request, processed on its own
         // Nothing leaves the queue before the save commits.
         EXPECT_EQ(waiting("XR260102"), 1);
         e->cmdSave_Click();
@@ -176,10 +177,56 @@ TEST_F(WardProcessing, AnAdmittedPatientsStatRequestIsHandedOverSavedAndLeavesTh
     f->cmdProcess_Click();
     ASSERT_TRUE(opened);
     EXPECT_EQ(waiting("XR260102"), 0);
-    EXPECT_EQ(waiting("XR260105"), 0);
+    EXPECT_EQ(waiting("XR260105"), 1);
     EXPECT_EQ(rowOf(*f, "XR260102"), -1);
     EXPECT_GE(rowOf(*f, "XR260101"), 0);
     EXPECT_TRUE(session().gNurseRequestRevenueId.isEmpty()); // handed over for that entry only
+}
+
+// The request processed is entered as the ward wrote it: its own reason,
+// remarks and lines, not the admission's earlier request's reason nor the lines of the
+// admission's other waiting request, which stays in the queue.
+TEST_F(WardProcessing, TheRequestProcessedCarriesItsOwnReasonAndLines)
+{
+    session().gImagingReason = true;
+    // An earlier request of the admission, processed with its reason, which
+    // its entry also wrote as the admission's imaging reason.
+    const QDateTime earlier = db().serverNow().addSecs(-3 * 3600);
+    db().exec("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IDNum, HospNum, RevenueID, ItemID,"
+              " ReferenceNum, StationID, Stat, Reason, RequestDate, ProcessDate) VALUES ('XR260100', '260002',"
+              " 'H000005', 'XR', 'XR001', 'XR260100', 'ICU', 'N', 'Cough, r/o pneumonia', ?, ?)",
+              {earlier, earlier.addSecs(600)});
+    db().exec("INSERT INTO RADIOLOGY..tbRadioBriefHistory (IdNum, ImagingReason, UpdatedAt)"
+              " VALUES ('260002', 'Cough, r/o pneumonia', ?)",
+              {earlier.addSecs(600)});
+    auto f = queue();
+    f->chooseRow(rowOf(*f, "XR260105"));
+    bool opened = false;
+    ui_->onModal("frmInPatient", [&](QWidget* w) {
+        opened = true;
+        auto* e = static_cast<frmInPatient*>(w);
+        EXPECT_EQ(e->txtReason->toPlainText(), "Abdominal distension");
+        // The ward wrote no remarks on it (only on its other request).
+        EXPECT_TRUE(e->txtRemarks->toPlainText().isEmpty()) << e->txtRemarks->toPlainText().toStdString();
+        QStringList codes;
+        for (int line = 1; line <= e->lines(); ++line)
+            if (!e->cell(line, requests::ColCode).trimmed().isEmpty())
+                codes << e->cell(line, requests::ColCode);
+        EXPECT_EQ(codes, QStringList{"XR005"});
+        e->cmdSave_Click();
+        EXPECT_EQ(e->result(), QDialog::Accepted) << ui_->messages().join("|").toStdString();
+        return e->result();
+    });
+    f->cmdProcess_Click();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(waiting("XR260105"), 0);
+    EXPECT_EQ(waiting("XR260102"), 1);
+    EXPECT_EQ(db().scalar("SELECT ImagingReason FROM RADIOLOGY..tbRadiologyRequests WHERE IdNum = '260002'"
+                          " AND ItemID = 'XR005'")
+                  .toString(),
+              "Abdominal distension");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadiologyRequests WHERE IdNum = '260002' AND ItemID = 'XR002'"),
+              0);
 }
 
 TEST_F(WardProcessing, AnOutPatientsRequestIsHandedOverSavedAndLeavesTheQueue)
