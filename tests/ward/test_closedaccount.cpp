@@ -100,8 +100,9 @@ TEST_F(AccountRules, EveryRoadRefusesEachRuleBeforeItsFormAndAtItsSave)
             f->txtSname->setText("navarro");
             f->txtSname_Validate();
             EXPECT_EQ(ui_->messages(), QStringList{entry});
-            if (entry == kCashBasis)
+            if (entry == kCashBasis) {
                 EXPECT_FALSE(f->cmdSave->isEnabled());
+            }
         }
         {
             SCOPED_TRACE("typed, at Save");
