@@ -558,10 +558,8 @@ void receivable(ScreenRights& t)
 // The pending queue processes NAVARRO's STAT ward request into in-patient entry.
 void wardRequest(ScreenRights& t)
 {
-    // The queue of every section hands over NAVARRO's CT request with his
-    // X-ray ones: his account takes CT charges here (the demo keeps him under
-    // cash basis there, which the save refuses).
-    t.given("UPDATE PATIENT_DATA..tbPatient2 SET OkeyCT = 1 WHERE IdNum = '260002'");
+    // The queue hands over the request processed, its own line alone,
+    // whatever else NAVARRO's admission has waiting.
     t.modal("frmNursingRequest", {}, [&t](QWidget* w) {
         auto* q = static_cast<frmNursingRequest*>(w);
         t.scripted().onModal("frmInPatient", [&t](QWidget* e) {
@@ -1501,7 +1499,7 @@ const std::vector<Road>& roads()
         {"ReceivableEntry", {28}, "S", "XRAY", receivable,
          rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260001'"}), 1},
         {"PendingWardRequest", {25}, "", "XRAY", wardRequest,
-         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260002'"}), 3, "cmdPendingReq"},
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260002'"}), 1, "cmdPendingReq"},
         {"Scheduling", {32}, "", "XRAY", schedule,
          rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbRadioSchedule"}), 1},
         {"PharmacyLogBook", {26}, "", "XRAY", pharmacy,
