@@ -46,6 +46,24 @@ class Cancellation : public RequestsFixture {
         return db().scalar("SELECT RefNum FROM RADIOLOGY..tbRadiologyRequests WHERE IdNum = ?", {admission}).toString();
     }
 
+    // The clerk logs in through `proxy`, and an earlier save of his ("the
+    // earlier entry") is written but its answer lost: the next save of his
+    // is refused once, naming it.
+    void givenAnEarlierSaveWhoseAnswerWasLost(PgProxy& proxy)
+    {
+        ASSERT_TRUE(logInThrough(proxy.configFor(config_), "xray"));
+        const db::SaveLabel label(userDb(), {"the earlier entry", "the earlier entry"});
+        proxy.cutNextCommit(PgProxy::Cut::WholeRound, true);
+        EXPECT_THROW(
+            {
+                db::Transaction tx(userDb());
+                userDb().exec("UPDATE RADIOLOGY..tbRadioCharge SET ItemID = ItemID WHERE 1 = 0");
+                tx.commit();
+            },
+            db::CommitOutcomeUnknownError);
+        proxy.setDown(false);
+    }
+
     // The screen as the main window opens it, driven by `body` while it shows.
     void openFor(const QString& requests, const std::function<void(frmCancellation&)>& body)
     {
@@ -277,19 +295,9 @@ TEST_F(Cancellation, ARefusalSaidInTheClosingMessageIsToldThereOnce)
     if (testBackend() != db::Backend::PostgreSQL)
         GTEST_SKIP() << "a file's commit has no answer to lose";
     PgProxy proxy;
-    ASSERT_TRUE(logInThrough(proxy.configFor(config_), "xray"));
-    {
-        const db::SaveLabel label(userDb(), {"the earlier entry", "the earlier entry"});
-        proxy.cutNextCommit(PgProxy::Cut::WholeRound, true);
-        EXPECT_THROW(
-            {
-                db::Transaction tx(userDb());
-                userDb().exec("UPDATE RADIOLOGY..tbRadioCharge SET ItemID = ItemID WHERE 1 = 0");
-                tx.commit();
-            },
-            db::CommitOutcomeUnknownError);
-    }
-    proxy.setDown(false);
+    givenAnEarlierSaveWhoseAnswerWasLost(proxy);
+    if (HasFatalFailure())
+        return;
     openFor(requestOf("262001"), [&](frmCancellation& f) {
         ASSERT_EQ(f.grdExams->rowCount(), 3);
         click(f.chkMarkAll);
@@ -314,19 +322,9 @@ TEST_F(Cancellation, ARefusalSaidWhenNothingWasCancelledIsToldThereOnce)
     if (testBackend() != db::Backend::PostgreSQL)
         GTEST_SKIP() << "a file's commit has no answer to lose";
     PgProxy proxy;
-    ASSERT_TRUE(logInThrough(proxy.configFor(config_), "xray"));
-    {
-        const db::SaveLabel label(userDb(), {"the earlier entry", "the earlier entry"});
-        proxy.cutNextCommit(PgProxy::Cut::WholeRound, true);
-        EXPECT_THROW(
-            {
-                db::Transaction tx(userDb());
-                userDb().exec("UPDATE RADIOLOGY..tbRadioCharge SET ItemID = ItemID WHERE 1 = 0");
-                tx.commit();
-            },
-            db::CommitOutcomeUnknownError);
-    }
-    proxy.setDown(false);
+    givenAnEarlierSaveWhoseAnswerWasLost(proxy);
+    if (HasFatalFailure())
+        return;
     openFor(requestOf("262001"), [&](frmCancellation& f) {
         ASSERT_EQ(f.grdExams->rowCount(), 3);
         mark(f, 0);
