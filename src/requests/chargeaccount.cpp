@@ -144,4 +144,23 @@ void refuseClosedAccount(db::Database& d, const QString& visitNo, ChargeRoad roa
         throw db::RefusalError(accountBarMessage(bar, facts.billingDate));
 }
 
+db::RowsFirst accountLockFirst(db::Database& d, const QString& visitNo, bool forWrite)
+{
+    db::RowsFirst first;
+    if (d.backend() != db::Backend::PostgreSQL)
+        return first;
+    const QString visit = visitNo.trimmed();
+    // One statement takes both rows or fails at once, holding neither.
+    first.sql = QStringLiteral("WITH a AS (SELECT IdNum FROM PATIENT_DATA..tbPatient WHERE IdNum = ? FOR SHARE NOWAIT),"
+                               " f AS (SELECT IdNum FROM PATIENT_DATA..tbPatient2 WHERE IdNum = ? %1 NOWAIT)"
+                               " SELECT (SELECT COUNT(*) FROM a) + (SELECT COUNT(*) FROM f)")
+                    .arg(forWrite ? QStringLiteral("FOR NO KEY UPDATE") : QStringLiteral("FOR SHARE"));
+    first.params = {visit, visit};
+    first.waitingFor = QStringLiteral("Billing is writing this patient's account: the save waits until it has "
+                                      "finished.");
+    first.heldAdvice = QStringLiteral("Billing is writing this patient's account and still holds it. Save again "
+                                      "once billing has finished.");
+    return first;
+}
+
 } // namespace talvir::requests

@@ -8,6 +8,7 @@ class QDate;
 namespace talvir::db {
 class Database;
 class Row;
+struct RowsFirst;
 }
 
 // Whether an admission's account still takes a charge: the one judge of
@@ -92,5 +93,16 @@ AccountBar accountBar(db::Database& d, const QString& visitNo, ChargeRoad road, 
 // account when the judge bars it on the server's date, reading the rows
 // locked. Errors of the database pass to the caller.
 void refuseClosedAccount(db::Database& d, const QString& visitNo, ChargeRoad road, const QStringList& sectionCodes);
+
+// The account's lock, which a save that charges the visit (or writes its
+// account's rows) takes first, before the department's writer lock
+// (db::RowsFirst): the admission's row and its flags' row, both at once or
+// neither, shared (`forWrite`: the flags' row for update, by a save that
+// writes it). While billing or credit and collections write either row, in
+// whatever order, the save waits for them holding nothing, and is judged
+// once they commit; once it holds both, their writers wait for it. None on
+// the embedded backend, whose save holds the one writer's lock from its
+// start.
+db::RowsFirst accountLockFirst(db::Database& d, const QString& visitNo, bool forWrite = false);
 
 } // namespace talvir::requests

@@ -149,6 +149,24 @@ EntryWrite writeEntry(QObject* form, const QString& what, const std::function<vo
     std::optional<db::SaveLabel> label;
     if (session().gCurrentUser && session().gCurrentUser->SqlConnection())
         label.emplace(*session().gCurrentUser->SqlConnection(), db::SaveOf{what, entryKey(form)});
+    // A save waiting for billing to finish writing the patient's account
+    // says so on the form while it waits.
+    struct WaitShown {
+        db::Database* d = nullptr;
+        db::Database::WaitObserver before;
+        ~WaitShown()
+        {
+            if (!d)
+                return;
+            d->setWaitObserver(std::move(before));
+            ui::ui().showWaiting(QString());
+        }
+    } waitShown;
+    if (label) {
+        waitShown.d = session().gCurrentUser->SqlConnection();
+        waitShown.before = waitShown.d->waitObserver();
+        waitShown.d->setWaitObserver([](const QString& waitingFor) { ui::ui().showWaiting(waitingFor); });
+    }
     ui::ui().setBusy(true);
     const auto written = [](EntryWrite how) {
         if (currentRun)

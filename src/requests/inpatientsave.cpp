@@ -324,7 +324,9 @@ SaveOutcome saveInPatientCharges(db::Database& d, const InPatientEntry& e, const
             out.slips.push_back({examsSection, written.first().text(QStringLiteral("Slip"))});
     };
 
-    db::Transaction tx(d, writersOf(e, s, home, sectionOfLine), db::Failures::FailTheSave);
+    // The account's rows are locked first, before the department's writer
+    // lock: a bill being written is waited for holding nothing.
+    db::Transaction tx(d, writersOf(e, s, home, sectionOfLine), db::Failures::FailTheSave, accountLockFirst(d, adm));
     // A save's counters stay held from the first draw to the commit: what
     // needs no number (the server's time, the ward and schedule updates, the
     // business log's record, the file number, the caller's write) comes

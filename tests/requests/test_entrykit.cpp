@@ -8,12 +8,16 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <stdexcept>
 
 using namespace talvir;
@@ -145,6 +149,75 @@ TEST_F(EntryKit, AFailedWriteIsShownAndCountsAsNothingWritten)
     // Another's turned out written: this one is not saved, once.
     EXPECT_EQ(write([] { throw db::EarlierSaveWrittenError("another entry", false); }), EntryWrite::NotWritten);
     EXPECT_TRUE(ui_->errors().back().text.contains("another entry")) << ui_->errors().back().text.toStdString();
+}
+
+// Billing holds the patient's account past the save's wait: the form said
+// that the save waited and why while it did, and then that billing holds the
+// account and what to do; nothing of the entry was written.
+TEST_F(EntryKit, ASaveWaitingForBillingSaysSoAndPastTheWaitNamesBilling)
+{
+    if (db().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "one writer at a time on SQLite: no bill is written while a save runs";
+    db::ConnectionConfig billing = db().config();
+    billing.administrative = true; // a bill that may stay open a while
+    auto own = db::Database::open(billing);
+    QSqlQuery bill(own->qt());
+    ASSERT_TRUE(bill.exec("BEGIN") &&
+                bill.exec("UPDATE patient_data.tbpatient SET billingdate = NULL WHERE idnum = '260001'"))
+        << bill.lastError().text().toStdString();
+    const qint64 charged = count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260001'");
+    QObject form;
+    requests::InPatientEntry e = santos();
+    e.lines = {line(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
+    const EntryWrite written = writeEntry(&form, "the test entry", [&] {
+        saveInPatientCharges(userDb(), e, session(), BusinessAction::SaveInPatientRequest);
+    });
+    bill.exec("ROLLBACK");
+    EXPECT_EQ(written, EntryWrite::NotWritten);
+    QStringList waiting;
+    for (const auto& c : ui_->calls())
+        if (c.kind == "waiting")
+            waiting << c.text;
+    ASSERT_FALSE(waiting.isEmpty());
+    EXPECT_EQ(waiting.front(), "Billing is writing this patient's account: the save waits until it has finished.");
+    EXPECT_EQ(waiting.back(), "") << "the notice stayed up";
+    ASSERT_EQ(ui_->errors().size(), 1u);
+    EXPECT_TRUE(ui_->errors().front().text.startsWith(
+        "The request was not saved; nothing of it was written. Billing is writing this patient's account and still "
+        "holds it. Save again once billing has finished."))
+        << ui_->errors().front().text.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260001'"), charged);
+}
+
+// The notice of a waiting save is on the form at once, and nothing runs
+// under the save meanwhile: neither a key typed nor a timer due.
+TEST_F(EntryKit, TheWaitingNoticeShowsAtOnceAndRunsNothingUnderTheSave)
+{
+    auto in = santosForm();
+    in->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(in.get()));
+    in->txtReason->setFocus();
+    const QString reason = in->txtReason->toPlainText();
+    bool timerRan = false;
+    QTimer::singleShot(0, [&] { timerRan = true; });
+    QCoreApplication::postEvent(in->txtReason, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+    ui::setUi(nullptr); // the window's own service
+    ui::ui().showWaiting("Billing is writing this patient's account: the save waits until it has finished.");
+    auto* notice = in->findChild<QLabel*>("lblSaveWaiting");
+    const bool shown = notice && notice->isVisible();
+    const QString told = notice ? notice->text() : QString();
+    if (qEnvironmentVariableIsSet("TALVIR_SHOT_WAITING"))
+        in->grab().save(qEnvironmentVariable("TALVIR_SHOT_WAITING"));
+    const bool ranUnder = timerRan || in->txtReason->toPlainText() != reason;
+    ui::ui().showWaiting(QString());
+    const bool gone = !in->findChild<QLabel*>("lblSaveWaiting");
+    ui::setUi(ui_.get());
+    QCoreApplication::removePostedEvents(in->txtReason);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(told.startsWith("Billing is writing this patient's account")) << told.toStdString();
+    EXPECT_TRUE(told.contains("What you type or click meanwhile is not taken.")) << told.toStdString();
+    EXPECT_FALSE(ranUnder) << "an event ran under the waiting save";
+    EXPECT_TRUE(gone);
 }
 
 // Leaving a box as the focus moves on.

@@ -2,6 +2,8 @@
 #include "requests/outpatientsave.h"
 #include "requests/receivablesave.h"
 #include "requests_fixture.h"
+#include "support/accountrules.h"
+#include <QDeadlineTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <atomic>
@@ -597,6 +599,194 @@ TEST_F(InPatientSave, ASaveWaitsForABillBeingWrittenAndIsRefusedOnceItCommits)
     EXPECT_EQ(refused, "Cannot post charges. The patient's account has been already closed. Please contact billing "
                        "for further instructions.");
     EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260001'"), charged);
+}
+
+// Billing's own connection: not a clerk's, whose transaction the server
+// ends after a few seconds idle, but one whose bill may stay open a while.
+std::unique_ptr<db::Database> billingConnection(const db::Database& d)
+{
+    db::ConnectionConfig config = d.config();
+    config.administrative = true;
+    return db::Database::open(config);
+}
+
+// Whether a save of this department waits for a row another connection
+// holds: a statement of this database waiting for a lock, or a save told
+// that it waits.
+
+bool aSaveWaits(QSqlQuery& q, const std::atomic<bool>& told)
+{
+    if (told)
+        return true;
+    return q.exec("SELECT COUNT(*) FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid"
+                  " WHERE NOT l.granted AND a.datname = current_database()") &&
+           q.next() && q.value(0).toInt() > 0;
+}
+
+// Billing writes an account's rows in the order it likes, or the flags'
+// row alone; a save arriving between two of its writes waits for the bill,
+// never makes it fail (a deadlock ends one of the two transactions), and is
+// refused once the bill commits.
+TEST_F(InPatientSave, ABillWritingTheAccountInAnyOrderCommitsAndTheSaveBetweenIsRefused)
+{
+    if (db().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "one writer at a time on SQLite";
+    const QString today = db().serverNow().toString(Qt::ISODate);
+    const QString billed =
+        QStringLiteral("UPDATE patient_data.tbpatient SET billingdate = '%1' WHERE idnum = '260001'").arg(today);
+    const QString flagOff = "UPDATE patient_data.tbpatient2 SET okeyxray = 0 WHERE idnum = '260001'";
+    const struct {
+        const char* what;
+        QStringList writes;
+        QString refusal;
+    } cases[] = {
+        {"the admission's row, then the flags' row", {billed, flagOff}, kAccountClosed},
+        {"the flags' row, then the admission's row", {flagOff, billed}, kAccountClosed},
+        {"the flags' row alone (cash basis)", {flagOff}, kCashBasis},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        openAccount(db(), "260001", false);
+        const qint64 charged = count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260001'");
+        std::promise<void> firstWritten;
+        std::atomic<bool> saving{false}, told{false}, committed{false};
+        QString billFailed;
+        std::thread billing([&] {
+            auto own = billingConnection(db());
+            QSqlQuery q(own->qt());
+            const auto fail = [&] { billFailed = q.lastError().text(); };
+            if (!q.exec("BEGIN") || !q.exec(c.writes.front())) {
+                fail();
+                q.exec("ROLLBACK");
+                firstWritten.set_value();
+                return;
+            }
+            firstWritten.set_value();
+            // The save arrives between the bill's writes.
+            QSqlQuery w(own->qt());
+            QDeadlineTimer deadline(60000);
+            while (!(saving && aSaveWaits(w, told)) && !deadline.hasExpired())
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            for (qsizetype i = 1; i < c.writes.size(); ++i)
+                if (!q.exec(c.writes[i])) {
+                    fail();
+                    q.exec("ROLLBACK");
+                    return;
+                }
+            committed = true;
+            if (!q.exec("COMMIT"))
+                fail();
+        });
+        firstWritten.get_future().wait();
+        QString refused;
+        try {
+            requests::InPatientEntry e = santos();
+            e.lines = {line(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
+            user().setWaitObserver([&](const QString& waitingFor) { told = told || !waitingFor.isEmpty(); });
+            saving = true;
+            requests::saveInPatientCharges(user(), e, session(), BusinessAction::SaveInPatientRequest);
+        } catch (const db::DbError& e) {
+            refused = e.advice();
+        }
+        user().setWaitObserver({});
+        const bool waited = committed;
+        billing.join();
+        EXPECT_EQ(billFailed, "") << "the bill failed";
+        EXPECT_TRUE(waited) << "the save did not wait for the bill";
+        EXPECT_EQ(refused, c.refusal);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260001'"), charged);
+    }
+}
+
+// A save waiting for one patient's bill holds nothing the department's
+// other saves need: another patient's one-at-a-time save (a supply line)
+// and plain save each go through while the bill is still being written.
+TEST_F(InPatientSave, ASaveWaitingForOnePatientsBillHoldsUpNoOtherPatientsSave)
+{
+    if (db().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "one writer at a time on SQLite";
+    openAccount(db(), "260001", false);
+    const QString actor = userDb().actingUser();
+    const Session s = session();
+    std::atomic<bool> told{false}, billHeld{true};
+    std::atomic<int> othersDone{0};
+    QString billFailed;
+    std::promise<void> held;
+    std::thread billing([&] {
+        auto own = billingConnection(db());
+        QSqlQuery q(own->qt());
+        if (!q.exec("BEGIN") || !q.exec("UPDATE patient_data.tbpatient SET billingdate = NULL WHERE idnum = '260001'"))
+            billFailed = q.lastError().text();
+        held.set_value();
+        // Held until the other patients' saves are through, or long after
+        // they would have been (but short of the waiting save's bound, past
+        // which it would let go of whatever it holds).
+        QDeadlineTimer deadline(10000);
+        while (othersDone < 2 && !deadline.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        billHeld = false;
+        q.exec("ROLLBACK");
+    });
+    held.get_future().wait();
+    ASSERT_EQ(billFailed, "") << "the bill could not be written";
+    QString waitingFailed;
+    std::thread waiting([&] {
+        auto d = connectAs(actor);
+        d->setWaitObserver([&](const QString& waitingFor) { told = told || !waitingFor.isEmpty(); });
+        try {
+            requests::InPatientEntry e = santos();
+            e.lines = {line(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
+            saveInPatientCharges(*d, e, s, BusinessAction::SaveInPatientRequest);
+        } catch (const std::exception& ex) {
+            waitingFailed = QString::fromUtf8(ex.what());
+        }
+    });
+    {
+        QSqlQuery w(db().qt());
+        QDeadlineTimer deadline(60000);
+        while (!aSaveWaits(w, told) && !deadline.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    requests::InPatientEntry navarro = santos();
+    navarro.admNo = "260002";
+    navarro.hospNo = "H000005";
+    navarro.roomNo = "ICU-2";
+    navarro.lastName = "NAVARRO";
+    navarro.firstName = "PEDRO";
+    navarro.middleName = "CASTRO";
+    requests::InPatientEntry supply = navarro;
+    supply.lines = {line(1, "XR", "XR001", "CHEST PA", "1", "350.00"), line(2, "CS", "SUP01", "SYRINGE 10CC", "1", "25.00")};
+    supply.lines[1].location = "CSR";
+    supply.lines[1].inventoryCode = "CS";
+    requests::InPatientEntry plain = navarro;
+    plain.lines = {line(1, "XR", "XR004", "LUMBOSACRAL APL", "1", "610.00")};
+    std::atomic<bool> supplyWhileHeld{false}, plainWhileHeld{false};
+    QString othersFailed;
+    std::mutex m;
+    const auto other = [&](const requests::InPatientEntry& e, std::atomic<bool>& whileHeld) {
+        return std::thread([&, e] {
+            auto d = connectAs(actor);
+            try {
+                saveInPatientCharges(*d, e, s, BusinessAction::SaveInPatientRequest);
+                whileHeld = billHeld.load();
+            } catch (const std::exception& ex) {
+                std::lock_guard lock(m);
+                othersFailed += QString::fromUtf8(ex.what());
+            }
+            ++othersDone;
+        });
+    };
+    std::thread oneAtATime = other(supply, supplyWhileHeld);
+    std::thread rows = other(plain, plainWhileHeld);
+    oneAtATime.join();
+    rows.join();
+    billing.join();
+    waiting.join();
+    EXPECT_EQ(othersFailed, "");
+    EXPECT_TRUE(supplyWhileHeld) << "the one-at-a-time save waited for the other patient's bill";
+    EXPECT_TRUE(plainWhileHeld) << "the plain save waited for the other patient's bill";
+    // The bill let go, the waiting save went through.
+    EXPECT_EQ(waitingFailed, "");
 }
 
 // The rule every road's opening and save ask: the billing date as a look-up

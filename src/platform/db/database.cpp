@@ -1114,7 +1114,50 @@ void Database::execUnprepared(const QString& sql)
         raise(q.lastError(), QStringLiteral("%1 [%2]").arg(driverText(q.lastError()), sql));
 }
 
-void Database::begin(Writers writers, Failures failures)
+bool Database::lockRowsFirst(const RowsFirst& first, QElapsedTimer& waited)
+{
+    depth_ = 1;
+    try {
+        run(first.sql, first.params, nullptr, nullptr);
+        depth_ = 0;
+        if (waited.isValid() && waitObserver_)
+            waitObserver_(QString());
+        return true;
+    } catch (const BusyError&) {
+        // Another's transaction holds one of the rows: this one lets go of
+        // whatever it took and waits, holding nothing.
+    } catch (...) {
+        if (!serverEndedConnection()) {
+            QSqlQuery r(qt_);
+            r.exec(QStringLiteral("ROLLBACK"));
+        }
+        transactionEnded();
+        throw;
+    }
+    {
+        ++statementsSent_;
+        ++roundTrips_;
+        QSqlQuery r(qt_);
+        r.exec(QStringLiteral("ROLLBACK"));
+    }
+    transactionEnded();
+    if (!waited.isValid())
+        waited.start();
+    if (waited.elapsed() >= config_.lockWaitMs) {
+        if (waitObserver_)
+            waitObserver_(QString());
+        throw RowsHeldError(QStringLiteral("The rows a save locks first stayed held by another transaction."),
+                            first.heldAdvice);
+    }
+    if (waitObserver_)
+        waitObserver_(first.waitingFor);
+    // Short enough that the save follows the bill's commit closely, long
+    // enough that a wait of seconds costs the server little.
+    QThread::msleep(50);
+    return false;
+}
+
+void Database::begin(Writers writers, Failures failures, const RowsFirst* first)
 {
     if (commitWithDrawDone_)
         throw DbError(QStringLiteral("The save began a transaction after its last draw, which committed it."));
@@ -1141,6 +1184,7 @@ void Database::begin(Writers writers, Failures failures)
         QStringList statements = dialect_->beginSql(writers);
         if (!lockAndMark.isEmpty())
             statements.removeLast();
+        QElapsedTimer waited;
         for (qsizetype i = 0; i < statements.size(); ++i) {
             ++statementsSent_;
             ++roundTrips_;
@@ -1163,6 +1207,9 @@ void Database::begin(Writers writers, Failures failures)
                 r.exec(QStringLiteral("ROLLBACK"));
                 raise(error, QStringLiteral("Could not start a transaction: %1").arg(driverText(error)));
             }
+            // The rows first, then the writer lock: see RowsFirst.
+            if (i == 0 && first && !first->sql.isEmpty() && !lockRowsFirst(*first, waited))
+                i = -1;
         }
         if (!lockAndMark.isEmpty()) {
             const QString mark = QUuid::createUuid().toString(QUuid::WithoutBraces);

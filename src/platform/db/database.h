@@ -4,6 +4,7 @@
 #include "platform/db/savekeeper.h"
 #include "platform/db/saveoutcome.h"
 #include "platform/db/sqlnames.h"
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariantList>
@@ -50,6 +51,23 @@ enum class Writers { OneAtATime, Rows };
 // transaction may be FailTheSave on its own: its savepoint undoes the whole
 // of it, so the transaction around it may still go on.
 enum class Failures { Recoverable, FailTheSave };
+
+// Rows a save locks before the department's writer lock (see
+// Database::begin): a save that waits for them, because another's
+// transaction (a bill) writes them, waits holding nothing another save
+// needs, and never holds part of them while it waits, so that no writer of
+// those rows, in whatever order it writes them, meets the save in a cycle.
+// `sql` locks every row at once or fails at once (NOWAIT); empty: none (the
+// embedded backend, whose save holds the one writer's lock from its start).
+struct RowsFirst {
+    QString sql;
+    QVariantList params;
+    // What the save waits for, told while it waits ("Billing is writing
+    // this patient's account.").
+    QString waitingFor;
+    // What the clerk is told where the rows stay held past the wait.
+    QString heldAdvice;
+};
 
 // Where a workstation's databases are. SQLite is the default: a data folder
 // holding one file per hospital database. PostgreSQL serves a department: one
@@ -150,7 +168,14 @@ class Database {
     // the same entry known written refuses it (EarlierSaveWrittenError::
     // sameEntry()), another found written refuses it once, naming it. What
     // else was learned is kept for the clerk until told.
-    void begin(Writers writers = Writers::OneAtATime, Failures failures = Failures::Recoverable);
+    // With `first` (the outermost level only), the save locks those rows
+    // right after its BEGIN and before the writer lock: where another's
+    // transaction holds one of them, the save is undone at once (nothing of
+    // it is held), told to the wait observer, and begun again a moment
+    // later, until the connection's lock wait (lockWaitMs) has passed:
+    // then RowsHeldError.
+    void begin(Writers writers = Writers::OneAtATime, Failures failures = Failures::Recoverable,
+               const RowsFirst* first = nullptr);
     void commit();
     void rollback();
     int transactionDepth() const { return depth_; }
@@ -214,6 +239,14 @@ class Database {
     // This connection's own key among the saves' marks: a new one after a
     // save whose answer was lost, whose mark stays on the old one.
     const QString& station() const { return station_; }
+
+    // Told, on the thread that saves, what a begin waits for (RowsFirst::
+    // waitingFor) each time it finds the rows held, and an empty text once
+    // it holds them: a window shows the wait. It must run no statement on
+    // this connection. Empty to stop.
+    using WaitObserver = std::function<void(const QString& waitingFor)>;
+    void setWaitObserver(WaitObserver observer) { waitObserver_ = std::move(observer); }
+    const WaitObserver& waitObserver() const { return waitObserver_; }
 
     // Limits how long one statement may run (the original's command time-out);
     // kept for the connection: a reopened one gets it again.
@@ -333,6 +366,10 @@ class Database {
     bool lostConnection(const QSqlError& error);
     // The transaction's bookkeeping once the outermost level ended, committed or not.
     void transactionEnded();
+    // Locks a begin's first rows just after its BEGIN: true when held;
+    // false when another's transaction holds one of them, the transaction
+    // undone and waited a moment (begin again); RowsHeldError past the wait.
+    bool lockRowsFirst(const RowsFirst& first, QElapsedTimer& waited);
     Prepared& prepare(const QString& sql);
     // Runs a statement: its rows when `rows` is given (each row's values
     // with room for `room` more), else only its first step.
@@ -362,6 +399,7 @@ class Database {
     int pgStatements_ = 0;      // statements prepared on it, for their names
     std::unordered_map<QString, QVariant> memo_;
     StatementObserver observer_;
+    WaitObserver waitObserver_;
     int depth_ = 0;
     QDateTime transactionNow_; // the open transaction's time, where the server keeps one (see serverNow)
     bool rowsOnly_ = false;    // the open transaction runs beside other Rows transactions
@@ -488,10 +526,11 @@ class AsSystem {
 // Rolls back unless committed: every save that changes several rows is one.
 class Transaction {
   public:
-    explicit Transaction(Database& db, Writers writers = Writers::OneAtATime, Failures failures = Failures::Recoverable)
+    explicit Transaction(Database& db, Writers writers = Writers::OneAtATime, Failures failures = Failures::Recoverable,
+                         const RowsFirst& first = {})
         : db_(db)
     {
-        db_.begin(writers, failures);
+        db_.begin(writers, failures, first.sql.isEmpty() ? nullptr : &first);
     }
     ~Transaction()
     {

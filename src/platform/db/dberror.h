@@ -40,6 +40,18 @@ class BusyError : public DbError {
     QString advice() const override;
 };
 
+// Rows a save locks before anything else (RowsFirst) stayed held by
+// another's transaction for as long as a statement may wait: nothing was
+// saved; the advice says who holds them and what to do.
+class RowsHeldError : public BusyError {
+  public:
+    RowsHeldError(const QString& message, QString advice) : BusyError(message), advice_(std::move(advice)) {}
+    QString advice() const override { return advice_; }
+
+  private:
+    QString advice_;
+};
+
 class ConstraintError : public DbError {
   public:
     explicit ConstraintError(const QString& message) : DbError(message, DbErrorKind::Constraint) {}

@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
@@ -404,6 +405,8 @@ class NoDefaultButton final : public QObject {
 };
 
 class QtUi final : public UiService {
+    QPointer<QLabel> waiting_; // the notice of a waiting save (showWaiting)
+
   public:
     Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title,
                   std::optional<Answer> defaultButton) override
@@ -524,6 +527,42 @@ class QtUi final : public UiService {
     }
 
     void doEvents() override { QApplication::processEvents(); }
+
+    void showWaiting(const QString& text) override
+    {
+        if (text.isEmpty()) {
+            delete waiting_.data();
+            return;
+        }
+        QWidget* window = QApplication::activeWindow();
+        if (!window)
+            return;
+        if (!waiting_ || waiting_->window() != window) {
+            delete waiting_.data();
+            waiting_ = new QLabel(window);
+            waiting_->setObjectName(QStringLiteral("lblSaveWaiting"));
+            waiting_->setWordWrap(true);
+            waiting_->setMargin(8);
+            waiting_->setFrameShape(QFrame::Box);
+            waiting_->setAutoFillBackground(true);
+            QPalette palette = waiting_->palette();
+            palette.setColor(QPalette::Window, QColor(255, 246, 196));
+            palette.setColor(QPalette::WindowText, Qt::black);
+            waiting_->setPalette(palette);
+        }
+        // The keys are read once the save is over, by whatever window then
+        // holds the keyboard (the save's message drops those typed before
+        // it showed): the clerk is told so, not left to find his typing gone.
+        waiting_->setText(text + QStringLiteral("\nWhat you type or click meanwhile is not taken."));
+        const int width = std::min(window->width() - 16, 520);
+        waiting_->setFixedWidth(std::max(width, 200));
+        waiting_->adjustSize();
+        waiting_->move((window->width() - waiting_->width()) / 2, window->height() - waiting_->height() - 8);
+        waiting_->show();
+        waiting_->raise();
+        // Painted now: no window event runs under the waiting save.
+        waiting_->repaint();
+    }
 
   protected:
     void errorBox(const QString& text, const QString& details, const QString& title, Icon icon) override

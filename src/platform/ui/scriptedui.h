@@ -12,7 +12,8 @@ namespace talvir::ui {
 class ScriptedUi final : public UiService {
   public:
     struct Call {
-        // "msgBox", "error", "inputBox", "openFile", "saveFile", "print", "modal", "modeless"
+        // "msgBox", "error", "inputBox", "openFile", "saveFile", "print", "modal", "modeless",
+        // "waiting" (showWaiting; an empty text: the wait ended)
         QString kind;
         QString text; // message (an error's sentence and advice), prompt, form object name or title
         QString title;
@@ -77,6 +78,13 @@ class ScriptedUi final : public UiService {
     void showModeless(QWidget* form) override;
     void setBusy(bool) override {}
     void doEvents() override {}
+    void showWaiting(const QString& text) override
+    {
+        Call c;
+        c.kind = QStringLiteral("waiting");
+        c.text = text;
+        calls_.push_back(c);
+    }
 
   protected:
     void errorBox(const QString& text, const QString& details, const QString& title, Icon icon) override;

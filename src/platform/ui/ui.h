@@ -67,6 +67,12 @@ class UiService {
     virtual void setBusy(bool busy) = 0;
     // Lets pending window events run.
     virtual void doEvents() = 0;
+    // A save that waits for another's work on what it writes (billing
+    // writing the patient's account) says so on the window in front, with
+    // `text`, until an empty text takes it away. Shown at once, without
+    // letting window events run: nothing the clerk clicks or types meanwhile
+    // acts under the waiting save.
+    virtual void showWaiting(const QString& text) { (void)text; }
 
     // The one way to show that something failed: `sentence` says in the
     // user's words what failed (and what to do, where the caller knows); the
