@@ -6,6 +6,7 @@
 #include "platform/base/money.h"
 #include "platform/base/text.h"
 #include "platform/db/database.h"
+#include "server/accountbilling.h"
 #include <optional>
 
 namespace talvir::orders {
@@ -115,6 +116,7 @@ CancelLoad loadCancellation(db::Database& d, const QString& sectionCode, const Q
     h.sex = r.text(QStringLiteral("Sex"));
     h.civilStatus = r.text(QStringLiteral("CivilStatus"));
     h.billingDate = r.dateTime(QStringLiteral("BillingDate")).date();
+    h.billingDateUnreadable = !h.billingDate.isValid() && server::billingDateMeansBilled(r.text(QStringLiteral("BillingDate")));
     h.openLateCharge = r.flag(QStringLiteral("OpenLateCharge"));
     load.header = h;
     // Every request of the slip, each cancelled under its own request number.
@@ -139,7 +141,7 @@ bool meansNotBilled(const QDate& billingDate)
 
 bool isBilled(const CancelHeader& h)
 {
-    return !h.openLateCharge && !meansNotBilled(h.billingDate);
+    return !h.openLateCharge && (h.billingDateUnreadable || !meansNotBilled(h.billingDate));
 }
 
 bool isClosedOn(const CancelHeader& h, const QDate& today)

@@ -31,6 +31,9 @@ struct CancelHeader {
     QString houseStreet, barangay, townProvince; // the town followed directly by the province
     QString sex, civilStatus;
     QDate billingDate; // the account's billing date; null when it has none
+    // The account holds a billing date the program cannot read: billed, as
+    // the charge's judge takes it.
+    bool billingDateUnreadable = false;
     bool openLateCharge = false;
 };
 
@@ -55,7 +58,7 @@ bool isCashSlip(const QString& refNum);
 // A billing date that means "not billed": none, or 01/01/1900.
 bool meansNotBilled(const QDate& billingDate);
 // Billed: the account takes no late charges and has a billing date that
-// means billed.
+// means billed, or one that cannot be read.
 bool isBilled(const CancelHeader& h);
 // Closed: billed today, by the server's date. A cash request's receipt is
 // never closed.

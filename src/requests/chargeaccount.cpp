@@ -1,6 +1,8 @@
 #include "requests/chargeaccount.h"
+#include "common/sections.h"
 #include "lookups/storedprocs.h"
 #include "platform/base/text.h"
+#include "server/accountbilling.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include <QDate>
@@ -58,7 +60,7 @@ QString unreadableBillingDate(const QString& billingDate)
     return QStringLiteral(" The billing date on the account, \"%1\", is not a date the program can read.").arg(written);
 }
 
-QString accountBarMessage(AccountBar bar, const QString& billingDate)
+QString accountBarMessage(AccountBar bar, const QString& billingDate, const QString& sectionCode)
 {
     switch (bar) {
     case AccountBar::None:
@@ -68,9 +70,18 @@ QString accountBarMessage(AccountBar bar, const QString& billingDate)
     case AccountBar::LateChargesOff:
         return QStringLiteral("Patient`s account has already been closed.\r\nIf you have charges to make, pls. "
                               "notify the Credit/Collections for further instructions.");
-    case AccountBar::CashBasis:
+    case AccountBar::NotBilledYet:
+        return QStringLiteral("The patient's account is not billed yet: its charges are posted through In-Patient "
+                              "Request Entry, not as late charges.");
+    case AccountBar::CashBasis: {
+        // Where a save reaches several sections, the clerk is told which one
+        // is closed to him.
+        const SectionInfo* section = sectionByCode(sectionCode.trimmed());
         return QStringLiteral("Cannot post charges because the patient has been placed under cash basis. If you "
-                              "want to post charges, please contact the credit and collections officer.");
+                              "want to post charges, please contact the credit and collections officer.") +
+               (section ? QStringLiteral(" Section under cash basis: %1.").arg(QLatin1String(section->caption))
+                        : QString());
+    }
     }
     return {};
 }
@@ -80,6 +91,11 @@ QString billingDateOf(const db::Row& admission)
     // As written: a date the reader cannot take closes the account, and the
     // clerk is told what it holds.
     return admission.text(QStringLiteral("BillingDate")).trimmed();
+}
+
+bool opensLateCharges(const db::Row& admission)
+{
+    return server::opensLateCharges(admission.value(QStringLiteral("Latecharges")));
 }
 
 bool isClosedAccount(ChargeRoad road, const QString& billingDate, const QDate& today)
@@ -92,21 +108,32 @@ bool isClosedAccount(ChargeRoad road, const QString& billingDate, const QDate& t
     return !billed.isValid() || billed.date() == today;
 }
 
-AccountBar judgeAccount(const AccountFacts& facts, ChargeRoad road, const QStringList& sectionCodes,
-                        const QDate& today)
+AccountVerdict judgeAccount(const AccountFacts& facts, ChargeRoad road, const QStringList& sectionCodes,
+                            const QDate& today)
 {
+    AccountVerdict v;
     if (!facts.admission)
-        return AccountBar::None;
-    if (isClosedAccount(road, facts.billingDate, today))
-        return AccountBar::Billed;
-    if (road == ChargeRoad::LateCharges && !facts.lateCharges)
-        return AccountBar::LateChargesOff;
+        return v;
+    v.billingDate = facts.billingDate;
+    if (isClosedAccount(road, facts.billingDate, today)) {
+        v.bar = AccountBar::Billed;
+        return v;
+    }
+    if (road == ChargeRoad::LateCharges && !facts.lateCharges) {
+        // Late charges are charges after a bill: an account without one is
+        // told so, not that it was closed.
+        v.bar = facts.billingDate.isEmpty() ? AccountBar::NotBilledYet : AccountBar::LateChargesOff;
+        return v;
+    }
     // Cash basis closes every road into the section, late charges too: the
     // flag says whether the section may post charges to the account at all.
     for (const QString& code : sectionCodes)
-        if (!facts.sectionMayCharge.value(code.trimmed(), false))
-            return AccountBar::CashBasis;
-    return AccountBar::None;
+        if (!facts.sectionMayCharge.value(code.trimmed(), false)) {
+            v.bar = AccountBar::CashBasis;
+            v.sectionCode = code.trimmed();
+            return v;
+        }
+    return v;
 }
 
 AccountFacts readAccount(db::Database& d, const QString& visitNo, bool locked)
@@ -119,7 +146,7 @@ AccountFacts readAccount(db::Database& d, const QString& visitNo, bool locked)
     const db::Row& row = r.first();
     facts.admission = true;
     facts.billingDate = billingDateOf(row);
-    facts.lateCharges = row.flag(QStringLiteral("Latecharges"));
+    facts.lateCharges = opensLateCharges(row);
     // No flags' row: no section may charge the account; an empty flag
     // neither.
     if (!row.isNull(QStringLiteral("FlagsRow")))
@@ -128,20 +155,20 @@ AccountFacts readAccount(db::Database& d, const QString& visitNo, bool locked)
     return facts;
 }
 
-AccountBar accountBar(db::Database& d, const QString& visitNo, ChargeRoad road, const QStringList& sectionCodes)
+AccountVerdict accountBar(db::Database& d, const QString& visitNo, ChargeRoad road, const QStringList& sectionCodes)
 {
     const AccountFacts facts = readAccount(d, visitNo, false);
     if (!facts.admission)
-        return AccountBar::None;
+        return {};
     return judgeAccount(facts, road, sectionCodes, d.serverNow().date());
 }
 
 void refuseClosedAccount(db::Database& d, const QString& visitNo, ChargeRoad road, const QStringList& sectionCodes)
 {
     const AccountFacts facts = readAccount(d, visitNo, true);
-    const AccountBar bar = judgeAccount(facts, road, sectionCodes, d.serverNow().date());
-    if (bar != AccountBar::None)
-        throw db::RefusalError(accountBarMessage(bar, facts.billingDate));
+    const AccountVerdict verdict = judgeAccount(facts, road, sectionCodes, d.serverNow().date());
+    if (verdict.barred())
+        throw db::RefusalError(verdict.message());
 }
 
 db::RowsFirst accountLockFirst(db::Database& d, const QString& visitNo, bool forWrite)

@@ -40,12 +40,25 @@ enum class AccountBar {
     None,
     Billed,         // billing closed the account to the road
     LateChargesOff, // billed, and billing takes no late charges on it
+    NotBilledYet,   // late charges on an account billing has not billed yet
     CashBasis,      // a section charged has the patient under cash basis
 };
 
 // What a clerk is told of each bar (empty for None); a billing date the
-// account holds that cannot be read is named.
-QString accountBarMessage(AccountBar bar, const QString& billingDate = QString());
+// account holds that cannot be read is named, and so is the section
+// (gSectionCode's code) that has the patient under cash basis.
+QString accountBarMessage(AccountBar bar, const QString& billingDate = QString(),
+                          const QString& sectionCode = QString());
+
+// The judge's answer on an account: the bar, and what its message names.
+struct AccountVerdict {
+    AccountBar bar = AccountBar::None;
+    QString billingDate; // as billingDateOf gives it
+    QString sectionCode; // the section under cash basis (CashBasis)
+    bool barred() const { return bar != AccountBar::None; }
+    // What the clerk is told (accountBarMessage); empty when not barred.
+    QString message() const { return accountBarMessage(bar, billingDate, sectionCode); }
+};
 // What a clerk is told of a closed account; a billing date (as the account
 // holds it) that cannot be read is named.
 QString closedAccountMessage(const QString& billingDate = QString());
@@ -67,6 +80,9 @@ struct AccountFacts {
 // isClosedAccount reads; empty when not billed. The one place the account's
 // billing date is read.
 QString billingDateOf(const db::Row& admission);
+// Whether an admission's `Latecharges` (as the row holds it) opens the
+// account to late charges: 1 alone does; 0, empty or any other value not.
+bool opensLateCharges(const db::Row& admission);
 
 // Whether an account with this billing date (as billingDateOf gives it;
 // empty: not billed) is closed to `road` on the server's date `today`. A
@@ -76,8 +92,8 @@ bool isClosedAccount(ChargeRoad road, const QString& billingDate, const QDate& t
 // The judge itself: why the account of `facts` takes no charge by `road`
 // into the sections `sectionCodes` (gSectionCode's codes) on `today`. A
 // visit that is no admission (an out-patient's, a walk-in's) is not judged.
-AccountBar judgeAccount(const AccountFacts& facts, ChargeRoad road, const QStringList& sectionCodes,
-                        const QDate& today);
+AccountVerdict judgeAccount(const AccountFacts& facts, ChargeRoad road, const QStringList& sectionCodes,
+                            const QDate& today);
 
 // Reads the visit's account rows. `locked`: inside a save's transaction,
 // under a lock a bill being written holds (its writer finishes first).
@@ -86,7 +102,7 @@ AccountFacts readAccount(db::Database& d, const QString& visitNo, bool locked);
 // A road that opens a form on the visit asks here first: the bar by the
 // server's date (None: the form may open). Errors of the database pass to
 // the caller.
-AccountBar accountBar(db::Database& d, const QString& visitNo, ChargeRoad road, const QStringList& sectionCodes);
+AccountVerdict accountBar(db::Database& d, const QString& visitNo, ChargeRoad road, const QStringList& sectionCodes);
 
 // The save's judge, inside its transaction: refuses (db::RefusalError with
 // accountBarMessage) a charge by `road` into `sectionCodes` to the visit's

@@ -682,6 +682,21 @@ void frmInPatient::done(int result)
 
 // --- Save ---------------------------------------------------------------------
 
+std::optional<QString> frmInPatient::unpricedWaitingLine() const
+{
+    if (!NursingRequest_ && !SchedRequest_)
+        return std::nullopt;
+    const auto unpriced = unpricedExamLine(entry(), session());
+    if (!unpriced)
+        return std::nullopt;
+    // The lines came priced and greyed: the clerk cannot type the code
+    // again, so he is told what he can do on this road.
+    const int line = unpriced->first;
+    const QString exam = cell(line, ColExam).trimmed().isEmpty() ? cell(line, ColCode) : cell(line, ColExam);
+    return pricing::unpricedExamMessage(exam, RoomClassID_,
+                                        NursingRequest_ ? pricing::PricedBy::WardRequest : pricing::PricedBy::Schedule);
+}
+
 InPatientEntry frmInPatient::entry() const
 {
     const auto& s = session();
@@ -702,6 +717,7 @@ InPatientEntry frmInPatient::entry() const
         l.exam = cell(line, ColExam);
         l.quantity = cell(line, ColQuantity);
         l.amount = cell(line, ColAmount);
+        l.price = cell(line, ColPrice);
         l.classification = cell(line, ColClassification);
         if (normal && s.gSectionCode == u"XRAY" && l.classification == u"A")
             for (int size = 1; size <= kFilmSizes; ++size)

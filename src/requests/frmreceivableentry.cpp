@@ -472,9 +472,9 @@ bool frmReceivableEntry::LoadPatient()
     }
     showAdmittedPatient(*p);
     Account_ = p->AccountNum + u' ' + p->company;
-    const AccountBar bar = accountBar(userDb(), adm, ChargeRoad::LateCharges, {session().gSectionCode});
-    if (bar != AccountBar::None) {
-        ui::MsgBox(accountBarMessage(bar, p->BillingDate), ui::Buttons::OK, ui::Icon::Warning);
+    const AccountVerdict verdict = accountBar(userDb(), adm, ChargeRoad::LateCharges, {session().gSectionCode});
+    if (verdict.barred()) {
+        ui::MsgBox(verdict.message(), ui::Buttons::OK, ui::Icon::Warning);
         reject();
         return false;
     }
@@ -719,6 +719,7 @@ ReceivableEntry frmReceivableEntry::entry() const
         l.exam = cell(line, ColExam);
         l.quantity = cell(line, ColQuantity);
         l.amount = cell(line, ColAmount);
+        l.price = cell(line, ColPrice);
         l.classification = cell(line, ColClass);
         // Films of sizes 1 to 7; the eighth is never counted here.
         for (int size = 1; size < kFilmSizes; ++size)

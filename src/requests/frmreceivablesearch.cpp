@@ -182,13 +182,11 @@ bool frmReceivableSearch::OpenReceivableEntry(int row)
     try {
         // The account's judge, before the priced form opens (its save
         // judges again).
-        if (const auto bar = requests::lateChargesBar(col(2), session().gSectionCode);
-            bar != requests::AccountBar::None) {
-            if (bar == requests::AccountBar::LateChargesOff)
-                ui::MsgBox(requests::accountBarMessage(bar), ui::Buttons::OK, ui::Icon::Information,
-                           QStringLiteral("Message"));
+        if (const auto verdict = requests::lateChargesBar(col(2), session().gSectionCode); verdict.barred()) {
+            if (verdict.bar == requests::AccountBar::LateChargesOff || verdict.bar == requests::AccountBar::NotBilledYet)
+                ui::MsgBox(verdict.message(), ui::Buttons::OK, ui::Icon::Information, QStringLiteral("Message"));
             else
-                ui::MsgBox(requests::accountBarMessage(bar), ui::Buttons::OK, ui::Icon::Warning);
+                ui::MsgBox(verdict.message(), ui::Buttons::OK, ui::Icon::Warning);
             return false;
         }
         // The age of the list, else the age of the birth date.

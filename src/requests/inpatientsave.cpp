@@ -181,6 +181,28 @@ std::pair<QString, QString> priorityPair(const QString& stat)
     return {QStringLiteral("1"), stat};
 }
 
+std::optional<std::pair<int, QString>> unpricedExamLine(const InPatientEntry& entry, const Session& s)
+{
+    // Each line's section as the save charges it: in all-sections mode the
+    // one of the last exam reached, else the clerk's.
+    const SectionInfo* current = sectionOfRevenueId(s, s.gSectionRevenueId);
+    for (const EntryLine& l : entry.lines) {
+        if (s.gUnifiedSections)
+            if (const SectionInfo* sec = sectionOfRevenueId(s, l.dept))
+                current = sec;
+        const QString sectionId = current ? s.*current->revenueId : s.gSectionRevenueId;
+        if (l.code.trimmed().isEmpty() || l.price.trimmed().isEmpty() ||
+            lineKindOf(l.dept, sectionId) != LineKind::Exam)
+            continue;
+        // Whatever a mark-up adds to its amount, an exam without a price of
+        // its own is not charged.
+        if (pricing::isUnpricedExam(l.price))
+            return std::pair{l.row, pricing::unpricedExamMessage(l.exam.trimmed().isEmpty() ? l.code : l.exam,
+                                                                 QString(), pricing::PricedBy::Save, l.row)};
+    }
+    return std::nullopt;
+}
+
 std::optional<SaveRefusal> checkInPatientEntry(const InPatientEntry& entry, const Session& s)
 {
     if (std::none_of(entry.lines.begin(), entry.lines.end(),
@@ -202,6 +224,8 @@ std::optional<SaveRefusal> checkInPatientEntry(const InPatientEntry& entry, cons
     // Each line holding alone, the request's total must hold too.
     if (const auto beyond = totalBeyondACharge(amounts, QStringLiteral("request")))
         return SaveRefusal{SaveRefusal::Kind::AmountOutOfRange, beyond->row, beyond->message, QString()};
+    if (const auto unpriced = unpricedExamLine(entry, s))
+        return SaveRefusal{SaveRefusal::Kind::Unpriced, unpriced->first, unpriced->second, QString()};
     const bool byQuantity = entry.mode != EntryMode::Normal;
     for (const EntryLine& l : entry.lines) {
         // The amount was read above by the one reader (outOfRangeAmount), a
@@ -277,6 +301,10 @@ SaveOutcome saveInPatientCharges(db::Database& d, const InPatientEntry& e, const
     const SectionInfo* const home = sectionOfRevenueId(s, s.gSectionRevenueId);
     if (!home)
         throw db::DbError(QStringLiteral("No section is chosen: the request has no section to be charged to."));
+    // The form refused it before; whoever calls, an exam is never charged
+    // without a price.
+    if (const auto unpriced = unpricedExamLine(e, s))
+        throw db::RefusalError(unpriced->second);
     const QString user = businessLogUser(LogUser::Approver);
     const QString employee = businessLogUser(LogUser::LoggedIn);
     const bool normal = e.mode == EntryMode::Normal;

@@ -49,6 +49,10 @@ constexpr int filmColumn(int size)
 struct EntryLine {
     int row = 0; // the grid row, for messages and the cursor
     QString dept, code, exam, quantity, amount, classification;
+    // An exam's unit price before its mark-ups, as the grid holds it: an
+    // exam line priced 0 is never charged (pricing::isUnpricedExam). Empty
+    // where the form keeps no price apart from the amount.
+    QString price;
     std::array<QString, kFilmSizes> films;
     QString location, inventoryCode, wardRef;
     QString stat = QStringLiteral("Routine"); // the Stat column
@@ -128,8 +132,13 @@ QString storeFileNumber(db::Database& d, int screenRight, const QString& fileSec
 
 // Why an entry cannot be saved: the message to show and the line it names
 // (0: the requesting doctor).
+// The first exam line of the entry priced 0 before its mark-ups, as the save
+// refuses it: its grid row and what the clerk is told. Nothing when every
+// exam line has a price.
+std::optional<std::pair<int, QString>> unpricedExamLine(const InPatientEntry& entry, const Session& s);
+
 struct SaveRefusal {
-    enum class Kind { NoEntries, NoDoctor, ZeroQuantity, NoAmount, SupplyWithoutLocation, AmountOutOfRange };
+    enum class Kind { NoEntries, NoDoctor, Unpriced, ZeroQuantity, NoAmount, SupplyWithoutLocation, AmountOutOfRange };
     Kind kind;
     int row = 0;
     QString message;

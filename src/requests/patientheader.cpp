@@ -406,22 +406,22 @@ bool PatientHeader::acceptsAdmission(const AdmittedPatient& p)
     // The account's judge, as every road asks it (the save judges it again):
     // a closed account closes the form; a section under cash basis keeps the
     // form open, its Save and Save/Print off.
-    AccountBar bar = AccountBar::None;
+    AccountVerdict verdict;
     try {
-        bar = accountBar(userDb(), p.IdNum, ChargeRoad::Entry, {session().gSectionCode});
+        verdict = accountBar(userDb(), p.IdNum, ChargeRoad::Entry, {session().gSectionCode});
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The patient's account could not be read; nothing was charged."), e);
         hooks_.close();
         return false;
     }
-    if (bar == AccountBar::Billed) {
-        ui::MsgBox(accountBarMessage(bar, p.BillingDate), ui::Buttons::OK, ui::Icon::Warning);
+    if (verdict.bar == AccountBar::Billed) {
+        ui::MsgBox(verdict.message(), ui::Buttons::OK, ui::Icon::Warning);
         hooks_.close();
         return false;
     }
     txtDoctorID->setFocus();
-    if (bar != AccountBar::None) {
-        ui::MsgBox(accountBarMessage(bar), ui::Buttons::OK, ui::Icon::Warning);
+    if (verdict.barred()) {
+        ui::MsgBox(verdict.message(), ui::Buttons::OK, ui::Icon::Warning);
         hooks_.save->setEnabled(false);
         hooks_.print->setEnabled(false);
     }

@@ -387,4 +387,31 @@ Money priceOfAmount(const QString& amountText, const QString& quantityText)
     return (valueOfText(amountText) / q).toMoney();
 }
 
+bool isUnpricedExam(const QString& priceText)
+{
+    return valueOfText(priceText).toMoney().isZero();
+}
+
+QString unpricedExamMessage(const QString& exam, const QString& roomClass, PricedBy road, int line)
+{
+    const QString letter = roomClass.trimmed().toUpper();
+    QString text = QStringLiteral("Cannot process Zero Amount. %1%2 has no rate for the room's class%3.")
+                       .arg(exam.trimmed(), line > 0 ? QStringLiteral(" (line %1)").arg(line) : QString(),
+                            letter.isEmpty() ? QString() : QStringLiteral(" %1").arg(letter));
+    switch (road) {
+    case PricedBy::Clerk:
+        return text + QStringLiteral(" Contact EDP Department for further instruction.");
+    case PricedBy::WardRequest:
+        return text + QStringLiteral(" Nothing was charged and the ward's request stays waiting: ask the EDP "
+                                     "Department to give the exam a rate for the class, or cancel the request.");
+    case PricedBy::Schedule:
+        return text + QStringLiteral(" Nothing was charged and the schedule stays waiting: ask the EDP Department "
+                                     "to give the exam a rate for the class, or cancel the schedule.");
+    case PricedBy::Save:
+        return text + QStringLiteral(" Remove the line, or ask the EDP Department to give the exam a rate for the "
+                                     "class.");
+    }
+    return text;
+}
+
 } // namespace talvir::pricing

@@ -158,4 +158,20 @@ using talvir::storedQuantity;
 // over the quantity, a quantity that reads 0 counting as 1, to the cent.
 Money priceOfAmount(const QString& amountText, const QString& quantityText);
 
+// No exam is charged without a price. An exam line whose price before its
+// mark-ups (the unit price the line holds, as a grid cell reads) is zero is
+// refused on every road, whatever a mark-up (STAT) would add to it: the
+// room's class has no rate of the exam (class H, or F or G where the exam
+// has no Rate F or G), or the exam master none at all. Typed entry refuses
+// it as its code is entered, the roads whose lines come priced (a ward's
+// request, a schedule) before their form shows, and every save again.
+bool isUnpricedExam(const QString& priceText);
+
+// Where the clerk meets an exam without a price: his own typing, or lines
+// that come priced and greyed, whose code he cannot type again.
+enum class PricedBy { Clerk, WardRequest, Schedule, Save };
+// What he is told there: the exam, that the room's class (its letter, when
+// known) has no rate of it, and what he can do on that road.
+QString unpricedExamMessage(const QString& exam, const QString& roomClass, PricedBy road, int line = 0);
+
 } // namespace talvir::pricing

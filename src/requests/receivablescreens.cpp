@@ -42,7 +42,7 @@ db::Result billedPatients(const QString& typed)
     return userDb().call(kBilledPatients, {typed});
 }
 
-AccountBar lateChargesBar(const QString& idNum, const QString& sectionCode)
+AccountVerdict lateChargesBar(const QString& idNum, const QString& sectionCode)
 {
     const QString id = idNum.trimmed();
     db::Database& d = userDb();
@@ -50,11 +50,11 @@ AccountBar lateChargesBar(const QString& idNum, const QString& sectionCode)
         // An admission number on no admission takes nothing either.
         const AccountFacts facts = readAccount(d, id, false);
         return facts.admission ? judgeAccount(facts, ChargeRoad::LateCharges, {sectionCode}, d.serverNow().date())
-                               : AccountBar::LateChargesOff;
+                               : AccountVerdict{AccountBar::LateChargesOff, {}, {}};
     }
     const db::Result r = d.query(kOutPatientLateCharges, {id});
-    return !r.empty() && r.first().flag(QStringLiteral("Latecharges")) ? AccountBar::None
-                                                                        : AccountBar::LateChargesOff;
+    return !r.empty() && opensLateCharges(r.first()) ? AccountVerdict{}
+                                                     : AccountVerdict{AccountBar::LateChargesOff, {}, {}};
 }
 
 QString ageOn(const QString& birthDate)

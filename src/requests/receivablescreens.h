@@ -25,7 +25,7 @@ db::Result billedPatients(const QString& typed);
 // Why the account of the admission or out-patient number takes no late
 // charges into the section (AccountBar::None: it takes them): an admission
 // by the account's judge, an out-patient's visit by its late-charges flag.
-AccountBar lateChargesBar(const QString& idNum, const QString& sectionCode);
+AccountVerdict lateChargesBar(const QString& idNum, const QString& sectionCode);
 // The age in whole years on the server's date of a birth date as the list
 // shows it; "0" when it cannot be read.
 QString ageOn(const QString& birthDate);

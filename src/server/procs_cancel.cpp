@@ -1,6 +1,7 @@
 #include "platform/base/age.h"
 #include "platform/db/database.h"
 #include "platform/db/procedures.h"
+#include "server/accountbilling.h"
 #include "server/doctorfee.h"
 #include "server/furtherneed.h"
 #include "server/schema.h"
@@ -27,8 +28,9 @@ constexpr int kCancellationRight = 15;
 constexpr int kCancelBilledRight = 40;
 
 // Whether an admission's account is billed: it has a billing date (not the
-// "not billed" 01/01/1900) and takes no late charges. A visit without an
-// admission row (a cash or out-patient slip) is never billed.
+// "not billed" 01/01/1900; one that cannot be read is billed) and takes no
+// late charges (`Latecharges` not 1). A visit without an admission row (a
+// cash or out-patient slip) is never billed.
 bool accountBilled(Database& d, const QString& idNum)
 {
     if (idNum.isEmpty())
@@ -37,8 +39,8 @@ bool accountBilled(Database& d, const QString& idNum)
                              {idNum});
     if (r.empty())
         return false;
-    const QDate billed = r.first().dateTime(QStringLiteral("BillingDate")).date();
-    return billed.isValid() && billed != QDate(1900, 1, 1) && r.first().toLongLong(QStringLiteral("Latecharges")) == 0;
+    return billingDateMeansBilled(r.first().text(QStringLiteral("BillingDate"))) &&
+           !opensLateCharges(r.first().value(QStringLiteral("Latecharges")));
 }
 
 // The charges of a billed account are cancelled only by a holder of the
@@ -212,7 +214,7 @@ QVariantList requestPatientValues(Database& d, const QString& hospNum, const QSt
     if (!admission.empty()) {
         const db::Row& p = admission.first();
         billingDate = p.value(QStringLiteral("BillingDate"));
-        lateCharge = p.toLongLong(QStringLiteral("Latecharges")) != 0 ? 1 : 0;
+        lateCharge = opensLateCharges(p.value(QStringLiteral("Latecharges"))) ? 1 : 0;
         if (roomId.toString().trimmed().isEmpty())
             roomId = p.value(QStringLiteral("RoomID"));
     }

@@ -30,15 +30,17 @@ const ClerkSlip* clerkSlipOf(const QString& sectionCode)
 } // namespace
 
 std::optional<Refusal> chargeRefusal(const OutPatient& p, const QString& serverDateText, bool allowChargePersonal,
-                                     requests::AccountBar account)
+                                     const requests::AccountVerdict& account)
 {
-    if (account == requests::AccountBar::CashBasis)
-        return Refusal{requests::accountBarMessage(account), QString(), ui::Icon::Warning};
-    if (account != requests::AccountBar::None ||
-        StoredProcs::IsAccountClosedOn(p.BillingDate, text::parseDate(serverDateText).date()))
+    if (account.bar == requests::AccountBar::CashBasis)
+        return Refusal{account.message(), QString(), ui::Icon::Warning};
+    // The list's row carries no billing date for an admission: the judge's
+    // reading of the account names one it cannot read.
+    const QString billingDate = account.billingDate.isEmpty() ? p.BillingDate : account.billingDate;
+    if (account.barred() || StoredProcs::IsAccountClosedOn(p.BillingDate, text::parseDate(serverDateText).date()))
         return Refusal{QStringLiteral("Cannot post charges because the patient's account has already been closed. "
                                       "\nPlease contact BILLING DEPARTMENT for further instructions.") +
-                           requests::unreadableBillingDate(p.BillingDate),
+                           requests::unreadableBillingDate(billingDate),
                        QStringLiteral("Closed Bill"), ui::Icon::Warning};
     if (!allowChargePersonal && p.HospitalNumber == p.AccountNum)
         return Refusal{

@@ -28,7 +28,7 @@ struct Refusal {
 // closed today or earlier (the server's date as "mm/dd/yyyy"), or a personal
 // account where the section does not allow one, looked at in that order.
 std::optional<Refusal> chargeRefusal(const OutPatient& p, const QString& serverDateText, bool allowChargePersonal,
-                                     requests::AccountBar account = requests::AccountBar::None);
+                                     const requests::AccountVerdict& account = {});
 
 // Sections whose clerks number their charge slips themselves (CT scan, X-ray,
 // ultrasound): the clerk's slip as out-patient entry shows it ("C815S"), or

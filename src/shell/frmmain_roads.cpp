@@ -39,9 +39,10 @@ void frmMain::cmdCharge_Click()
     try {
         // The account's judge, before a priced form shows (the save judges
         // again): the list offers admission numbers too.
-        const auto bar =
+        const auto verdict =
             requests::accountBar(userDb(), patient.Idnumber, requests::ChargeRoad::Entry, {s.gSectionCode});
-        if (const auto refusal = chargeRefusal(patient, StoredProcs::GetServerDateText(), s.gAllowChargePersonal, bar)) {
+        if (const auto refusal =
+                chargeRefusal(patient, StoredProcs::GetServerDateText(), s.gAllowChargePersonal, verdict)) {
             ui::MsgBox(refusal->text, ui::Buttons::OK, refusal->icon, refusal->title);
             return;
         }

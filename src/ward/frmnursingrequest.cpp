@@ -419,11 +419,11 @@ int frmNursingRequest::openEntry(const HandOver& h)
 
 bool ward::entryRefused(const HandOver& h)
 {
-    const auto bar = requests::accountBar(userDb(), h.request.value(QStringLiteral("IdNum")).toString(),
-                                          requests::ChargeRoad::Entry, {session().gSectionCode});
-    if (bar == requests::AccountBar::None)
+    const auto verdict = requests::accountBar(userDb(), h.request.value(QStringLiteral("IdNum")).toString(),
+                                              requests::ChargeRoad::Entry, {session().gSectionCode});
+    if (!verdict.barred())
         return false;
-    ui::MsgBox(requests::accountBarMessage(bar), ui::Buttons::OK, ui::Icon::Warning);
+    ui::MsgBox(verdict.message(), ui::Buttons::OK, ui::Icon::Warning);
     return true;
 }
 
@@ -445,6 +445,13 @@ int ward::openEntryWith(QWidget* owner, const HandOver& h, const QString& failur
         for (const QString& name : h.locked)
             if (auto* box = form->findChild<QWidget*>(name))
                 box->setEnabled(false);
+        // An exam the room's class gives no price is never charged: the
+        // priced form does not show, the request stays waiting.
+        if (inPatient)
+            if (const auto refusal = inPatient->unpricedWaitingLine()) {
+                ui::MsgBox(*refusal, ui::Buttons::OK, ui::Icon::Warning);
+                return QDialog::Rejected;
+            }
     } catch (const std::exception& e) {
         ui::ui().showError(failure, e);
         return QDialog::Rejected;

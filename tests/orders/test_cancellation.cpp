@@ -452,6 +452,42 @@ TEST_F(Cancellation, TheRightsHoldOnEveryRoadAndARefusalChangesNothing)
     }
 }
 
+// The account is billed for a cancellation as the charge's judge reads it:
+// a billing date the program cannot read is billed, and only `Latecharges`
+// 1 opens it to late charges. A clerk without "Cancel Billed Charges" is
+// refused on the screen and by the database, nothing changed.
+TEST_F(Cancellation, AnAccountTheJudgeHoldsClosedIsBilledForTheCancellation)
+{
+    const QDateTime yesterday = db().serverNow().addDays(-1);
+    const struct {
+        const char* what;
+        QVariant billing;
+        int lateCharges;
+    } accounts[] = {
+        {"a billing date the program cannot read", QString("infinity"), 0},
+        {"billed yesterday, late charges 2", yesterday, 2},
+    };
+    for (const auto& a : accounts) {
+        SCOPED_TRACE(a.what);
+        db().exec("UPDATE PATIENT_DATA..tbPatient SET BillingDate = ?, Latecharges = ? WHERE IdNum = '262002'",
+                  {a.billing, a.lateCharges});
+        const QString request = requestOf("262002");
+        const orders::CancelLoad load = orders::loadCancellation(db(), "CTSCAN", request);
+        ASSERT_TRUE(load.header);
+        EXPECT_TRUE(orders::isBilled(*load.header));
+        ASSERT_FALSE(load.items.empty()) << "nothing left charged on the slip";
+        const orders::CancelItem exam = load.items.front();
+        const orders::CancelContext context{"CTSCAN", "CT", "E1002", "E1002", "262002", load.header->hospNum,
+                                            load.header->refNum, "Wrong patient"};
+        const orders::CancelOutcome refused = orders::cancelItem(user(), context, exam);
+        EXPECT_FALSE(refused.cancelled);
+        EXPECT_TRUE(refused.problem.startsWith("You have no right to")) << refused.problem.toStdString();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '262002'"
+                        " AND CancelDate IS NOT NULL"),
+                  0);
+    }
+}
+
 TEST_F(Cancellation, BilledAndClosedAccountRules)
 {
     const QDate today = db().serverNow().date();

@@ -90,6 +90,20 @@ TEST_F(ChargeSlip, ReadsAsPrintedOnTheSlipAndInThePdf)
 // data and is readable by its owner only, a file written over included, and
 // so is a print to a PDF file (what a print dialog's "Print to File" makes),
 // whatever the files made by the user's programs are usually readable by.
+// The slip names the room its rows keep: an admission charged through
+// out-patient entry keeps OPD there, whatever room the admission lies in;
+// rows that keep none show the admission's room.
+TEST_F(ChargeSlip, NamesTheRoomItsRowsKeep)
+{
+    db().exec("INSERT INTO PATIENT_DATA..tbPatient (IdNum, HospNum, RoomID) VALUES ('260001', 'H000001', '401-D')");
+    addCharge("1001", "C100X", "XR", "H000001", "XR001", "CHEST PA", 350);
+    const QString none = plainText(openSlip()->document());
+    EXPECT_TRUE(has(none, R"(Room:\s+401-D)")) << none.toStdString();
+    db().exec("UPDATE RADIOLOGY..tbRadioCharge SET RoomID = 'OPD' WHERE RefNum = 'C100X'");
+    const QString kept = plainText(openSlip()->document());
+    EXPECT_TRUE(has(kept, R"(Room:\s+OPD)")) << kept.toStdString();
+}
+
 TEST_F(ChargeSlip, ExportsReadAsTypedAndOnlyTheirOwnerReadsThem)
 {
     addCharge("1001", "C100X", "XR", "H000001", "XR001", "Verified: no effusion, office", 350);

@@ -318,12 +318,15 @@ TEST_F(ReportsFixture, TheReportPerRoomClassFilesARequestUnderTheRoomItWasPriced
     db().exec("INSERT INTO PATIENT_DATA..tbPatient (IdNum, HospNum, AdmDate, RoomID, RoomClass)"
               " VALUES ('269201', 'RM-HOSP', ?, '205-B', 'C')",
               {QDateTime(QDate(2026, 12, 28), QTime(8, 0))});
+    db().exec("INSERT INTO BUILD_FILE..tbCoroom (RoomID, RoomClassID, StationID, Description)"
+              " VALUES ('RM-NEW', '', '3W', 'A ROOM WITHOUT ITS CLASS YET')");
     const struct {
         const char *request, *room, *filed;
     } cases[] = {
         {"RM-1", "ICU-2", "CLASS C"}, // priced in the ICU before the move
         {"RM-2", "205-B", "CLASS B"}, // after it
         {"RM-3", "", "CLASS B"},      // a row without its room: the admission's
+        {"RM-4", "RM-NEW", "CLASS B"}, // a room on file without a class: the admission's, never none
     };
     for (const auto& c : cases)
         db().exec("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, ItemID, Exam,"

@@ -52,6 +52,25 @@ TEST_F(InPatientSave, RefusalsComeBeforeAnythingIsWritten)
          "There are no entries to be saved."},
         {"a department alone", [](InPatientEntry& e) { e.lines = {line(1, "CS", "", "CENTRAL SUPPLY", "", "")}; },
          SaveRefusal::Kind::NoEntries, 0, "There are no entries to be saved."},
+        {"a STAT ward line priced 0, its amount the STAT mark-up's",
+         [](InPatientEntry& e) {
+             e.mode = EntryMode::Ward;
+             EntryLine l = line(2, "XR", "XR004", "LUMBOSACRAL APL", "1", "100.00");
+             l.price = "0.00";
+             l.stat = "Stat";
+             e.lines.push_back(l);
+         },
+         SaveRefusal::Kind::Unpriced, 2,
+         "Cannot process Zero Amount. LUMBOSACRAL APL (line 2) has no rate for the room's class. Remove the line, "
+         "or ask the EDP Department to give the exam a rate for the class."},
+        {"a routine ward line priced 0",
+         [](InPatientEntry& e) {
+             e.mode = EntryMode::Ward;
+             EntryLine l = line(2, "XR", "XR004", "LUMBOSACRAL APL", "1", "0.00");
+             l.price = "0.00";
+             e.lines.push_back(l);
+         },
+         SaveRefusal::Kind::Unpriced, 2, nullptr},
         {"a ward line without its amount",
          [](InPatientEntry& e) {
              e.mode = EntryMode::Ward;
@@ -71,7 +90,23 @@ TEST_F(InPatientSave, RefusalsComeBeforeAnythingIsWritten)
         if (c.message)
             EXPECT_EQ(refusal->message, QLatin1String(c.message)) << c.what;
         else
-            EXPECT_TRUE(refusal->message.contains("SYRINGE 10CC")) << c.what;
+            EXPECT_TRUE(refusal->message.contains(e.lines.back().exam)) << c.what;
+    }
+    // The save itself refuses an exam without a price, whoever calls it,
+    // whatever a mark-up added: nothing is written.
+    {
+        InPatientEntry e = santos();
+        e.mode = EntryMode::Ward;
+        EntryLine l = line(1, "XR", "XR004", "LUMBOSACRAL APL", "1", "100.00");
+        l.price = "0.00";
+        l.stat = "Stat";
+        e.lines = {l};
+        const qint64 charged = count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260001'");
+        const qint64 slip = slipCounter("XRAY");
+        EXPECT_THROW(saveInPatientCharges(user(), e, session(), BusinessAction::SaveInPatientRequest),
+                     db::RefusalError);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260001'"), charged);
+        EXPECT_EQ(slipCounter("XRAY"), slip);
     }
     // A doctor code of "0" (no requesting doctor) with no name passes.
     InPatientEntry e = santos();
@@ -228,6 +263,51 @@ TEST_F(InPatientSave, AllSectionsModeOneSlipPerSection)
     EXPECT_EQ(session().gSlipNumXR, xrSlip);
     EXPECT_EQ(session().gSlipNumCT, ctSlip);
     EXPECT_EQ(session().gSlipNumUS, "");
+}
+
+// In all-sections mode a save charges each line to its own section: every
+// section it reaches is judged for cash basis, not the first alone, on
+// in-patient entry and on out-patient entry of the admission number, and the
+// clerk is told which section is closed.
+TEST_F(InPatientSave, AllSectionsModeJudgesEverySectionASaveReachesForCashBasis)
+{
+    session().gUnifiedSections = true;
+    db().exec("UPDATE PATIENT_DATA..tbPatient SET BillingDate = NULL, Latecharges = 1 WHERE IdNum = '260001'");
+    db().exec("DELETE FROM PATIENT_DATA..tbPatient2 WHERE IdNum = '260001'");
+    db().exec("INSERT INTO PATIENT_DATA..tbPatient2 (IdNum, OkeyXRay, OkeyCT) VALUES ('260001', 1, 0)");
+    const auto inPatient = [&] {
+        InPatientEntry e = santos();
+        e.lines = {line(1, "XR", "XR001", "CHEST PA", "1", "350.00"),
+                   line(2, "CT", "CT001", "CRANIAL CT SCAN PLAIN", "1", "4200.00")};
+        saveInPatientCharges(user(), e, session(), BusinessAction::SaveInPatientRequest);
+    };
+    const auto outPatient = [&] {
+        OutPatientEntry e;
+        e.opdNo = "260001";
+        e.hospNo = "H000001";
+        e.doctorId = "DR005";
+        e.roomNo = "301-A";
+        OutPatientLine x, ct;
+        static_cast<EntryLine&>(x) = line(1, "XR", "XR001", "CHEST PA", "1", "350.00");
+        static_cast<EntryLine&>(ct) = line(2, "CT", "CT001", "CRANIAL CT SCAN PLAIN", "1", "4200.00");
+        e.lines = {x, ct};
+        saveOutPatientCharges(user(), e, session(), BusinessAction::SaveOpdRequest);
+    };
+    for (const auto& [what, save] : {std::pair<const char*, std::function<void()>>{"in-patient entry", inPatient},
+                                     {"out-patient entry of the admission", outPatient}}) {
+        SCOPED_TRACE(what);
+        const qint64 charged = count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260001'");
+        QString refused;
+        try {
+            save();
+        } catch (const db::RefusalError& e) {
+            refused = e.advice();
+        }
+        EXPECT_EQ(refused, "Cannot post charges because the patient has been placed under cash basis. If you want "
+                           "to post charges, please contact the credit and collections officer. Section under cash "
+                           "basis: CT-Scan.");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260001'"), charged);
+    }
 }
 
 TEST_F(InPatientSave, OneSectionModeTakesAnotherSectionsLineAsASupply)

@@ -182,6 +182,28 @@ TEST_F(LoginRows, TheDemoUsersHashesAreComputedOnceWithTodaysRounds)
     EXPECT_TRUE(server::authenticate(db(), "admin", "demo").has_value());
 }
 
+// The demo built afresh (the tests' shared copies may be older than the
+// code that builds it): every admission has its row of the sections' flags,
+// as the admission system writes one, so that none is under cash basis
+// everywhere by an omission of the demo.
+TEST_F(LoginRows, TheDemoBuiltAfreshGivesEveryAdmissionItsFlagsRow)
+{
+    server::DemoOptions o;
+    o.passwordIterations = 1000;
+    o.dictionary = false;
+    db::ConnectionConfig upkeep = config_;
+    upkeep.administrative = true;
+    const auto loading = db::Database::open(upkeep, std::make_shared<db::SaveKeeper>());
+    loading->actAsSystem();
+    server::createDemoDepartment(*loading, o);
+    ASSERT_GT(db().scalar("SELECT COUNT(*) FROM PATIENT_DATA..tbPatient").toInt(), 0);
+    QStringList without;
+    for (const db::Row& r : db().query("SELECT p.IdNum FROM PATIENT_DATA..tbPatient p WHERE NOT EXISTS"
+                                       " (SELECT 1 FROM PATIENT_DATA..tbPatient2 x WHERE x.IdNum = p.IdNum)"))
+        without << r.text("IdNum");
+    EXPECT_EQ(without, QStringList{});
+}
+
 TEST(ServerOpen, NewInstallationGetsTheDemoAndAnUpgradeKeepsData)
 {
     server::registerAll();

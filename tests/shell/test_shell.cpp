@@ -1715,10 +1715,11 @@ TEST_F(Shell, ChargeRefusesAnAdmissionItsAccountsRulesClose)
         EXPECT_EQ(opened, QStringList{"RadioSearch.PatientListing"});
         // The Charge button words a closed account its own way.
         const QString refusal = accountRuleRefusal(r, false);
-        EXPECT_EQ(ui_->messages(), QStringList{refusal == kAccountClosed
+        EXPECT_EQ(ui_->messages(), QStringList{refusal.startsWith(kAccountClosed)
                                                    ? "Cannot post charges because the patient's account has already "
                                                      "been closed. \nPlease contact BILLING DEPARTMENT for further "
-                                                     "instructions."
+                                                     "instructions." +
+                                                         refusal.mid(kAccountClosed.size())
                                                    : refusal});
     }
 }

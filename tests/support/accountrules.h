@@ -11,17 +11,22 @@ namespace talvir::test {
 // told of them.
 struct AccountRule {
     const char* name;
-    enum Billing { NotBilled, Today, Yesterday } billing;
+    // Unreadable: a billing date the server holds that is no calendar date
+    // the program reads ("infinity"): the account is closed and the value
+    // named.
+    enum Billing { NotBilled, Today, Yesterday, Unreadable } billing;
     int lateCharges;
     enum Flags { Charges, FlagOff, NoFlagsRow } flags;
 };
 
-inline const std::array<AccountRule, 5>& accountRules()
+inline const std::array<AccountRule, 7>& accountRules()
 {
-    static const std::array<AccountRule, 5> rules = {{
+    static const std::array<AccountRule, 7> rules = {{
         {"billed today", AccountRule::Today, 1, AccountRule::Charges},
         {"billed yesterday, no late charges", AccountRule::Yesterday, 0, AccountRule::Charges},
         {"billed yesterday, late charges", AccountRule::Yesterday, 1, AccountRule::Charges},
+        {"billed yesterday, late charges 2 (only 1 opens them)", AccountRule::Yesterday, 2, AccountRule::Charges},
+        {"billed on a date the program cannot read", AccountRule::Unreadable, 1, AccountRule::Charges},
         {"cash basis by the section's flag", AccountRule::NotBilled, 1, AccountRule::FlagOff},
         {"cash basis by no flags' row", AccountRule::NotBilled, 1, AccountRule::NoFlagsRow},
     }};
@@ -33,7 +38,13 @@ inline const QString kAccountClosed = "Cannot post charges. The patient's accoun
 inline const QString kLateChargesOff = "Patient`s account has already been closed.\r\nIf you have charges to make, "
                                        "pls. notify the Credit/Collections for further instructions.";
 inline const QString kCashBasis = "Cannot post charges because the patient has been placed under cash basis. If you "
-                                  "want to post charges, please contact the credit and collections officer.";
+                                  "want to post charges, please contact the credit and collections officer. Section "
+                                  "under cash basis: X-Ray.";
+// The billing date of the Unreadable rule, and what every road adds to the
+// closed account's words for it.
+inline const QString kUnreadableBillingDate = "infinity";
+inline const QString kUnreadableNamed =
+    " The billing date on the account, \"infinity\", is not a date the program can read.";
 inline const QString kSaveRefused = "The request was not saved; nothing of it was written. ";
 
 // Leaves the admission as the rule has it on a road. Receivable entry's
@@ -44,9 +55,10 @@ inline void imposeAccountRule(db::Database& d, const QString& admission, const A
     const QDateTime now = d.serverNow();
     const auto billing = lateCharges && r.flags != AccountRule::Charges ? AccountRule::Yesterday : r.billing;
     d.exec("UPDATE PATIENT_DATA..tbPatient SET BillingDate = ?, Latecharges = ? WHERE IdNum = ?",
-           {billing == AccountRule::NotBilled ? QVariant()
-            : billing == AccountRule::Today   ? QVariant(now)
-                                              : QVariant(now.addDays(-1)),
+           {billing == AccountRule::NotBilled    ? QVariant()
+            : billing == AccountRule::Today      ? QVariant(now)
+            : billing == AccountRule::Unreadable ? QVariant(kUnreadableBillingDate)
+                                                 : QVariant(now.addDays(-1)),
             r.lateCharges, admission});
     d.exec("DELETE FROM PATIENT_DATA..tbPatient2 WHERE IdNum = ?", {admission});
     if (r.flags != AccountRule::NoFlagsRow)
@@ -69,9 +81,11 @@ inline QString accountRuleRefusal(const AccountRule& r, bool lateCharges)
 {
     if (r.flags != AccountRule::Charges)
         return kCashBasis;
+    if (r.billing == AccountRule::Unreadable)
+        return kAccountClosed + kUnreadableNamed;
     if (!lateCharges || r.billing == AccountRule::Today)
         return kAccountClosed;
-    return r.lateCharges ? QString() : kLateChargesOff;
+    return r.lateCharges == 1 ? QString() : kLateChargesOff;
 }
 
 } // namespace talvir::test

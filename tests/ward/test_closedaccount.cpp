@@ -196,5 +196,60 @@ TEST_F(AccountRules, EveryRoadRefusesEachRuleBeforeItsFormAndAtItsSave)
     }
 }
 
+// Late charges are charges after a bill: an admission billing has not
+// billed yet (no billing date, `Latecharges` empty) is told so on receivable
+// entry's Select and as the form loads, not that its account was closed.
+TEST_F(AccountRules, ReceivableEntryTellsAnAdmissionNotBilledYetSo)
+{
+    db().exec("UPDATE PATIENT_DATA..tbPatient SET BillingDate = NULL, Latecharges = NULL WHERE IdNum = '260002'");
+    const QString notBilled = "The patient's account is not billed yet: its charges are posted through In-Patient "
+                              "Request Entry, not as late charges.";
+    {
+        SCOPED_TRACE("at Select");
+        frmReceivableSearch search;
+        search.txtSearch->setText("NAVARRO");
+        search.SearchPatients();
+        int row = 0;
+        for (int i = 1; i <= search.rows(); ++i)
+            if (search.listCell(i, 2) == "260002")
+                row = i;
+        ASSERT_GT(row, 0);
+        bool opened = false;
+        ui_->onModal("frmReceivableEntry", [&](QWidget*) {
+            opened = true;
+            return int(QDialog::Rejected);
+        });
+        ui_->clear();
+        search.OpenReceivableEntry(row);
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(ui_->messages(), QStringList{notBilled});
+    }
+    {
+        SCOPED_TRACE("as the form loads");
+        ui_->clear();
+        auto f = receivable();
+        EXPECT_EQ(ui_->messages(), QStringList{notBilled});
+        EXPECT_FALSE(f->isVisible());
+    }
+}
+
+// An account the judge cannot read (its flags' row is not as the program
+// knows it) charges nothing on the typed road: the clerk is told and the
+// form closes, never left open to a Save.
+TEST_F(AccountRules, AnAccountTheJudgeCannotReadClosesTheTypedForm)
+{
+    open(false);
+    db().ddl("ALTER TABLE PATIENT_DATA..tbPatient2 DROP COLUMN OkeyNu");
+    auto f = std::make_unique<frmInPatient>();
+    f->show();
+    ui_->clear();
+    f->txtSname->setText("navarro");
+    f->txtSname_Validate();
+    ASSERT_EQ(ui_->errors().size(), 1u) << ui_->messages().join(" | ").toStdString();
+    EXPECT_EQ(ui_->errors()[0].text, "The patient's account could not be read; nothing was charged.");
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_NE(f->result(), QDialog::Accepted);
+}
+
 } // namespace
 } // namespace talvir::test

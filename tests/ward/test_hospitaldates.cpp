@@ -69,6 +69,17 @@ TEST_F(HospitalDates, ABillingDateInEachFormTheHospitalWritesClosesTheAccount)
         {"MM/dd/yyyy hh:mm AP", now.toString("MM/dd/yyyy hh:mm AP"), "", true},
         {"no date", "billed 16 Dec",
          " The billing date on the account, \"billed 16 Dec\", is not a date the program can read.", true},
+        // Values a server's timestamp holds that are no calendar date the
+        // program reads; SQLite keeps them as the same text.
+        {"infinity", "infinity",
+         " The billing date on the account, \"infinity\", is not a date the program can read.", false},
+        {"-infinity", "-infinity",
+         " The billing date on the account, \"-infinity\", is not a date the program can read.", false},
+        {"a year past 9999", "10000-01-01 00:00:00",
+         " The billing date on the account, \"10000-01-01 00:00:00\", is not a date the program can read.", false},
+        {"a date BC", "2020-01-01 00:00:00 BC",
+         " The billing date on the account, \"2020-01-01 00:00:00 BC\", is not a date the program can read.",
+         false},
     };
     for (const Written& w : forms) {
         SCOPED_TRACE(w.form);

@@ -155,5 +155,42 @@ TEST_F(RateLetter, EveryFormPricesAnAdmissionByItsRoomsClass)
     }
 }
 
+// An exam the room's class has no rate of is charged on no road: NAVARRO's
+// STAT ward request of XR002 from a room of class H (Rate H is never a
+// room's), and from one of class F (the X-ray exams have no Rate F), opens
+// no priced form: the clerk is told the exam, the class and what he can do,
+// nothing is charged and the request stays waiting, whatever the STAT
+// mark-up would add.
+TEST_F(RateLetter, AWardRequestTheRoomsClassHasNoRateOfIsNotCharged)
+{
+    db().exec("INSERT INTO BUILD_FILE..tbCoroom (RoomID, RoomClassID, StationID, Description)"
+              " VALUES ('HMO-1', 'H', '3W', 'AN HMO SUITE'), ('FND-1', 'F', '3W', 'A FOUNDATION WARD')");
+    db().exec("UPDATE STATION..tbNurseCommunicationFile SET Stat = 'Y' WHERE RequestNum = 'XR260102'");
+    for (const auto& [room, letter] : {std::pair{"HMO-1", "H"}, std::pair{"FND-1", "F"}}) {
+        SCOPED_TRACE(room);
+        db().exec("UPDATE PATIENT_DATA..tbPatient SET RoomID = ? WHERE IdNum = '260002'", {room});
+        const qint64 charged = charges("260002");
+        auto queued = queue();
+        queued->chooseRow(rowOf(*queued, "XR260102"));
+        bool opened = false;
+        ui_->onModal("frmInPatient", [&](QWidget* w) {
+            opened = true;
+            static_cast<frmInPatient*>(w)->cmdSave_Click();
+            return int(QDialog::Rejected);
+        });
+        ui_->clear();
+        queued->cmdProcess_Click();
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(ui_->messages(),
+                  QStringList{QStringLiteral("Cannot process Zero Amount. CHEST PA/LATERAL has no rate for the room's "
+                                             "class %1. Nothing was charged and the ward's request stays waiting: "
+                                             "ask the EDP Department to give the exam a rate for the class, or "
+                                             "cancel the request.")
+                                  .arg(letter)});
+        EXPECT_EQ(charges("260002"), charged);
+        EXPECT_EQ(waiting("XR260102"), 1);
+    }
+}
+
 } // namespace
 } // namespace talvir::test

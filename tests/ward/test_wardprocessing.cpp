@@ -163,6 +163,8 @@ TEST_F(WardProcessing, AnAdmittedPatientsStatRequestIsHandedOverSavedAndLeavesTh
         for (const char* locked : {"txtHospNo", "txtAdmNo", "txtSname", "txtRoomNo", "txtAdmDate", "txtBirth"})
             EXPECT_FALSE(e->findChild<QWidget*>(locked)->isEnabled()) << locked;
         EXPECT_TRUE(e->chkStat->isChecked()); // the ward asked for it STAT
+        // The remarks the ward wrote on this request.
+        EXPECT_EQ(e->txtRemarks->toPlainText(), "Patient on a ventilator: portable film at the bedside, please.");
         QStringList codes;
         for (int line = 1; line <= e->lines(); ++line)
             codes << e->cell(line, requests::ColCode);
@@ -213,6 +215,9 @@ TEST_F(WardProcessing, TheRequestProcessedCarriesItsOwnReasonAndLines)
             if (!e->cell(line, requests::ColCode).trimmed().isEmpty())
                 codes << e->cell(line, requests::ColCode);
         EXPECT_EQ(codes, QStringList{"XR005"});
+        // The clerk empties the reason box: the save takes the ward's reason
+        // for this request, never the earlier request's.
+        e->txtReason->clear();
         e->cmdSave_Click();
         EXPECT_EQ(e->result(), QDialog::Accepted) << ui_->messages().join("|").toStdString();
         return e->result();
@@ -308,6 +313,31 @@ TEST_F(WardProcessing, AllSectionsSwitchToTheRequestsSectionAndAnUnsavedRequestS
     EXPECT_EQ(s.gSectionCode, "XRAY");
     EXPECT_EQ(waiting("CT260101"), 1);
     EXPECT_GE(rowOf(*f, "CT260101"), 0);
+}
+
+// In all-sections mode, a ward request processed by its number brings its
+// own lines alone: not the admission's other requests of its section, nor
+// those of other sections, which stay waiting.
+TEST_F(WardProcessing, AllSectionsModeBringsTheLinesOfTheRequestProcessedAlone)
+{
+    auto& s = session();
+    s.gUnifiedSections = true;
+    s.gReceiveRequestsByModality = false;
+    db().exec("UPDATE PATIENT_DATA..tbPatient2 SET OkeyCT = 1 WHERE IdNum = '260002'");
+    auto f = queue();
+    f->chooseRow(rowOf(*f, "XR260102"));
+    QStringList codes;
+    ui_->onModal("frmInPatient", [&](QWidget* w) {
+        auto* e = static_cast<frmInPatient*>(w);
+        for (int line = 1; line <= e->lines(); ++line)
+            if (!e->cell(line, requests::ColCode).trimmed().isEmpty())
+                codes << e->cell(line, requests::ColCode);
+        return int(QDialog::Rejected);
+    });
+    f->cmdProcess_Click();
+    EXPECT_EQ(codes, QStringList{"XR002"});
+    for (const char* other : {"XR260105", "CT260101"})
+        EXPECT_EQ(waiting(other), 1) << other;
 }
 
 // All sections in one entry: the out-patient's waiting lines are priced each

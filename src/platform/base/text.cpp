@@ -753,7 +753,9 @@ QDateTime parseDate(const QString& text)
         if (zone.compare(u"Z", Qt::CaseInsensitive) != 0) {
             const QString digits = zone.mid(1).remove(u':');
             const int hours = digits.left(2).toInt(), minutes = digits.size() > 2 ? digits.mid(2).toInt() : 0;
-            if (hours > 14 || minutes > 59)
+            // No zone lies beyond 14 hours either side: one that does names
+            // no instant, and is refused rather than dropped.
+            if (minutes > 59 || hours * 60 + minutes > 14 * 60)
                 return QDateTime();
             offset = (hours * 3600 + minutes * 60) * (zone.startsWith(u'-') ? -1 : 1);
         }

@@ -521,13 +521,24 @@ QVariant postgresValue(const PGresult* r, int row, int column, QMetaType type)
         }
         return QVariant(d);
     }
-    case QMetaType::QDate:
-        return QVariant(QDate::fromString(QString::fromLatin1(val, length), Qt::ISODate));
+    case QMetaType::QDate: {
+        // A value the server holds that is no calendar date the program
+        // can take (infinity, a year past 9999, a date BC) comes as the
+        // server's text, as SQLite gives a text it cannot read: a reader
+        // sees what is written, never an empty date.
+        const QString written = QString::fromLatin1(val, length);
+        const QDate d = QDate::fromString(written, Qt::ISODate);
+        return d.isValid() ? QVariant(d) : QVariant(written);
+    }
     case QMetaType::QTime:
         return QVariant(QTime::fromString(QString::fromLatin1(val, length), Qt::ISODate));
     case QMetaType::QDateTime: {
-        // Local time; a time with a zone is converted to local time.
-        const QDateTime t = QDateTime::fromString(QString::fromLatin1(val, length), Qt::ISODate);
+        // Local time; a time with a zone is converted to local time. One
+        // the program cannot take comes as the server's text, as a date.
+        const QString written = QString::fromLatin1(val, length);
+        const QDateTime t = QDateTime::fromString(written, Qt::ISODate);
+        if (!t.isValid())
+            return QVariant(written);
         return QVariant(t.timeSpec() == Qt::LocalTime ? t : t.toLocalTime());
     }
     case QMetaType::QByteArray: {
