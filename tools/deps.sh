@@ -11,6 +11,7 @@ TALVIR_PACKAGES=(
   libxlsxwriter-dev libcurl4-openssl-dev libssl-dev qtkeychain-qt6-dev
   postgresql postgresql-contrib
   xvfb xauth openbox libxcb1-dev fonts-dejavu-core poppler-utils openssl
+  faketime libfaketime
 )
 
 talvir_install_deps() {

@@ -3,6 +3,7 @@
 // rows of the marks that other workstations' programs left, kept younger than
 // their horizon; the runs of the first operation find as many past it.
 #include "platform/db/database.h"
+#include "platform/db/savekeeper.h"
 #include "platform/db/saveoutcome.h"
 #include "scale.h"
 #include <QDateTime>
@@ -17,10 +18,13 @@ namespace {
 constexpr qint64 kYoungMarks = 10000;
 constexpr qint64 kOldMarks = 10000;
 
-QString horizonDeleteSql()
+// The removal past the horizon as the program runs it (the cut-off counted
+// and kept with it), for the bare connection: made once the department is
+// open.
+std::pair<QString, QVariantList>& removal()
 {
-    return QStringLiteral("DELETE FROM RADIOLOGY..tbSaveMarks WHERE SavedAt < LOCALTIMESTAMP(0) - CAST(? AS INTEGER) "
-                          "* INTERVAL '1 day'");
+    static std::pair<QString, QVariantList> statement;
+    return statement;
 }
 
 void fill(db::Database&, Native& n)
@@ -35,13 +39,17 @@ void fill(db::Database&, Native& n)
 
 // The fill's rows dated within the horizon of the run's day (the fill is
 // kept from run to run), and none past it.
-void before(db::Database&, Native& n)
+void before(db::Database& d, Native& n)
 {
     if (n.backend() != db::Backend::PostgreSQL)
         return;
     n.run("UPDATE RADIOLOGY..tbSaveMarks SET SavedAt = LOCALTIMESTAMP(0) - (ServerPid % 25) * INTERVAL '1 day' "
           "WHERE Station LIKE 'left-%'");
-    n.run(horizonDeleteSql(), {db::kSaveMarksKeptDays});
+    removal() = db::marksRemoval(d);
+    n.run(removal().first, removal().second);
+    // The statistics of a department's young marks: none older than the
+    // cut-off (the plan a removal meets every day).
+    n.exec("ANALYZE radiology.tbsavemarks");
 }
 
 // Rows past the horizon, as many as a department's programs leave in a
@@ -71,7 +79,7 @@ std::vector<Operation> operations()
                   {QDateTime::currentDateTime().addDays(-db::kSaveMarksKeptDays)});
             return;
         }
-        n.run(horizonDeleteSql(), {db::kSaveMarksKeptDays});
+        n.run(removal().first, removal().second);
     };
     std::vector<Operation> ops;
     ops.push_back({"a log-in's removal of 10,000 marks past their horizon among 10,000 younger", Kind::Poll,

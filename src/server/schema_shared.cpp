@@ -145,6 +145,8 @@ void registerSharedSchema()
         {"RADIOLOGY", 193, "what was told of a save beside its mark, the marks by their age", db::addSaveMarkTelling});
     Migrations::add({"RADIOLOGY", 194, "the latest cut-off of the saves' marks", db::addSaveMarkHorizon});
     Migrations::add(
+        {"RADIOLOGY", 195, "the removals of the saves' marks counted with their cut-offs", db::addSaveMarkCutOffs});
+    Migrations::add(
         {"BUILD_FILE", 15, "a re-created dictionary staged beside the one in use", buildFileDictionaryStaging});
 }
 

@@ -8,6 +8,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/paths.h"
 #include "platform/db/savekeeper.h"
+#include "support/ownserver.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -75,29 +76,29 @@ struct Place {
 // mount of it where the test runs as root (a disk the system turned
 // read-only), else the folder with its write bit taken away (as a user whose
 // permissions were changed); another machine needs root.
-QStringList loggedIn(const ConnectionConfig& config, const Place& place, QStringList* said = nullptr,
-                     int recordDays = 0)
+// A program of the workstation at `place` in `role` (PendingRecords.
+// TellingProgramProcess) on the department of `config`, started: where the
+// place is read-only or another machine, in a mount namespace of its own
+// (`machine` holds its machine id). Returns why it could not be started, or
+// empty.
+QString startAt(QProcess& program, const QString& role, const ConnectionConfig& config, const Place& place,
+                const QTemporaryDir& machine, QProcessEnvironment env = QProcessEnvironment::systemEnvironment())
 {
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TALVIR_TELLING_ROLE", "log-in");
-    if (recordDays != 0)
-        env.insert("TALVIR_TELLING_CLOCK_DAYS", QString::number(recordDays));
+    env.insert("TALVIR_TELLING_ROLE", role);
     env.insert("TALVIR_TELLING_DATA_HOME", place.dataHome);
     env.insert("TALVIR_TELLING_DB", config.database);
     env.insert("TALVIR_TELLING_HOST", config.host);
     env.insert("TALVIR_TELLING_PORT", QString::number(config.port));
-    QTemporaryDir machine;
+    if (!config.user.isEmpty())
+        env.insert("TALVIR_TEST_PG_USER", config.user);
     const QStringList test = {QCoreApplication::applicationFilePath(),
                               "--gtest_filter=PendingRecords.TellingProgramProcess"};
-    struct stat was {};
-    const QByteArray readOnly = QFile::encodeName(place.readOnly);
     if (asRoot() && (!place.readOnly.isEmpty() || !place.machineId.isEmpty())) {
         env.insert("TALVIR_READ_ONLY", place.readOnly);
         if (!place.machineId.isEmpty()) {
             QFile id(machine.filePath("machine-id"));
             if (!id.open(QIODevice::WriteOnly))
-                return {"no machine id"};
+                return "no machine id";
             id.write(place.machineId.toLatin1() + '\n');
             env.insert("TALVIR_MACHINE_ID", id.fileName());
         }
@@ -111,16 +112,33 @@ QStringList loggedIn(const ConnectionConfig& config, const Place& place, QString
             "exec \"$0\" \"$@\"");
         program.setProcessEnvironment(env);
         program.start("unshare", QStringList{"--mount", "--propagation", "private", "sh", "-c", script} + test);
-    } else {
-        if (!place.machineId.isEmpty())
-            return {"another machine needs root"};
-        if (!place.readOnly.isEmpty()) {
-            ::stat(readOnly.constData(), &was);
-            ::chmod(readOnly.constData(), 0500);
-        }
-        program.setProcessEnvironment(env);
-        program.start(test.first(), test.mid(1));
+        return {};
     }
+    if (!place.machineId.isEmpty())
+        return "another machine needs root";
+    program.setProcessEnvironment(env);
+    program.start(test.first(), test.mid(1));
+    return {};
+}
+
+QStringList loggedIn(const ConnectionConfig& config, const Place& place, QStringList* said = nullptr,
+                     int recordDays = 0)
+{
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (recordDays != 0)
+        env.insert("TALVIR_TELLING_CLOCK_DAYS", QString::number(recordDays));
+    QTemporaryDir machine;
+    struct stat was {};
+    const QByteArray readOnly = QFile::encodeName(place.readOnly);
+    if (!asRoot() && !place.machineId.isEmpty())
+        return {"another machine needs root"};
+    if (!asRoot() && !place.readOnly.isEmpty()) {
+        ::stat(readOnly.constData(), &was);
+        ::chmod(readOnly.constData(), 0500);
+    }
+    if (const QString failed = startAt(program, "log-in", config, place, machine, env); !failed.isEmpty())
+        return {failed};
     const bool finished = program.waitForFinished(120000);
     if (!place.readOnly.isEmpty() && !asRoot())
         ::chmod(readOnly.constData(), was.st_mode & 07777);
@@ -137,6 +155,58 @@ QStringList loggedIn(const ConnectionConfig& config, const Place& place, QString
             *said << line.mid(5);
     }
     return told;
+}
+
+// A program of the workstation at `place` tells what it finds and is killed
+// (SIGKILL) once its first box is up, as a workstation switched off with the
+// message on screen. False where no box came up.
+bool killedWithItsBoxUpAt(const ConnectionConfig& config, const Place& place)
+{
+    QProcess program;
+    QTemporaryDir machine;
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (!startAt(program, "tell", config, place, machine).isEmpty() || !program.waitForStarted())
+        return false;
+    QByteArray said;
+    QElapsedTimer waited;
+    waited.start();
+    while (!said.contains("box up\n") && program.state() == QProcess::Running && waited.elapsed() < 60000) {
+        program.waitForReadyRead(100);
+        said += program.readAll();
+    }
+    program.kill();
+    program.waitForFinished();
+    return said.contains("box up\n");
+}
+
+// A program at `dataHome` saves entry "entry-K" through `proxy`; its answer
+// is lost (the save `written` or not) with the server gone, and the program
+// ends before the server is back. `workstationDays`: the workstation's clock
+// so many days off at the save (libfaketime moves the program's clock).
+void saveInDoubtAt(talvir::test::PgProxy& proxy, const ConnectionConfig& road, const QString& dataHome, qint64 k,
+                   bool written, int workstationDays = 0)
+{
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TALVIR_TELLING_ROLE", "save-in-doubt");
+    env.insert("TALVIR_TELLING_DATA_HOME", dataHome);
+    env.insert("TALVIR_TELLING_DB", road.database);
+    env.insert("TALVIR_TELLING_HOST", road.host);
+    env.insert("TALVIR_TELLING_PORT", QString::number(road.port));
+    env.insert("TALVIR_TELLING_ENTRY", QString::number(k));
+    if (!road.user.isEmpty())
+        env.insert("TALVIR_TEST_PG_USER", road.user);
+    if (workstationDays != 0) {
+        env.insert("LD_PRELOAD", "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1");
+        env.insert("FAKETIME", QStringLiteral("%1%2d").arg(workstationDays > 0 ? "+" : "").arg(workstationDays));
+        env.insert("FAKETIME_DONT_FAKE_MONOTONIC", "1");
+    }
+    program.setProcessEnvironment(env);
+    proxy.cutNextCommit(written ? Cut::WholeRound : Cut::BeforeTheCommit, true);
+    program.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=PendingRecords.TellingProgramProcess"});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_TRUE(program.readAllStandardOutput().contains("in doubt\n")) << "the save was not in doubt";
+    proxy.setDown(false);
 }
 
 class SaveMarks : public CommitOutcome {
@@ -156,20 +226,7 @@ class SaveMarks : public CommitOutcome {
     // before the server is back.
     void saveInDoubt(const QString& dataHome, qint64 k, bool written)
     {
-        QProcess program;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TALVIR_TELLING_ROLE", "save-in-doubt");
-        env.insert("TALVIR_TELLING_DATA_HOME", dataHome);
-        env.insert("TALVIR_TELLING_DB", road().database);
-        env.insert("TALVIR_TELLING_HOST", road().host);
-        env.insert("TALVIR_TELLING_PORT", QString::number(road().port));
-        env.insert("TALVIR_TELLING_ENTRY", QString::number(k));
-        program.setProcessEnvironment(env);
-        proxy->cutNextCommit(written ? Cut::WholeRound : Cut::BeforeTheCommit, true);
-        program.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=PendingRecords.TellingProgramProcess"});
-        ASSERT_TRUE(program.waitForFinished(60000));
-        EXPECT_TRUE(program.readAllStandardOutput().contains("in doubt\n")) << "the save was not in doubt";
-        proxy->setDown(false);
+        saveInDoubtAt(*proxy, road(), dataHome, k, written);
     }
     int entries(qint64 k)
     {
@@ -553,6 +610,10 @@ TEST_F(SaveMarks, TheReasonsToldSayWhatHolds)
         ASSERT_EQ(said.size(), 1);
         EXPECT_TRUE(said.front().contains("being shown on this workstation")) << said.front().toStdString();
         EXPECT_FALSE(said.front().contains("another copy")) << said.front().toStdString();
+        // It was learned: what is not known is whether it was entered since.
+        EXPECT_TRUE(said.front().contains("was not written, and it may have been entered again since"))
+            << said.front().toStdString();
+        EXPECT_FALSE(said.front().contains("cannot be learned")) << said.front().toStdString();
         EXPECT_EQ(entries(1301), 1);
     }
     {
@@ -608,7 +669,8 @@ TEST_F(SaveMarks, TwoCopiesJudgingOneSaveNotWrittenTellItOnce)
         << tellSettled(*next[0]).toStdString() << " | " << tellSettled(*next[1]).toStdString();
     for (int i = 0; i < 2; ++i)
         if (next[i]->outcome == SaveOutcome::CannotTell) {
-            EXPECT_TRUE(tellSettled(*next[i]).contains("cannot be learned")) << tellSettled(*next[i]).toStdString();
+            EXPECT_TRUE(tellSettled(*next[i]).contains("was not written, and it may have been entered again since"))
+                << tellSettled(*next[i]).toStdString();
         }
     EXPECT_EQ(loggedIn(road(), {original.path(), {}, {}}), QStringList());
     EXPECT_EQ(loggedIn(road(), {copied.path(), {}, {}}), QStringList());
@@ -739,6 +801,156 @@ TEST_F(SaveMarks, ASaverTheProgramCannotNameIsNamedByCodeNeverAsYours)
     const QString text = tellSettled(toldNow.front(), "E1001", saverNamedTo(*d, toldNow.front().save.user, "E1001"));
     EXPECT_TRUE(text.contains("The save by user E9999 of the entry ")) << text.toStdString();
     EXPECT_FALSE(text.contains("your", Qt::CaseInsensitive)) << text.toStdString();
+}
+
+// A department's server whose clock an administrator sets wrong and puts
+// right while it runs (libfaketime moves every process of it), with the
+// department's workstations as programs of their own, each at a data folder
+// of its own, reaching it through a wire the test cuts.
+class MovedServerClock : public ::testing::Test {
+  protected:
+    OwnDataFolder dataFolder;
+    void SetUp() override
+    {
+        if (talvir::test::testBackend() != Backend::PostgreSQL)
+            GTEST_SKIP() << "a file's database has no server whose clock moves, and no answer to lose";
+        SaveKeeper::startProgramAgain();
+        cluster = std::make_unique<talvir::test::OwnServer>();
+        if (!cluster->startWithMovableClock())
+            GTEST_SKIP() << "libfaketime is not installed (tools/deps.sh installs it)";
+        cluster->createDatabase("marks");
+        admin = Database::open(cluster->config("marks"), std::make_shared<SaveKeeper>());
+        admin->actAsSystem();
+        createTables(*admin);
+        createSaveMarks(*admin);
+        admin->ddl("CREATE TABLE IF NOT EXISTS RADIOLOGY..tbEntries (K INTEGER NOT NULL)");
+        proxy = std::make_unique<talvir::test::PgProxy>(cluster->config("marks"));
+    }
+    void TearDown() override
+    {
+        admin.reset();
+        proxy.reset();
+        cluster.reset();
+    }
+    ConnectionConfig road() const { return proxy->configFor(cluster->config("marks")); }
+    void saveInDoubt(const QString& dataHome, qint64 k, bool written, int workstationDays = 0)
+    {
+        saveInDoubtAt(*proxy, road(), dataHome, k, written, workstationDays);
+    }
+    // A log-in at another workstation, which has nothing to tell: its
+    // removal of the marks past their horizon, with the server's clock
+    // `days` ahead.
+    void logInElsewhereWithTheClock(int days)
+    {
+        cluster->setClockDays(days);
+        QTemporaryDir elsewhere;
+        EXPECT_EQ(loggedIn(road(), {elsewhere.path(), {}, {}}), QStringList()) << "the clock " << days << " days ahead";
+        cluster->setClockDays(0);
+    }
+    int entries(qint64 k)
+    {
+        return admin->scalar("SELECT COUNT(*) FROM RADIOLOGY..tbEntries WHERE K = ?", {k}).toInt();
+    }
+
+    std::unique_ptr<talvir::test::OwnServer> cluster;
+    std::unique_ptr<Database> admin;
+    std::unique_ptr<talvir::test::PgProxy> proxy;
+};
+
+// A workstation still running the version before last after the upgrade
+// removes the marks by their age alone, the row of the latest cut-off with
+// them; later the server's clock is 31 days ahead for one log-in. A save
+// written before, whose mark that log-in took, is told as one that cannot be
+// told; the clerk checks, and it is stored once.
+TEST_F(MovedServerClock, AnOlderProgramsRemovalLeavesTheCutOffKept)
+{
+    QTemporaryDir here;
+    saveInDoubt(here.path(), 1, true);
+    logInElsewhereWithTheClock(0);
+    admin->exec("DELETE FROM RADIOLOGY..tbSaveMarks WHERE SavedAt < LOCALTIMESTAMP(0) - CAST(? AS INTEGER) * "
+                "INTERVAL '1 day'",
+                {kSaveMarksKeptDays});
+    logInElsewhereWithTheClock(0);
+    logInElsewhereWithTheClock(31);
+    QStringList said;
+    EXPECT_EQ(loggedIn(road(), {here.path(), {}, {}}, &said), QStringList{"cannot-tell entry-1"});
+    for (const QString& text : said)
+        EXPECT_TRUE(text.contains("clock was set ahead")) << text.toStdString();
+    EXPECT_EQ(loggedIn(road(), {here.path(), {}, {}}), QStringList()) << "told twice";
+    EXPECT_EQ(entries(1), 1) << "stored twice, or lost";
+}
+
+// The server's clock is 31 days ahead for one log-in, and put right; a
+// log-in with it right follows. The saves made before, whose marks that
+// log-in took, are told as ones that cannot be told, whatever the
+// workstation's clock said at the save and whatever their record keeps (an
+// older program's keeps no time of the server's): the clerk checks, and
+// each is stored once. A save made after the clock was put right is told by
+// its mark, truly.
+TEST_F(MovedServerClock, ASaveIsJudgedByTheRemovalsThatCameAfterIt)
+{
+    struct Before {
+        const char* name;
+        qint64 k;
+        int workstationDays; // the workstation's clock at the save, so many days ahead
+        bool olderRecord;    // the record as an older program keeps it: no time of the server's
+    };
+    const Before before[] = {
+        {"the workstation's clock right", 11, 0, false},
+        {"the workstation's clock 40 days ahead at the save, right since", 12, 40, false},
+        {"a record of an older program", 13, 0, true},
+    };
+    std::vector<std::unique_ptr<QTemporaryDir>> homes;
+    for (const Before& b : before) {
+        homes.push_back(std::make_unique<QTemporaryDir>());
+        saveInDoubt(homes.back()->path(), b.k, true, b.workstationDays);
+        if (b.olderRecord) {
+            const QString record = recordAt(homes.back()->path());
+            ASSERT_FALSE(record.isEmpty());
+            ASSERT_TRUE(changeRecord(record, [](QJsonObject& o) {
+                o.remove("serverAt");
+                o.remove("removalsSeen");
+            }));
+        }
+    }
+    logInElsewhereWithTheClock(31);
+    logInElsewhereWithTheClock(0);
+    QTemporaryDir after;
+    saveInDoubt(after.path(), 21, false);
+    QTemporaryDir afterWritten;
+    saveInDoubt(afterWritten.path(), 22, true);
+    for (size_t i = 0; i < homes.size(); ++i) {
+        SCOPED_TRACE(before[i].name);
+        EXPECT_EQ(loggedIn(road(), {homes[i]->path(), {}, {}}),
+                  QStringList{QStringLiteral("cannot-tell entry-%1").arg(before[i].k)});
+        EXPECT_EQ(entries(before[i].k), 1) << "stored twice, or lost";
+    }
+    QStringList said;
+    EXPECT_EQ(loggedIn(road(), {after.path(), {}, {}}, &said), QStringList{"not-written entry-21"});
+    for (const QString& text : said)
+        EXPECT_FALSE(text.contains("clock")) << text.toStdString();
+    EXPECT_EQ(loggedIn(road(), {afterWritten.path(), {}, {}}), QStringList{"written entry-22"});
+    EXPECT_EQ(entries(21), 1) << "not entered again";
+    EXPECT_EQ(entries(22), 1);
+}
+
+// The data folder is copied to another computer while a save not written is
+// in doubt, and the copy's program is killed with its message up (the
+// record made elsewhere); the original never logs in again (the workstation
+// it replaced). The copy's next log-in tells the record again, its clerk
+// checks and enters it: stored once, and told no more.
+TEST_F(SaveMarks, ACopyKilledWithItsMessageUpTellsTheRecordAgain)
+{
+    if (!asRoot())
+        GTEST_SKIP() << "only root can give a program another machine id";
+    QTemporaryDir original, copied;
+    saveInDoubt(original.path(), 1501, false);
+    ASSERT_EQ(QProcess::execute("cp", {"-a", original.path() + "/.", copied.path()}), 0);
+    const Place there{copied.path(), {}, QStringLiteral("0123456789abcdef0123456789abcdef")};
+    ASSERT_TRUE(killedWithItsBoxUpAt(road(), there));
+    EXPECT_EQ(loggedIn(road(), there), QStringList{"made-elsewhere entry-1501"});
+    EXPECT_EQ(entries(1501), 1) << "lost";
+    EXPECT_EQ(loggedIn(road(), there), QStringList()) << "told again";
 }
 
 // A records folder that may not be read (a link to another place, a file in

@@ -129,9 +129,11 @@ OwnServer::~OwnServer()
     QDir(dir_).removeRecursively();
 }
 
-void OwnServer::runAsOwner(const QStringList& command, bool wait) const
+void OwnServer::runAsOwner(const QStringList& command, bool wait, const QProcessEnvironment& env) const
 {
     QProcess p;
+    if (!env.isEmpty())
+        p.setProcessEnvironment(env);
     p.setWorkingDirectory(dir_);
     p.setProcessChannelMode(QProcess::MergedChannels);
     if (::geteuid() == 0)
@@ -144,13 +146,13 @@ void OwnServer::runAsOwner(const QStringList& command, bool wait) const
                                      .toStdString());
 }
 
-void OwnServer::pgCtl(const QStringList& args, bool wait) const
+void OwnServer::pgCtl(const QStringList& args, bool wait, const QProcessEnvironment& env) const
 {
     runAsOwner(QStringList{bin_ + QStringLiteral("/pg_ctl"), QStringLiteral("-D"), dir_ + QStringLiteral("/data"),
                            QStringLiteral("-l"), dir_ + QStringLiteral("/server.log"), QStringLiteral("-t"),
                            QStringLiteral("60"), wait ? QStringLiteral("-w") : QStringLiteral("-W")} +
                    args,
-               wait);
+               wait, env);
 }
 
 void OwnServer::writeAutoConf(const QString& text) const
@@ -268,6 +270,34 @@ void OwnServer::start()
     QFile::remove(dir_ + QStringLiteral("/data/standby.signal"));
     pgCtl({QStringLiteral("start")});
     running_ = true;
+}
+
+bool OwnServer::startWithMovableClock()
+{
+    const QString library = QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1");
+    if (!QFile::exists(library))
+        return false;
+    stop();
+    writeAutoConf({});
+    setClockDays(0);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), library);
+    env.insert(QStringLiteral("FAKETIME_TIMESTAMP_FILE"), dir_ + QStringLiteral("/clock"));
+    // Read at every look at the clock: a move holds from the next statement.
+    env.insert(QStringLiteral("FAKETIME_NO_CACHE"), QStringLiteral("1"));
+    env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+    pgCtl({QStringLiteral("start")}, true, env);
+    running_ = true;
+    return true;
+}
+
+void OwnServer::setClockDays(int days) const
+{
+    QFile clock(dir_ + QStringLiteral("/clock"));
+    if (!clock.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        clock.write(QStringLiteral("%1%2d\n").arg(days < 0 ? QString() : QStringLiteral("+")).arg(days).toLatin1()) < 0 ||
+        !clock.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther))
+        throw std::runtime_error("the server's clock cannot be set");
 }
 
 void OwnServer::restartShowing(const QString& certificate)

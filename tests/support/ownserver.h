@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/database.h"
 #include "support/testtls.h"
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -43,6 +44,13 @@ class OwnServer {
     // session ends while one session is held open: every new connection is
     // told "the database system is shutting down".
     void startShuttingDown();
+    // Started with a clock of its own: libfaketime (which tools/deps.sh
+    // installs) moves the server's clock, every process of it, to
+    // setClockDays's days from the machine's, at once, the server running on
+    // (as an administrator who sets the server's clock wrong and puts it
+    // right). False, not started, where libfaketime is not installed.
+    bool startWithMovableClock();
+    void setClockDays(int days) const;
     // Stopped at once (as a power cut would stop it).
     void stop();
     // Over TLS, restarted showing another certificate of its key (one of
@@ -67,8 +75,8 @@ class OwnServer {
 
   private:
     pg_conn* connect(const QString& database, bool briefly = false) const;
-    void runAsOwner(const QStringList& command, bool wait = true) const;
-    void pgCtl(const QStringList& args, bool wait = true) const;
+    void runAsOwner(const QStringList& command, bool wait = true, const QProcessEnvironment& env = {}) const;
+    void pgCtl(const QStringList& args, bool wait = true, const QProcessEnvironment& env = {}) const;
     void writeAutoConf(const QString& text) const;
     void waitUntilTold(const char* words) const;
 

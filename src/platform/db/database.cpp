@@ -137,6 +137,8 @@ void Database::connect()
         markOwners_ = opened.markOwners;
     if (opened.markTold)
         markTold_ = opened.markTold;
+    if (opened.markCutOffs)
+        markCutOffs_ = opened.markCutOffs;
 }
 
 bool Database::serverEndedConnection()
@@ -211,11 +213,14 @@ bool Database::marksTable()
                           : tableExists(QStringLiteral("RADIOLOGY..tbSaveMarks"));
         markOwners_.reset();
         markTold_.reset();
+        markCutOffs_.reset();
     }
     if (*marksTable_ && !markOwners_)
         markOwners_ = columnExists(QStringLiteral("RADIOLOGY..tbSaveMarks"), QStringLiteral("Workstation"));
     if (*marksTable_ && !markTold_)
         markTold_ = columnExists(QStringLiteral("RADIOLOGY..tbSaveMarks"), QStringLiteral("Told"));
+    if (*marksTable_ && !markCutOffs_)
+        markCutOffs_ = tableExists(QStringLiteral("RADIOLOGY..tbSaveMarkCutOffs"));
     return *marksTable_;
 }
 
@@ -258,6 +263,7 @@ void Database::settleLostCommit(const QString& technical)
     save.user = actingUser_;
     save.at = Clock::now();
     save.serverAt = transactionMarkedAt_;
+    save.removalsSeen = transactionRemovalsSeen_;
     nameThisProgram(save);
     try {
         keeper_->commitLost(*this, std::move(save), technical);
@@ -629,6 +635,7 @@ void Database::schemaChanged()
     marksTable_.reset();
     markOwners_.reset();
     markTold_.reset();
+    markCutOffs_.reset();
 }
 
 QVariant Database::memo(const QString& key, const std::function<QVariant()>& read)
@@ -1185,13 +1192,15 @@ void Database::begin(Writers writers, Failures failures, const RowsFirst* first)
         transactionProcess_ = process_;
         transactionMark_.clear();
         transactionMarkedAt_ = QDateTime();
+        transactionRemovalsSeen_ = -1;
         // Where a commit's answer can be lost, the begin's lock writes the
         // save's mark as well, in the same round trip. A SideWrite writes
         // none: it may run while a save of this connection is pending, whose
         // mark it would replace (then that save, written, would be told not
         // written), and what it writes is never entered again.
         const QString lockAndMark =
-            sideWrites_ == 0 && marksTable() ? dialect_->lockAndMarkSql(writers, *markOwners_) : QString();
+            sideWrites_ == 0 && marksTable() ? dialect_->lockAndMarkSql(writers, *markOwners_, markCutOffs_.value_or(false))
+                                             : QString();
         QStringList statements = dialect_->beginSql(writers);
         if (!lockAndMark.isEmpty())
             statements.removeLast();
@@ -1238,6 +1247,8 @@ void Database::begin(Writers writers, Failures failures, const RowsFirst* first)
                 std::vector<Row> marked;
                 run(lockAndMark, values, &marked, nullptr);
                 transactionMarkedAt_ = marked.empty() ? QDateTime() : marked.front().at(1).toDateTime();
+                if (!marked.empty() && marked.front().size() > 2)
+                    transactionRemovalsSeen_ = marked.front().at(2).isNull() ? 0 : marked.front().at(2).toLongLong();
             } catch (...) {
                 if (!serverEndedConnection()) {
                     QSqlQuery r(qt_);

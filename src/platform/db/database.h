@@ -447,9 +447,11 @@ class Database {
     std::optional<bool> marksTable_;
     std::optional<bool> markOwners_; // the marks name their owners (asked with marksTable_)
     std::optional<bool> markTold_;   // what was told of a save is kept beside its mark (asked with marksTable_)
+    std::optional<bool> markCutOffs_; // the removals past the horizon are counted (asked with marksTable_)
     bool markedRow_ = false; // a save wrote the station's row
     QString transactionMark_;
     QDateTime transactionMarkedAt_; // the server's time its mark was written at
+    qint64 transactionRemovalsSeen_ = -1; // the removals counted when it was written (-1: not counted)
     SaveOf transactionSave_;
     bool transactionSide_ = false; // the open transaction is a SideWrite's
     std::optional<QString> workstation_; // this workstation's key in the marks (read once)
@@ -584,7 +586,9 @@ class Dialect {
     // Empty where no answer is ever lost.
     // `owners`: the department's marks have the columns of their owners
     // (else the mark alone is written, its values the station and the mark).
-    virtual QString lockAndMarkSql(Writers writers, bool owners) const { return {}; }
+    // `removals`: the department counts the removals past the horizon (the
+    // statement returns the count it saw as well, after the server's time).
+    virtual QString lockAndMarkSql(Writers writers, bool owners, bool removals = false) const { return {}; }
     // What a connection just opened learns in one round trip, where a
     // commit's answer can be lost: the server process that serves it, and
     // whether the department has the saves' marks (see lockAndMarkSql).
@@ -593,6 +597,7 @@ class Dialect {
         std::optional<bool> marks;
         std::optional<bool> markOwners; // the marks name their workstation and process
         std::optional<bool> markTold;   // what was told of a save is kept beside its mark
+        std::optional<bool> markCutOffs; // the removals past the horizon are counted
     };
     virtual Opened opened(QSqlDatabase& db) const { return {}; }
     // What the server process `process` does now, asked on another
@@ -614,10 +619,11 @@ class Dialect {
     // changing nothing where one is (a claim: one row written, or none); and
     // the statement that removes the rows older than the days the cut-off's
     // values give, before the day of `now` (an expression of the time of
-    // record, its values then the cut-off's first), and moves the row that
-    // keeps the latest cut-off used forward to it. Its values: the
-    // cut-off's, that row's key, the cut-off's twice, the key again (the
-    // removal leaves that row). Empty where no answer is ever lost.
+    // record, its values then the cut-off's first), counts the removal where
+    // its cut-off is new, and keeps the row "latest cut-off of the marks" at
+    // or past it. Its values: the cut-off's, that row's key (the removal
+    // leaves that row), the cut-off's twice, the key twice, the cut-off's,
+    // the key twice, the cut-off's. Empty where no answer is ever lost.
     virtual QString markToldSql(bool replace) const { return {}; }
     virtual QString forgetMarksSql(const QString& now) const { return {}; }
     // What makes an open Rows transaction OneAtATime (none where every

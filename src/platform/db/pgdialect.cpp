@@ -373,7 +373,7 @@ class PostgresDialect final : public Dialect {
         return {QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED"), QStringLiteral("SELECT %1").arg(lock(writers))};
     }
 
-    QString lockAndMarkSql(Writers writers, bool owners) const override
+    QString lockAndMarkSql(Writers writers, bool owners, bool removals) const override
     {
         // The save's mark is written on the connection's own row, which no
         // other workstation touches, before the lock is granted or after:
@@ -381,7 +381,12 @@ class PostgresDialect final : public Dialect {
         // rows' horizon counts days) changes once a day, so that the index on
         // it leaves the row's update in place (a heap-only update). A department
         // whose marks do not name their owners yet (its schema not brought
-        // up to date) is marked without them.
+        // up to date) is marked without them. Where the department counts the
+        // removals past the horizon, the save reads how many it has seen: a
+        // removal counted later is one that may have come after its mark.
+        const QString seen = removals
+                                 ? QStringLiteral(", (SELECT MAX(Generation) FROM RADIOLOGY..tbSaveMarkCutOffs)")
+                                 : QString();
         if (!owners)
             return QStringLiteral("WITH marked AS (INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt) "
                                   "VALUES (?, ?, date_trunc('day', LOCALTIMESTAMP)) ON CONFLICT (Station) DO UPDATE "
@@ -395,8 +400,8 @@ class PostgresDialect final : public Dialect {
                    "SET Mark = EXCLUDED.Mark, SavedAt = EXCLUDED.SavedAt, Workstation = "
                    "EXCLUDED.Workstation, ServerPid = EXCLUDED.ServerPid, ServerStarted = "
                    "EXCLUDED.ServerStarted RETURNING 1) "
-                   "SELECT %1, LOCALTIMESTAMP FROM marked")
-            .arg(lock(writers));
+                   "SELECT %1, LOCALTIMESTAMP%2 FROM marked")
+            .arg(lock(writers), seen);
     }
 
     Opened opened(QSqlDatabase& db) const override
@@ -404,20 +409,22 @@ class PostgresDialect final : public Dialect {
         // The moment it started names the process along with its id, which
         // the system gives again to a later process.
         const QString marks = mapSqlNames(QStringLiteral("RADIOLOGY..tbSaveMarks"), Backend::PostgreSQL);
+        const QString cutOffs = mapSqlNames(QStringLiteral("RADIOLOGY..tbSaveMarkCutOffs"), Backend::PostgreSQL);
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("SELECT pg_backend_pid(), (SELECT %1 FROM pg_catalog.pg_stat_activity "
                                    "WHERE pid = pg_backend_pid()), to_regclass('%2') IS NOT NULL, "
                                    "EXISTS (SELECT 1 FROM pg_catalog.pg_attribute WHERE attrelid = to_regclass('%2') "
                                    "AND attname = 'workstation' AND NOT attisdropped), "
                                    "EXISTS (SELECT 1 FROM pg_catalog.pg_attribute WHERE attrelid = to_regclass('%2') "
-                                   "AND attname = 'told' AND NOT attisdropped)")
-                        .arg(QLatin1String(kStartedUs), marks)) ||
+                                   "AND attname = 'told' AND NOT attisdropped), to_regclass('%3') IS NOT NULL")
+                        .arg(QLatin1String(kStartedUs), marks, cutOffs)) ||
             !q.next())
             return {};
         return {{q.value(0).toLongLong(), q.value(1).toLongLong()},
                 q.value(2).toBool(),
                 q.value(3).toBool(),
-                q.value(4).toBool()};
+                q.value(4).toBool(),
+                q.value(5).toBool()};
     }
 
     ProcessState processState(Database& db, const ServerProcess& process) const override
@@ -460,16 +467,35 @@ class PostgresDialect final : public Dialect {
 
     QString forgetMarksSql(const QString& now) const override
     {
-        // The cut-off is a day's start (the marks write their day), and the
-        // row that keeps the latest cut-off used moves with the removal, in
-        // its statement: whoever finds a mark missing reads that row
-        // afterwards and knows whether the removal may have taken it. It
-        // moves only forward, and only where it lies behind: a log-in that
-        // removes nothing new takes no lock on it. (No common table of the
+        // The cut-off is a day's start (the marks write their day). The
+        // removal is counted, in its own statement, on a table of its own
+        // that no removal by age reaches: a new generation wherever its
+        // cut-off differs from the latest counted (once a day, or when the
+        // server's clock was moved) or it removed a row written since that
+        // one was counted (a save made after the clock was put right, then
+        // removed with the clock ahead again). A save reads the count as it
+        // writes its mark, so a removal counted later is one that came after
+        // it in the server's order of transactions, whatever the clock did.
+        // Two log-ins counting at once keep one generation, with the later
+        // cut-off. The row "latest cut-off of the marks" is kept for the
+        // programs of the version before, which read it: made again where a
+        // removal of the version before that took it, and moved forward
+        // where it lies behind, found by its key, so that a log-in that
+        // finds it up to date takes no lock. (No common table of the
         // cut-off: its join costs the statement several times over.)
         const QString cut = QStringLiteral("(date_trunc('day', %1) - CAST(? AS INTEGER) * INTERVAL '1 day')").arg(now);
-        return QStringLiteral("WITH moved AS (UPDATE RADIOLOGY..tbSaveMarks SET SavedAt = %1 WHERE Station = ? AND "
-                              "SavedAt < %1) DELETE FROM RADIOLOGY..tbSaveMarks WHERE SavedAt < %1 AND Station <> ?")
+        return QStringLiteral(
+                   "WITH latest AS (SELECT Generation, CutOff FROM RADIOLOGY..tbSaveMarkCutOffs "
+                   "ORDER BY Generation DESC LIMIT 1), "
+                   "removed AS (DELETE FROM RADIOLOGY..tbSaveMarks WHERE SavedAt < %1 AND Station <> ? RETURNING 1), "
+                   "counted AS (INSERT INTO RADIOLOGY..tbSaveMarkCutOffs AS c (Generation, CutOff) "
+                   "SELECT COALESCE((SELECT Generation FROM latest), 0) + 1, %1 "
+                   "WHERE NOT EXISTS (SELECT 1 FROM latest WHERE CutOff = %1) OR EXISTS (SELECT 1 FROM removed) "
+                   "ON CONFLICT (Generation) DO UPDATE SET CutOff = GREATEST(c.CutOff, EXCLUDED.CutOff)) "
+                   "INSERT INTO RADIOLOGY..tbSaveMarks AS m (Station, Mark, SavedAt, Told) "
+                   "SELECT ?, ?, GREATEST(%1, (SELECT MAX(CutOff) FROM RADIOLOGY..tbSaveMarkCutOffs)), ? "
+                   "WHERE NOT EXISTS (SELECT 1 FROM RADIOLOGY..tbSaveMarks WHERE Station = ? AND SavedAt >= %1) "
+                   "ON CONFLICT (Station) DO UPDATE SET SavedAt = EXCLUDED.SavedAt WHERE m.SavedAt < EXCLUDED.SavedAt")
             .arg(cut);
     }
 

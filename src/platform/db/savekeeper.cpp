@@ -23,6 +23,7 @@ struct SaveKeeper::Kept {
     // hint where its mark no longer says (an older program removed it).
     std::optional<SaveOutcome> learnedBefore;
     QString whyBefore;
+    bool notWrittenBefore = false;
     // A Save's refusal tells it now; a refusal whose message was never
     // shown leaves it refused (it refuses no save again) and told as any
     // other.
@@ -51,47 +52,68 @@ std::shared_ptr<SaveKeeper>& programKeeper()
 }
 
 // What the told row of a save says (see savekeeper.h): the claim of a save
-// not written being told, with the workstation that claimed it (an older
-// program's names none), and the claim of a record told as made at another
-// workstation.
+// not written being told, and the claim of a record being told as made at
+// another workstation, each with the workstation that claimed it (an older
+// program's claim of a save not written names none), then the word of what
+// was told: a record told as made elsewhere keeps "told as made elsewhere"
+// (an older program wrote that word as its claim, and nothing after).
 const QString kTellingNotWritten = QStringLiteral("telling not written");
+const QString kTellingMadeElsewhere = QStringLiteral("telling as made elsewhere");
 const QString kToldMadeElsewhere = QStringLiteral("told as made elsewhere");
-// The row that keeps the latest cut-off of the marks' horizon (see
-// forgetMarksPastHorizon): its key is no mark nor station, which are ids.
+// The row that keeps the latest cut-off of the marks' horizon for the
+// programs of the version before (see forgetMarksPastHorizon): its key is no
+// mark nor station, which are ids.
 const QString kHorizon = QStringLiteral("latest cut-off of the marks");
 
-QString tellingClaim()
+QString claimOf(const QString& telling)
 {
     const QString here = thisWorkstation();
-    return here.isEmpty() ? kTellingNotWritten : QStringLiteral("%1 at %2").arg(kTellingNotWritten, here);
+    return here.isEmpty() ? telling : QStringLiteral("%1 at %2").arg(telling, here);
+}
+
+bool isClaim(const QString& telling, const QString& word)
+{
+    return word == telling || word.startsWith(telling + QStringLiteral(" at "));
 }
 
 bool isTellingClaim(const QString& word)
 {
-    return word == kTellingNotWritten || word.startsWith(kTellingNotWritten + QStringLiteral(" at "));
+    return isClaim(kTellingNotWritten, word);
 }
 
-// Why a save whose telling another program claimed (`word`) cannot be told
-// here: the message may have been read, and the save entered again.
+// A record told, or being told, as made elsewhere, by whichever copy.
+bool isToldMadeElsewhere(const QString& word)
+{
+    return word == kToldMadeElsewhere || isClaim(kTellingMadeElsewhere, word);
+}
+
+// The workstation a claim names, or empty.
+QString claimant(const QString& telling, const QString& word)
+{
+    return word.mid(telling.size() + 4);
+}
+
+// Why a save found not written whose telling another program claimed
+// (`word`) cannot be told here as not written: the message may have been
+// read, and the save entered again (SettledSave::notWrittenThen).
 QString toldElsewhere(const QString& word)
 {
-    const QString by = word.mid(kTellingNotWritten.size() + 4);
+    const QString by = claimant(kTellingNotWritten, word);
     if (!by.isEmpty() && by == thisWorkstation())
         return QStringLiteral("its outcome was being shown on this workstation when the program showing it ended, "
-                              "or is shown by another program of this workstation now, and it may have been entered "
-                              "again since");
+                              "or is shown by another program of this workstation now");
     if (!by.isEmpty())
         return QStringLiteral("its outcome is or was shown at another workstation that holds a copy of this data "
-                              "folder, and it may have been entered again since");
+                              "folder");
     return QStringLiteral("its outcome was told by another copy of the program, which may have ended with that "
-                          "message on screen, and it may have been entered again since");
+                          "message on screen");
 }
 
 // Why a save whose record was told as made elsewhere cannot be told here.
 QString toldAsMadeElsewhere()
 {
-    return QStringLiteral("its record was told at another workstation that holds a copy of this data folder, whose "
-                          "clerk was asked to check the saved records and enter it again if it was not there");
+    return QStringLiteral("its record is or was told at another workstation that holds a copy of this data folder, "
+                          "whose clerk was asked to check the saved records and enter it again if it was not there");
 }
 
 // The machine part of a workstation's name (see thisWorkstation), or empty.
@@ -110,34 +132,55 @@ QDateTime dayOf(QDateTime at)
 
 // Why a save whose mark is missing cannot be told by the marks, or empty
 // where the missing mark says it was not written. Read after the mark was
-// looked for: a removal that took the mark moved the latest cut-off in its
-// own statement, before. Its age is the server's: the save's time on the
-// server's clock against the latest cut-off of the removal, so that a
-// server clock set ahead for a while (the removal's cut-off then ahead of
-// the save) is never taken for a save not written, whatever the
-// workstation's clock says.
-QString pastHorizon(Database& db, const PendingSave& save)
+// looked for: a removal that took the mark was counted in its own statement,
+// before. The order of a save and a removal is the server's order of
+// transactions: a removal counted before the save's mark was written (the
+// count the save read with it) cannot have taken it, whatever the server's
+// clock did then; one counted later may have, where its cut-off lies past
+// the save's day on the server's clock (a removal that takes a row is always
+// counted, see Dialect::forgetMarksSql). A save more than kSaveJudgedDays
+// old on the server's clock may have lost its mark to any program's
+// removal. A removal of the version before, which counts
+// nothing, shows only where it moved the row "latest cut-off of the marks"
+// past every cut-off counted. A save the department's count does not know
+// (a record of an older program, a department whose schema counts none) is
+// judged by the latest cut-off of all.
+QString pastHorizon(Database& db, const PendingSave& save, bool removalsCounted)
 {
-    const QDateTime horizon =
+    QDateTime reach;
+    QDateTime latest;
+    const QDateTime kept =
         db.scalar(QStringLiteral("SELECT SavedAt FROM RADIOLOGY..tbSaveMarks WHERE Station = ?"), {kHorizon})
             .toDateTime();
-    const QString kept = QStringLiteral("the department's database keeps what tells a save for %1 days")
-                             .arg(kSaveMarksKeptDays);
+    if (removalsCounted) {
+        const Row r = db.query(QStringLiteral("SELECT (SELECT MAX(CutOff) FROM RADIOLOGY..tbSaveMarkCutOffs WHERE "
+                                              "Generation > ?) AS Reach, (SELECT MAX(CutOff) FROM "
+                                              "RADIOLOGY..tbSaveMarkCutOffs) AS Latest"),
+                               {std::max<qint64>(save.removalsSeen, 0)})
+                          .first();
+        latest = r.at(1).toDateTime();
+        reach = save.removalsSeen >= 0 && save.serverAt.isValid() ? r.at(0).toDateTime() : latest;
+    }
+    if (kept.isValid() && (!latest.isValid() || kept > latest) && (!reach.isValid() || kept > reach))
+        reach = kept;
+    const QString keptDays = QStringLiteral("the department's database keeps what tells a save for %1 days")
+                                 .arg(kSaveMarksKeptDays);
     if (save.serverAt.isValid()) {
         const QDateTime serverNow = db.serverNow();
         const bool old = save.serverAt < serverNow.addDays(-kSaveJudgedDays);
-        if (!(horizon.isValid() ? dayOf(save.serverAt) < horizon : old))
+        const bool reached = reach.isValid() && dayOf(save.serverAt) < reach;
+        if (!reached && !old)
             return {};
-        if (old || !horizon.isValid())
+        if (old || !reach.isValid())
             return QStringLiteral("it is more than %1 days old on the database server's clock, and %2")
                 .arg(kSaveJudgedDays)
-                .arg(kept);
+                .arg(keptDays);
         return QStringLiteral("the database server's clock was set ahead since that save (at a log-in it read %1 "
                               "or later, and reads %2 now), and what tells the saves made before %3 was removed "
                               "then")
-            .arg(QLocale::c().toString(horizon.addDays(kSaveMarksKeptDays).date(), QStringLiteral("dd MMM yyyy")),
+            .arg(QLocale::c().toString(reach.addDays(kSaveMarksKeptDays).date(), QStringLiteral("dd MMM yyyy")),
                  QLocale::c().toString(serverNow.date(), QStringLiteral("dd MMM yyyy")),
-                 QLocale::c().toString(horizon.date(), QStringLiteral("dd MMM yyyy")));
+                 QLocale::c().toString(reach.date(), QStringLiteral("dd MMM yyyy")));
     }
     // A record of an older program knows only the workstation's time of its
     // save: judged by the marks only while it is young on that clock and,
@@ -145,12 +188,12 @@ QString pastHorizon(Database& db, const PendingSave& save)
     if (!save.at.isValid())
         return {};
     if (save.at < Clock::now().addDays(-kSaveJudgedDays))
-        return QStringLiteral("it is more than %1 days old, and %2").arg(kSaveJudgedDays).arg(kept);
-    if (horizon.isValid() && save.at < horizon.addDays(kSaveMarksKeptDays - kSaveJudgedDays))
+        return QStringLiteral("it is more than %1 days old, and %2").arg(kSaveJudgedDays).arg(keptDays);
+    if (reach.isValid() && save.at < reach.addDays(kSaveMarksKeptDays - kSaveJudgedDays))
         return QStringLiteral("it was kept by an earlier version of the program, which kept only this "
                               "workstation's time of the save, and by that time it may be older than what the "
                               "department's database still keeps (from %1)")
-            .arg(QLocale::c().toString(horizon.date(), QStringLiteral("dd MMM yyyy")));
+            .arg(QLocale::c().toString(reach.date(), QStringLiteral("dd MMM yyyy")));
     return {};
 }
 
@@ -195,7 +238,11 @@ bool SaveKeeper::hasPendingOf(const QString& entry) const
 SaveKeeper::Recorded SaveKeeper::recordTold(Database& db, const Kept& kept, bool orThrow)
 {
     const PendingSave& save = kept.settled.save;
-    const QString word = outcomeWord(kept.settled.outcome);
+    // A record told as made elsewhere that claimed its telling leaves the
+    // word that its telling was finished.
+    const QString word = kept.settled.outcome == SaveOutcome::MadeElsewhere
+                             ? (kept.claimed ? kToldMadeElsewhere : QString())
+                             : outcomeWord(kept.settled.outcome);
     if (word.isEmpty() || save.mark.isEmpty() || save.server != db.serverKey())
         return Recorded::NothingToWrite;
     if (db.transactionDepth() > 0)
@@ -285,7 +332,8 @@ std::optional<SettledSave> SaveKeeper::nextToTell(Database& db)
                 return k.settled;
             }
             if (db.exec(db.dialect().markToldSql(false),
-                        {save.mark, save.mark, madeElsewhere ? kToldMadeElsewhere : tellingClaim()}) == 1) {
+                        {save.mark, save.mark, claimOf(madeElsewhere ? kTellingMadeElsewhere : kTellingNotWritten)}) ==
+                1) {
                 k.claimed = true;
                 return k.settled;
             }
@@ -303,14 +351,24 @@ std::optional<SettledSave> SaveKeeper::nextToTell(Database& db)
                 k.claimed = true;
                 return k.settled;
             }
+            if (madeElsewhere && isClaim(kTellingMadeElsewhere, word) &&
+                claimant(kTellingMadeElsewhere, word) == thisWorkstation()) {
+                // This workstation's own telling, unfinished (a program
+                // ended with its message up, and the workstation where it was
+                // made may never start again): told again, for nothing to be
+                // lost; what it asks is to check first.
+                k.claimed = true;
+                return k.settled;
+            }
             if (!madeElsewhere && isTellingClaim(word)) {
                 // Another program (a copy of this data folder) tells it now,
                 // or ended with its message up: it may be entered already.
                 k.settled.outcome = SaveOutcome::CannotTell;
                 k.settled.why = toldElsewhere(word);
+                k.settled.notWrittenThen = true;
                 return k.settled;
             }
-            if (!madeElsewhere && word == kToldMadeElsewhere) {
+            if (!madeElsewhere && isToldMadeElsewhere(word)) {
                 // A copy of the data folder told its clerk to enter it
                 // again if it was not there.
                 k.settled.outcome = SaveOutcome::CannotTell;
@@ -415,11 +473,13 @@ SaveKeeper::Outcome SaveKeeper::outcomeOf(Database& db, const Kept* kept, const 
     };
     const auto judged = [&](const Says& says) -> std::optional<Outcome> {
         if (says.toldRow) {
-            if (isTellingClaim(says.told))
-                return cannotTell(toldElsewhere(says.told));
+            if (isTellingClaim(says.told)) {
+                cannotTell(toldElsewhere(says.told));
+                return Outcome::NotWrittenToldElsewhere;
+            }
             // Told at a copy as made elsewhere: its clerk may have entered
             // it again, unless it is written.
-            if (says.told == kToldMadeElsewhere)
+            if (isToldMadeElsewhere(says.told))
                 return says.marked ? Outcome::Committed : cannotTell(toldAsMadeElsewhere());
             return Outcome::Told;
         }
@@ -431,9 +491,11 @@ SaveKeeper::Outcome SaveKeeper::outcomeOf(Database& db, const Kept* kept, const 
         // told by them.
         if (kept && kept->learnedBefore == SaveOutcome::Written)
             return Outcome::Committed;
-        if (kept && kept->learnedBefore == SaveOutcome::CannotTell)
-            return cannotTell(kept->whyBefore);
-        if (const QString gone = pastHorizon(db, save); !gone.isEmpty())
+        if (kept && kept->learnedBefore == SaveOutcome::CannotTell) {
+            cannotTell(kept->whyBefore);
+            return kept->notWrittenBefore ? Outcome::NotWrittenToldElsewhere : Outcome::CannotTell;
+        }
+        if (const QString gone = pastHorizon(db, save, db.markCutOffs_.value_or(false)); !gone.isEmpty())
             return cannotTell(gone);
         if (kept && kept->learnedBefore == SaveOutcome::NotWritten)
             return Outcome::Undone;
@@ -524,6 +586,10 @@ void SaveKeeper::askPending(Database& db, bool mayWait)
         case Outcome::CannotTell:
             learned(k, SaveOutcome::CannotTell, why);
             break;
+        case Outcome::NotWrittenToldElsewhere:
+            k.settled.notWrittenThen = true;
+            learned(k, SaveOutcome::CannotTell, why);
+            break;
         case Outcome::Told:
             // Told already (by a program that ended, or at a copy of this
             // data folder): its record goes where the disk lets it, and
@@ -562,6 +628,7 @@ void SaveKeeper::takeUp(Database& db)
         if (claimed.learned) {
             k->learnedBefore = k->settled.outcome;
             k->whyBefore = k->settled.why;
+            k->notWrittenBefore = k->settled.notWrittenThen;
         }
         k->record = std::move(claimed.record);
         kept_.push_back(std::move(k));
@@ -625,25 +692,33 @@ void SaveKeeper::forgetMarksPastHorizon(Database& db)
     // there (a copy of a data folder, a machine cloned with its key, cannot
     // be told from the original). A row goes once it is older than any such
     // save: one statement on an index, whatever the number of rows. The
-    // statement keeps the latest cut-off it used beside the marks (pastHorizon
-    // reads it): a server clock set ahead, even for one log-in, removes young
-    // marks, and the saves they told are then told "cannot tell", never "not
-    // written".
+    // statement counts the removal with its cut-off where it may take a mark
+    // that an earlier one could not (pastHorizon reads the count): a server
+    // clock set ahead, even for one log-in, removes young marks, and the
+    // saves made before that it told are then told "cannot tell", never "not
+    // written"; those made after it are told by their marks.
     try {
-        if (!db.marksTable() || !db.markTold_.value_or(false))
+        if (!db.marksTable() || !db.markTold_.value_or(false) || !db.markCutOffs_.value_or(false))
             return;
-        // The time of record: the server's clock (the tests' fixed clock).
-        const QString now = db.serverNowSql();
-        QVariantList cut;
-        if (now.isEmpty())
-            cut << db.serverNow();
-        cut << kSaveMarksKeptDays;
-        db.exec(db.dialect().forgetMarksSql(now.isEmpty() ? QStringLiteral("CAST(? AS TIMESTAMP)") : now),
-                cut + QVariantList{kHorizon} + cut + cut + QVariantList{kHorizon});
+        const auto [sql, values] = marksRemoval(db);
+        db.exec(sql, values);
     } catch (const DbError& e) {
         // Left for the next log-in: a row too many holds nothing up.
         log::append(QStringLiteral("The marks of saves past their horizon could not be cleared."), e.message());
     }
+}
+
+std::pair<QString, QVariantList> marksRemoval(Database& db)
+{
+    // The time of record: the server's clock (the tests' fixed clock).
+    const QString now = db.serverNowSql();
+    QVariantList cut;
+    if (now.isEmpty())
+        cut << db.serverNow();
+    cut << kSaveMarksKeptDays;
+    const QVariantList key{kHorizon};
+    return {db.dialect().forgetMarksSql(now.isEmpty() ? QStringLiteral("CAST(? AS TIMESTAMP)") : now),
+            cut + key + cut + cut + key + key + cut + key + key + cut};
 }
 
 void SaveKeeper::refuse(Database& db, Kept& kept, bool sameEntry)
@@ -713,6 +788,7 @@ void SaveKeeper::commitLost(Database& db, PendingSave save, const QString& techn
     case Outcome::Told:
         throw ConnectionLostError(QStringLiteral("%1 (the save is not in the database)").arg(technical));
     case Outcome::CannotTell:
+    case Outcome::NotWrittenToldElsewhere:
         throw CommitOutcomeUnknownError(QStringLiteral("%1 (%2)").arg(technical, why),
                                         CommitOutcomeUnknownError::Asked::Never);
     case Outcome::Unknown:
@@ -744,6 +820,7 @@ void createSaveMarks(Database& db)
     addSaveMarkOwners(db);
     addSaveMarkTelling(db);
     addSaveMarkHorizon(db);
+    addSaveMarkCutOffs(db);
 }
 
 void addSaveMarkOwners(Database& db)
@@ -771,6 +848,29 @@ void addSaveMarkTelling(Database& db)
     if (!db.columnExists(table, QStringLiteral("Told")))
         db.ddl(QStringLiteral("ALTER TABLE RADIOLOGY..tbSaveMarks ADD COLUMN Told TEXT"));
     db.createIndex(table, QStringLiteral("ix_tbSaveMarks_SavedAt"), QStringLiteral("SavedAt"));
+}
+
+void addSaveMarkCutOffs(Database& db)
+{
+    // The count of the removals past the horizon, each generation with its
+    // cut-off, on a table of its own that no removal of marks by their age
+    // reaches; begun at the latest cut-off kept so far (that of the row
+    // "latest cut-off of the marks", or the one an older program's removal
+    // used at this step, on the server's clock).
+    if (db.dialect().forgetMarksSql(QString()).isEmpty() || !db.tableExists(QStringLiteral("RADIOLOGY..tbSaveMarks")))
+        return;
+    db.ddl(QStringLiteral("CREATE TABLE IF NOT EXISTS RADIOLOGY..tbSaveMarkCutOffs ("
+                          " Generation BIGINT NOT NULL PRIMARY KEY, CutOff DATETIME NOT NULL)"));
+    QDateTime cut = db.serverNow().addDays(-kSaveMarksKeptDays);
+    cut.setTime(QTime(0, 0));
+    const QDateTime kept =
+        db.scalar(QStringLiteral("SELECT SavedAt FROM RADIOLOGY..tbSaveMarks WHERE Station = ?"), {kHorizon})
+            .toDateTime();
+    if (kept.isValid() && kept > cut)
+        cut = kept;
+    db.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbSaveMarkCutOffs (Generation, CutOff) SELECT 1, ? WHERE NOT EXISTS "
+                           "(SELECT 1 FROM RADIOLOGY..tbSaveMarkCutOffs)"),
+            {cut});
 }
 
 void addSaveMarkHorizon(Database& db)

@@ -4,6 +4,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
+#include <QVariantList>
 #include <vector>
 
 // The keeper of a workstation program's unfinished saves: the saves whose
@@ -109,7 +111,9 @@ class SaveKeeper : public std::enable_shared_from_this<SaveKeeper> {
 
   private:
     struct Kept;
-    enum class Outcome { Committed, Undone, Unknown, CannotTell, Told };
+    // NotWrittenToldElsewhere: found not written, and its telling claimed
+    // elsewhere (SettledSave::notWrittenThen).
+    enum class Outcome { Committed, Undone, Unknown, CannotTell, NotWrittenToldElsewhere, Told };
     Outcome outcomeOf(Database& db, const Kept* kept, const PendingSave& save, bool mayWait, QString* why);
     void askPending(Database& db, bool mayWait);
     void learned(Kept& kept, SaveOutcome outcome, const QString& why);
@@ -142,6 +146,11 @@ class SaveKeeper : public std::enable_shared_from_this<SaveKeeper> {
     std::unique_ptr<ProgramPresence> presence_;
 };
 
+// The statement of the removal of the marks past their horizon that every
+// log-in and unlock runs, with its values (see Dialect::forgetMarksSql): for
+// the keeper, and for the benchmark, which removes them as the program does.
+std::pair<QString, QVariantList> marksRemoval(Database& db);
+
 // The marks' table, made by a step of the department's schema; the tests of
 // the layer make it with this too (with the later steps below).
 void createSaveMarks(Database& db);
@@ -152,5 +161,8 @@ void addSaveMarkOwners(Database& db);
 void addSaveMarkTelling(Database& db);
 // The step that keeps the latest cut-off of the removal past the horizon.
 void addSaveMarkHorizon(Database& db);
+// The step that counts the removals past the horizon, each with its cut-off,
+// on a table of their own.
+void addSaveMarkCutOffs(Database& db);
 
 } // namespace talvir::db

@@ -204,6 +204,13 @@ QString tellSettled(const SettledSave& settled, const QString& user, const QStri
                               "written: nothing of it is in the database. Enter it again.%2")
             .arg(yours, passOn);
     case SaveOutcome::CannotTell:
+        // It was learned: what is not known is whether it was entered since.
+        if (settled.notWrittenThen)
+            return QStringLiteral("%1, whose answer was lost when the connection to the database server ended, was "
+                                  "not written, and it may have been entered again since: %2. Check the saved records "
+                                  "(the slip list, the patient's charges) and enter it again if it is not there.%3")
+                .arg(yours, settled.why, passOn);
+        break;
     case SaveOutcome::Unreadable:
     case SaveOutcome::MadeElsewhere:
     case SaveOutcome::RecordsRefused:

@@ -74,6 +74,12 @@ struct PendingSave {
     // The server's time of the save, as its transaction read it: what its age
     // is judged by (none in a record of an older program).
     QDateTime serverAt;
+    // How many removals past the horizon the department had counted when
+    // the save's mark was written (-1: not counted, a record of an older
+    // program or a department whose schema counts none): a missing mark is
+    // taken for one a removal may have reached only where a removal counted
+    // from then on cut past the save's day.
+    qint64 removalsSeen = -1;
     // The program that sent it, by what neither a reused process id nor a
     // restart of the machine can fake: its process id, the moment the
     // system started that process (clock ticks since the boot) and the
@@ -119,6 +125,10 @@ struct SettledSave {
     // MadeElsewhere: made on this computer under a workstation key that this
     // data folder no longer holds (its key was made anew since).
     bool keyMadeAnew = false;
+    // CannotTell: the save was found not written, and its telling began
+    // somewhere and may have been read: what cannot be told is whether it
+    // was entered again since.
+    bool notWrittenThen = false;
 };
 // The sentence that tells the user who is logged in (`user`, the acting
 // user's code) what became of a save. One of another user names whose it

@@ -39,6 +39,7 @@ QJsonObject toJson(const PendingSave& s)
         {QStringLiteral("user"), s.user},
         {QStringLiteral("at"), s.at.toString(Qt::ISODate)},
         {QStringLiteral("serverAt"), s.serverAt.toString(Qt::ISODateWithMs)},
+        {QStringLiteral("removalsSeen"), QString::number(s.removalsSeen)},
         {QStringLiteral("program"), QString::number(s.programPid)},
         {QStringLiteral("programStarted"), QString::number(s.programStarted)},
         {QStringLiteral("boot"), s.boot},
@@ -53,6 +54,8 @@ QByteArray recordText(const PendingSave& save, const SettledSave* settled)
     if (settled) {
         o.insert(QStringLiteral("outcome"), outcomeWord(settled->outcome));
         o.insert(QStringLiteral("why"), settled->why);
+        if (settled->notWrittenThen)
+            o.insert(QStringLiteral("notWrittenThen"), true);
     }
     return QJsonDocument(o).toJson();
 }
@@ -71,6 +74,10 @@ std::optional<ClaimedRecord> fromJson(const QJsonObject& o)
     s.user = o.value(QStringLiteral("user")).toString();
     s.at = QDateTime::fromString(o.value(QStringLiteral("at")).toString(), Qt::ISODate);
     s.serverAt = QDateTime::fromString(o.value(QStringLiteral("serverAt")).toString(), Qt::ISODateWithMs);
+    bool counted = false;
+    s.removalsSeen = o.value(QStringLiteral("removalsSeen")).toString().toLongLong(&counted);
+    if (!counted)
+        s.removalsSeen = -1;
     s.programPid = o.value(QStringLiteral("program")).toString().toLongLong();
     s.programStarted = o.value(QStringLiteral("programStarted")).toString().toLongLong();
     s.boot = o.value(QStringLiteral("boot")).toString();
@@ -81,6 +88,7 @@ std::optional<ClaimedRecord> fromJson(const QJsonObject& o)
         const QString word = o.value(QStringLiteral("outcome")).toString();
         c.learned = true;
         c.settled.why = o.value(QStringLiteral("why")).toString();
+        c.settled.notWrittenThen = o.value(QStringLiteral("notWrittenThen")).toBool();
         if (word == QLatin1String("written"))
             c.settled.outcome = SaveOutcome::Written;
         else if (word == QLatin1String("not written"))
