@@ -310,24 +310,24 @@ void frmCreditMemo::cmdSave_Click()
         ui::ui().showError(QStringLiteral("The credit memo was not issued; nothing was credited."), e);
         return;
     }
-    printMemo(out.memoNumber);
+    printMemo(out.memoNumber, false);
     accept();
 }
 
-void frmCreditMemo::printMemo(const QString& memoNumber)
+void frmCreditMemo::printMemo(const QString& memoNumber, bool reprint)
 {
     const auto& s = session();
     const QString name = patientName();
     ModFunc::PreviewReport(QStringLiteral("RADIOLOGY"), reportPath("RadFormRefund.rpt"), QStringLiteral("Credit Memo"),
                            false,
                            {name, employeeName(), s.gHospitalAddress, employeeCode(), name, employeeName(),
-                            memoNumber});
+                            memoNumber, reprint});
 }
 
 void frmCreditMemo::cmdReprint_Click()
 {
     if (!reprintNumber_.isEmpty())
-        printMemo(reprintNumber_);
+        printMemo(reprintNumber_, true);
 }
 
 void frmCreditMemo::cmdPrint_Click()

@@ -46,7 +46,7 @@ class frmCreditMemo : public QDialog {
   private:
     void LoadRequests(const db::Result& rows);
     QString patientName() const;
-    void printMemo(const QString& memoNumber);
+    void printMemo(const QString& memoNumber, bool reprint);
     bool isMarked(int row) const;
     std::vector<cashier::CreditLine> lines_;
     QString acceptedOr_, reprintNumber_;

@@ -1,4 +1,5 @@
 #include "common/session.h"
+#include "common/patienttexts.h"
 #include "lookups/storedprocs.h"
 #include "platform/base/failure.h"
 #include "platform/base/money.h"
@@ -74,8 +75,7 @@ QString GetAccountDisplay(const QString& visitId)
     const db::Result r = userDb().call(kSearchAccount, {visitId});
     if (r.empty())
         return {};
-    return r.first().text(QStringLiteral("AccountNum")) + QStringLiteral(" - ") +
-           r.first().text(QStringLiteral("company"));
+    return accountDisplay(r.first().text(QStringLiteral("AccountNum")), r.first().text(QStringLiteral("company")));
 }
 
 QString GetAccountNum(const QString& visitId)

@@ -1,6 +1,7 @@
 #include "orders/cancellation.h"
 #include "cashier/cashpatients.h"
 #include "common/businesslog.h"
+#include "common/patienttexts.h"
 #include "orders/stock.h"
 #include "platform/base/failure.h"
 #include "platform/base/money.h"
@@ -110,9 +111,7 @@ CancelLoad loadCancellation(db::Database& d, const QString& sectionCode, const Q
     h.houseStreet = r.text(QStringLiteral("HouseStreet"));
     h.barangay = r.text(QStringLiteral("Barangay"));
     // Town and province read as an address: "Marikina, Metro Manila".
-    const QString town = r.text(QStringLiteral("Town")).trimmed();
-    const QString province = r.text(QStringLiteral("Province")).trimmed();
-    h.townProvince = town.isEmpty() || province.isEmpty() ? town + province : town + QStringLiteral(", ") + province;
+    h.townProvince = townAndProvince(r.text(QStringLiteral("Town")), r.text(QStringLiteral("Province")));
     h.sex = r.text(QStringLiteral("Sex"));
     h.civilStatus = r.text(QStringLiteral("CivilStatus"));
     h.billingDate = r.dateTime(QStringLiteral("BillingDate")).date();

@@ -188,10 +188,11 @@ const char* kWalkInRecord =
     " FROM PATIENT_DATA..tbCashPatient c LEFT JOIN PATIENT_DATA..tbAddress a ON a.ZipCode = c.ZipCode"
     " WHERE c.IdNum = ? AND c.HospNum = c.IdNum";
 
+// A date in the program's own form; one the reader cannot take is handed on
+// as written, never as a blank the entry form would show as no date at all.
 QString dateText(const db::Row& r, const char* column, const char* format)
 {
-    const QDateTime at = r.dateTime(QLatin1String(column));
-    return at.isValid() ? at.toString(QLatin1String(format)) : QString();
+    return r.dateText(QLatin1String(column), QLatin1String(format));
 }
 
 } // namespace

@@ -466,11 +466,11 @@ bool printAssessmentSlip(const QString& number, const QVariantMap& values, bool 
     return true;
 }
 
-bool printCashRequestForm(const QString& number, const QString& revenueId, bool directPrint)
+bool printCashRequestForm(const QString& number, const QString& revenueId, bool directPrint, bool reprint)
 {
     const Session& s = session();
     if (!ModFunc::OpenReport(reportPath("RadioConsultationChargedCash.rpt"), QStringLiteral("RADIOLOGY"),
-                             {number, revenueId, s.gHospitalName, s.gHospitalAddress, s.gHospitalTitle}))
+                             {number, revenueId, s.gHospitalName, s.gHospitalAddress, s.gHospitalTitle, reprint}))
         return false;
     ModFunc::ShowReport(false, QStringLiteral("Radiology Request Form"), directPrint, QString(), QString(), QString());
     return true;

@@ -169,7 +169,7 @@ bool printAssessmentSlip(const QString& number, const QVariantMap& values, bool 
 // The section's cash request form of an assessment
 // (RadioConsultationChargedCash.rpt): number, section, hospital name, address
 // and title, shown or printed as the section asks.
-bool printCashRequestForm(const QString& number, const QString& revenueId, bool directPrint);
+bool printCashRequestForm(const QString& number, const QString& revenueId, bool directPrint, bool reprint = false);
 // The list of the day's assessments of a section (ReportAssessmentAll.rpt),
 // shown captioned "LIST OF ASSESSMENTS".
 void showDailyAssessments(const QString& revenueId, const QDate& day);

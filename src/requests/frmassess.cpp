@@ -871,7 +871,7 @@ std::optional<QString> frmAssess::SaveAssessment()
     }
     recordIssuedAssessments(s, outcome);
     EntrySaved = true;
-    QString saved = QStringLiteral("Assessment successfully saved!");
+    QString saved = QStringLiteral("Assessment successfully saved!\nAssessment No. : ") + savedNumbers(outcome);
     // The patient may have been given a number elsewhere since the proposal
     // was shown, which he keeps; or the series' next number may have gone to
     // another patient: the clerk writes the one held on the folder.

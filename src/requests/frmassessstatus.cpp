@@ -405,16 +405,17 @@ void frmAssessStatus::cmdReprint_Click()
         }
         // The assessment's own slip as it was printed when saved: its lines
         // and total, who saved it, the room, the age and the time of the save
-        // (the page's foot says when it was printed again).
+        // (the page's foot says it is a reprint and when it was printed).
         const SectionInfo* sec = sectionByRevenueId(s, cell(row, ColSection));
         QVariantMap slip = assessmentSlipValues(userDb(), number);
         slip.insert(QStringLiteral("TITLE"),
                     assessmentSlipTitle(sec ? QLatin1String(sec->code) : s.gSectionCode, number));
         slip.insert(QStringLiteral("HOSPITAL"), s.gHospitalName);
         slip.insert(QStringLiteral("ADDRESS"), s.gHospitalAddress);
+        slip.insert(QStringLiteral("REPRINT"), true);
         printAssessmentSlip(number, slip, false);
         if (!s.gClientForm && s.gCashRequestForm)
-            printCashRequestForm(number, cell(row, ColSection), false);
+            printCashRequestForm(number, cell(row, ColSection), false, true);
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The assessment slip was not reprinted."), e);
     }

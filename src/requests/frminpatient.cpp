@@ -490,8 +490,7 @@ bool frmInPatient::eventFilter(QObject* watched, QEvent* event)
         if (watched == txtSname) {
             if (key->key() == Qt::Key_Escape) {
                 // Lines typed are not dropped without a word.
-                const bool typed = !entry().lines.empty();
-                if (typed && ui::DiscardQuestion(leaveUnsavedQuestion(this)) != ui::Answer::Yes)
+                if (wouldLoseLines() && ui::DiscardQuestion(leaveUnsavedQuestion(this)) != ui::Answer::Yes)
                     return true;
                 closing_ = true;
                 reject();
@@ -665,10 +664,17 @@ bool frmInPatient::revokeLine(int line)
 
 void frmInPatient::cmdClose_Click()
 {
-    if (!txtSname->text().isEmpty() && ui::DiscardQuestion(leaveUnsavedQuestion(this)) != ui::Answer::Yes)
+    // Asked only where something would be lost, as Escape asks: a patient
+    // found with no line, or a form that can post nothing, loses nothing.
+    if (wouldLoseLines() && ui::DiscardQuestion(leaveUnsavedQuestion(this)) != ui::Answer::Yes)
         return;
     closing_ = true;
     reject();
+}
+
+bool frmInPatient::wouldLoseLines() const
+{
+    return (cmdSave->isEnabled() || cmdPrint->isEnabled()) && !entry().lines.empty();
 }
 
 void frmInPatient::done(int result)

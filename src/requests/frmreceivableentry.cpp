@@ -759,7 +759,8 @@ std::optional<QString> frmReceivableEntry::SaveReceivable(BusinessAction action)
         break;
     }
     recordIssuedSlips(s, outcome);
-    ui::MsgBox(QString(kReceivableSaved), ui::Buttons::OK, ui::Icon::Information);
+    ui::MsgBox(QString(kReceivableSaved) + QStringLiteral("\nCharge Slip No. : ") + savedNumbers(outcome),
+               ui::Buttons::OK, ui::Icon::Information);
     return outcome.lastSlip;
 }
 

@@ -2,6 +2,7 @@
 #include "common/civilstatus.h"
 #include "common/colorscheme.h"
 #include "common/modfunc.h"
+#include "common/patienttexts.h"
 #include "common/session.h"
 #include "platform/base/text.h"
 #include "platform/ui/forms.h"
@@ -210,7 +211,7 @@ bool frmReceivableSearch::OpenReceivableEntry(int row)
                          {ui::indexed(QStringLiteral("optCivil"), civil) + QStringLiteral(".checked"), true},
                          {QStringLiteral("txtHouse.text"), col(14)},
                          {QStringLiteral("txtBarangay.text"), col(15)},
-                         {QStringLiteral("txtTown.text"), col(16) + QStringLiteral(", ") + col(17)},
+                         {QStringLiteral("txtTown.text"), townAndProvince(col(16), col(17))},
                          {QStringLiteral("Account"), col(18)},
                          {QStringLiteral("CompanyClassID"), col(19)},
                          {QStringLiteral("txtDoctorID.text"), QString()},

@@ -41,6 +41,10 @@ const char* const kHeaders[] = {"", "REF. #", "DATE", "CODE", "DESCRIPTION", "QT
 // In the proportions of the original's twips (1000, 2000, 1000, 3000, 1000 ...).
 const int kWidths[] = {14, 80, 140, 70, 240, 50, 80, 80};
 
+// The slips' last parameter: the page's foot says the paper is a reprint and
+// when it was printed again, so it is never taken for the original.
+const QVariant kReprint(true);
+
 } // namespace
 
 frmReprint::frmReprint(QWidget* parent) : QDialog(parent)
@@ -258,6 +262,7 @@ void frmReprint::PrintSlipOld()
             {QStringLiteral("@REFNUM"), slip_},
             {QStringLiteral("@IDNUM"), admission_},
             {QStringLiteral("@REVENUEID"), s.gSectionRevenueId},
+            {QStringLiteral("REPRINT"), true},
         };
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The charge slip could not be prepared."), e);
@@ -277,7 +282,7 @@ void frmReprint::cmdPrint_Click()
                            QCoreApplication::applicationDirPath() + QStringLiteral("/Reports/ChargeSlip_NewFormat.rpt"),
                            QStringLiteral("CHARGESLIP"), false,
                            {slip_, txtIDNum->text().trimmed(), s.gSectionRevenueId, s.gHospitalAddress, s.gHospitalName,
-                            s.gCurrentUser ? s.gCurrentUser->employeename() : QString()});
+                            s.gCurrentUser ? s.gCurrentUser->employeename() : QString(), kReprint});
 }
 
 void frmReprint::cmdRequestForm_Click()
@@ -292,7 +297,8 @@ void frmReprint::cmdRequestForm_Click()
         QCoreApplication::applicationDirPath() + QStringLiteral("/Reports/RadioConsultationCharged.rpt");
     if (!ModFunc::OpenReport(path, QStringLiteral("RADIOLOGY"),
                              {slip_, s.gSectionRevenueId, s.gHospitalName, s.gHospitalAddress, s.gHospitalTitle,
-                              s.gCurrentUser ? s.gCurrentUser->employeename() : QString(), txtHospNum->text()}))
+                              s.gCurrentUser ? s.gCurrentUser->employeename() : QString(), txtHospNum->text(),
+                              kReprint}))
         return;
     if (s.gSiteCode == u"QRM") {
         for (const char* sub : {"ItemCharged", "ItemCharged2"})

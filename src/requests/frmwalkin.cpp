@@ -3,6 +3,7 @@
 #include "common/clsfunction.h"
 #include "common/colorscheme.h"
 #include "common/modfunc.h"
+#include "common/patienttexts.h"
 #include "common/session.h"
 #include "platform/base/clock.h"
 #include "platform/ui/forms.h"
@@ -229,7 +230,7 @@ void frmWalkIn::cmdAddress_Click()
         return;
     }
     const suite::CodeSearchAddress& a = s.gCodeSearch->AddressRecord;
-    pickedTown_ = a.Town + QStringLiteral(", ") + a.Province;
+    pickedTown_ = townAndProvince(a.Town, a.Province);
     txtTown->setText(pickedTown_);
     zipCode_ = a.ResultCode;
 }

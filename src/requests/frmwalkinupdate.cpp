@@ -3,6 +3,7 @@
 #include "common/clsfunction.h"
 #include "common/colorscheme.h"
 #include "common/modfunc.h"
+#include "common/patienttexts.h"
 #include "common/session.h"
 #include "platform/base/clock.h"
 #include "platform/db/database.h"
@@ -352,7 +353,7 @@ void frmWalkInUpdate::LookUpAddress(const QString& criteria)
     }
     const suite::CodeSearchAddress& a = s.gCodeSearch->AddressRecord;
     txtZipCode->setText(a.ResultCode);
-    txtAddress3->setText(a.Town + QStringLiteral(", ") + a.Province);
+    txtAddress3->setText(townAndProvince(a.Town, a.Province));
     if (cmdSave->isEnabled())
         cmdSave->setFocus();
 }

@@ -75,7 +75,7 @@ QString noAmountMessage(const QString& exam, const QString& code, int row)
 
 QString zeroAmountMessage(const QString& exam)
 {
-    return QStringLiteral("Cannot process Zero Amount.") + exam.trimmed() +
+    return QStringLiteral("Cannot process Zero Amount. ") + exam.trimmed() +
            QStringLiteral(". Contact EDP Department for further instruction.");
 }
 
@@ -463,6 +463,16 @@ void recordIssuedSlips(Session& s, const SaveOutcome& outcome)
         s.*saved.section->issuedSlip = saved.slip;
         s.gChargeSlipNum = saved.slip.mid(1, saved.slip.size() - 2);
     }
+}
+
+QString savedNumbers(const SaveOutcome& outcome)
+{
+    QStringList numbers;
+    for (const SavedSlip& saved : outcome.slips)
+        numbers << saved.slip;
+    if (numbers.isEmpty() && !outcome.lastSlip.isEmpty())
+        numbers << outcome.lastSlip;
+    return numbers.join(QStringLiteral(", "));
 }
 
 QString completionMessage(const SaveOutcome& outcome, bool unified)

@@ -217,6 +217,9 @@ void recordIssuedSlips(Session& s, const SaveOutcome& outcome);
 // "Saving completed...ChargeSlip No. : C815X"; in all-sections mode one line
 // per section, "(XR) ", "(CT) ", "(US) ", "(MI) ", "(MM) ", "(NU) ", "(WC) ".
 QString completionMessage(const SaveOutcome& outcome, bool unified);
+// The numbers a save drew (its slips, or its assessments), in the order
+// drawn and joined by ", ", for the message that says the save is done.
+QString savedNumbers(const SaveOutcome& outcome);
 
 // The priority pair sent with every charge and request: "0", "0" for a
 // Routine line, else "1" and the Stat column's text.

@@ -1,5 +1,6 @@
 #include "requests/outpatientfill.h"
 #include "common/civilstatus.h"
+#include "common/patienttexts.h"
 #include "platform/db/database.h"
 
 namespace talvir {
@@ -7,6 +8,10 @@ namespace talvir {
 namespace {
 constexpr QLatin1String kSearchAccount("Radiology..spRadio_SearchAccount");
 constexpr QLatin1String kPhilHealth("RADIOLOGY..spRadio_GetPHMembership_OPD");
+constexpr QLatin1String kVisitDoctor("SELECT o.DoctorID, d.LastName, d.FirstName, d.MiddleName"
+                                     " FROM PATIENT_DATA..tbOutPatient o"
+                                     " JOIN BUILD_FILE..tbCoDoctor d ON d.DoctorID = o.DoctorID"
+                                     " WHERE o.IdNum = ?");
 
 } // namespace
 
@@ -35,7 +40,7 @@ AccountInfo lookUpAccount(db::Database& d, const QString& opdNumber)
         const db::Row& row = r.first();
         a.number = row.text(QStringLiteral("AccountNum"));
         a.company = row.text(QStringLiteral("company"));
-        a.display = a.number + QStringLiteral(" - ") + a.company;
+        a.display = accountDisplay(a.number, a.company);
     }
     const db::Result ph = d.call(kPhilHealth, {opdNumber.trimmed()});
     if (!ph.empty())
@@ -43,8 +48,19 @@ AccountInfo lookUpAccount(db::Database& d, const QString& opdNumber)
     return a;
 }
 
+VisitDoctor lookUpVisitDoctor(db::Database& d, const QString& opdNumber)
+{
+    const db::Result r = d.query(kVisitDoctor, {opdNumber.trimmed()});
+    if (r.empty())
+        return {};
+    const auto t = [&r](const char* c) { return r.first().text(QLatin1String(c)).trimmed(); };
+    if (t("DoctorID").isEmpty() || t("DoctorID") == u"0")
+        return {};
+    return {t("DoctorID"), (t("LastName") + QStringLiteral(", ") + t("FirstName") + u' ' + t("MiddleName")).trimmed()};
+}
+
 QVariantMap outPatientFill(const OutPatient& p, const AccountInfo& account, bool outsideDoctors,
-                           const QString& fileNumber)
+                           const QString& fileNumber, const VisitDoctor& doctor)
 {
     QVariantMap f;
     const auto box = [&f](const char* name, const QString& value) {
@@ -79,15 +95,17 @@ QVariantMap outPatientFill(const OutPatient& p, const AccountInfo& account, bool
     } else {
         box("txtCivil", QString());
     }
-    const QString town = p.Town + QStringLiteral(", ") + p.Province;
+    const QString town = townAndProvince(p.Town, p.Province);
     box("txtHouse", p.HouseStreet);
     box("txtBarangay", p.Barangay);
     box("txtTown", town);
     f.insert(QStringLiteral("Account"), p.company);
     f.insert(QStringLiteral("CompanyClassID"), p.CompanyClassID);
-    if (outsideDoctors)
+    if (!doctor.id.isEmpty())
+        box("txtDoctorID", doctor.id);
+    else if (outsideDoctors)
         box("txtDoctorID", QStringLiteral("0"));
-    box("txtDoctor", QString());
+    box("txtDoctor", doctor.name);
     box("txtFileNumber", fileNumber);
     box("txtAgeSex", p.Age + QStringLiteral("/") + gender);
     box("txtAddress", p.HouseStreet + QStringLiteral(" ") + p.Barangay + QStringLiteral(" ") + town);

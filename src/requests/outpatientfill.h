@@ -29,9 +29,18 @@ struct AccountInfo {
 };
 AccountInfo lookUpAccount(db::Database& d, const QString& opdNumber);
 
+// The doctor the visit's registration names, where he is on the doctors'
+// file: his code and "LAST, FIRST MIDDLE"; empty for any other visit.
+struct VisitDoctor {
+    QString id, name;
+};
+VisitDoctor lookUpVisitDoctor(db::Database& d, const QString& opdNumber);
+
 // What out-patient entry is filled with before it shows: "control.property"
 // for its boxes, labels and option buttons, plain names for its properties.
+// The requesting doctor is the visit's where it names one, else none ("0"
+// where doctors from outside are typed).
 QVariantMap outPatientFill(const OutPatient& p, const AccountInfo& account, bool outsideDoctors,
-                           const QString& fileNumber);
+                           const QString& fileNumber, const VisitDoctor& doctor = {});
 
 } // namespace talvir

@@ -1,5 +1,6 @@
 #include "requests/patientheader.h"
 #include "common/modfunc.h"
+#include "common/patienttexts.h"
 #include "common/session.h"
 #include "lookups/storedprocs.h"
 #include "patients/patientlookups.h"
@@ -377,7 +378,7 @@ void PatientHeader::showAdmittedPatient(const AdmittedPatient& p)
     show(txtAge, p.Age);
     show(txtHouse, p.HouseStreet);
     show(txtBarangay, p.Barangay);
-    show(txtTown, p.Town + QStringLiteral(", ") + p.Province);
+    show(txtTown, townAndProvince(p.Town, p.Province));
     show(txtPhilhealth, StoredProcs::GetPhilHealthMembership(p.IdNum));
     const QString civil = civilStatusText(p.CivilStatus);
     if (!civil.isEmpty()) {

@@ -15,8 +15,9 @@
 // kReceivableSaved. No SQL is needed on the form's side.
 namespace talvir::requests {
 
-// "Requests have been saved." (information icon, the application's title):
-// shown by the form after a save that committed, and only then.
+// "Requests have been saved." (information icon, the application's title),
+// with the charge slip's number on a second line: shown by the form after a
+// save that committed, and only then.
 inline constexpr QLatin1String kReceivableSaved("Requests have been saved.");
 
 // One grid line that holds anything, as the form reads its cells: `dept`

@@ -52,6 +52,14 @@ QRadioButton* option(QWidget* parent, QLayout* layout, const QString& name, cons
     return o;
 }
 
+// The save puts the settings into effect on this workstation at once, all
+// but the personal account, which the session reads as the section is chosen;
+// the other workstations read them as the section is chosen there.
+const QString kSettingsSaved =
+    QStringLiteral("Settings has been successfully saved. \nThey count at once on this workstation, \"Allow Charging "
+                   "of Personal Account\" from the next log-in or choice of section; on the other workstations once "
+                   "the section is chosen there again.");
+
 const QRegularExpression kRateKeys(QStringLiteral("[0-9.]*"));
 const QRegularExpression kOperatorKeys(QStringLiteral("[-+*/]?"));
 
@@ -552,9 +560,7 @@ void frmSetup::cmdSave_Click()
     }
     // The file number now stored is the one the next save compares with.
     Form_Load();
-    ui::MsgBox(QStringLiteral("Settings has been successfully saved. \nRestart module in order for new settings to "
-                              "take effect."),
-               ui::Buttons::OK, ui::Icon::Information);
+    ui::MsgBox(kSettingsSaved, ui::Buttons::OK, ui::Icon::Information);
 }
 
 void frmSetup::cmdAddPicture_Click()
@@ -614,8 +620,9 @@ void frmSetup::savePacs()
         ui::ui().showError(QStringLiteral("The PACS settings could not be saved."), e);
         return;
     }
-    ui::MsgBox(QStringLiteral("Settings has been successfully saved. \nRestart module in order for new settings to "
-                              "take effect."),
+    // The main window reads the viewer's settings once, as the program starts.
+    ui::MsgBox(QStringLiteral("Settings has been successfully saved. \nThe PACS viewer's settings count from the next "
+                              "start of the program."),
                ui::Buttons::OK, ui::Icon::Information);
     accept();
 }

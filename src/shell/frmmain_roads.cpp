@@ -48,7 +48,8 @@ void frmMain::cmdCharge_Click()
         }
         const AccountInfo account = lookUpAccount(userDb(), patient.Idnumber);
         fill = outPatientFill(patient, account, s.gOutsideDoctors,
-                              ModFunc::GetFileNumber(patient.HospitalNumber.trimmed()));
+                              ModFunc::GetFileNumber(patient.HospitalNumber.trimmed()),
+                              lookUpVisitDoctor(userDb(), patient.Idnumber));
         if (clerkNumbersSlips(s.gSectionCode)) {
             auto slip = clerkSlipNumber(userDb(), s.gSectionCode, s.gLoginEmployeeCode);
             if (!slip) {

@@ -67,6 +67,12 @@ void frmMain::optRevenueID_Click(int index)
     lblDefault->setText(s.gSectionTitle);
     lblDefault->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; }"));
     step(QStringLiteral("The section's settings could not all be read."), [this] { LoadSectionSettings(); });
+    // Access given to this workstation while a user is logged in here (the
+    // set-up tool's --grant-access) counts from the next choice of section.
+    step(QStringLiteral("The workstation's access could not be read."), [this] {
+        LoadWorkstationAccess();
+        ModFunc::ApplyUserRights();
+    });
     CheckTimers();
     // The four main buttons are offered whatever the user's rights: Results
     // itself refuses a user without its right, or a workstation without

@@ -39,6 +39,7 @@ enum QueueColumn {
     ColRequestNum = 24,
     ColRequestingNurse = 25,
     ColStation = 28,
+    ColProvince = 29,
     ColPrinted = 30,
     ColRevenueID = 31,
     ColFileNum = 32,

@@ -1,6 +1,7 @@
 #include "ward/wardrequests.h"
 #include "common/civilstatus.h"
 #include "common/clsfunction.h"
+#include "common/patienttexts.h"
 #include "common/session.h"
 #include "lookups/storedprocs.h"
 #include "platform/db/database.h"
@@ -103,7 +104,7 @@ HandOver handOverOf(const QueueRow& row, const Session& s, const PatientLookups&
     f.insert(box("txtAge"), row.cell(ColAge));
     f.insert(box("txtHouse"), row.cell(ColHouse));
     f.insert(box("txtBarangay"), row.cell(ColBarangay));
-    f.insert(box("txtTown"), row.cell(ColTown));
+    f.insert(box("txtTown"), townAndProvince(row.cell(ColTown), row.cell(ColProvince)));
     f.insert(box("txtAccountName"), found.accountDisplay);
     f.insert(box("txtPhilhealth"), found.philHealth);
     h.last.insert(QStringLiteral("NursingRemarks"), row.cell(ColRemarks));
@@ -133,7 +134,7 @@ HandOver handOverOf(const QueueRow& row, const Session& s, const PatientLookups&
     const QString gender = f.value(box("txtGender")).toString();
     f.insert(box("txtAgeSex"), row.cell(ColAge) + QStringLiteral("/") + gender);
     f.insert(box("txtAddress"), row.cell(ColHouse) + QStringLiteral(" ") + row.cell(ColBarangay) +
-                                    QStringLiteral(" ") + row.cell(ColTown));
+                                    QStringLiteral(" ") + townAndProvince(row.cell(ColTown), row.cell(ColProvince)));
     h.last.insert(QStringLiteral("Account"), QString());
     h.last.insert(QStringLiteral("CashRequest"), false);
     h.last.insert(QStringLiteral("NursingRequest"), true);

@@ -257,6 +257,10 @@ TEST_F(CreditMemo, IssueCreditsTheMarkedLinesInOneMemoThatStaysReprintable)
     EXPECT_TRUE(reprint[0].contains("CHEST PA") && reprint[0].contains("WHOLE ABDOMEN") &&
                 reprint[0].contains("2,150.00"))
         << reprint[0].toStdString();
+    // Only the memo printed again says so in its foot.
+    EXPECT_TRUE(memo[0].contains("Printed ") && !memo[0].contains("REPRINT")) << memo[0].toStdString();
+    EXPECT_TRUE(reprint[0].contains("REPRINT - printed again ") && !reprint[0].contains("Printed "))
+        << reprint[0].toStdString();
 }
 
 // One stored amount that no sum of money holds (beyond the largest on

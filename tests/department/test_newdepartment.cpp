@@ -690,7 +690,7 @@ TEST_F(NewDepartment, AnAdmissionInAClassDRoomOnEachFormUnderEachCashBasis)
          "in-patient: 490.00\nreceivable: 490.00\nassessment: 350.00"},
         {"Socialized Rate", "rbtnSocRate", false, "in-patient: 490.00\nreceivable: 490.00\nassessment: 490.00"},
         {"Cash Rate, Rate G not set", "rbtnCashRate", false,
-         "in-patient: 490.00\nreceivable: 490.00\nassessment:  (Cannot process Zero Amount.CHEST PA. Contact EDP "
+         "in-patient: 490.00\nreceivable: 490.00\nassessment:  (Cannot process Zero Amount. CHEST PA. Contact EDP "
          "Department for further instruction.)"},
         {"Cash Rate, Rates F to H set", nullptr, true,
          "in-patient: 490.00\nreceivable: 490.00\nassessment: 280.00"},

@@ -8,6 +8,7 @@
 #include "platform/ui/screens.h"
 #include "server/searchpatients.h"
 #include "suite/components.h"
+#include "support/testdb.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -331,6 +332,34 @@ TEST_F(PatientLookups, ThePatientSearchComponentFindsVisitsAdmissionsAndFileNumb
     ui::openScreen("RadioSearch.PatientListing", call);
     EXPECT_FALSE(call.reply.value("Valid").toBool());
     EXPECT_FALSE(call.reply.contains("Idnumber"));
+}
+
+// The search behind Charge and the walk-in roads hands on the birth date in
+// the program's own form; one it cannot read as a date as it is written (an
+// admission system's text, a walk-in master's), never as a blank. Such texts
+// live only in SQLite's text columns: PostgreSQL's typed ones take real
+// dates alone.
+TEST_F(PatientLookups, TheSearchHandsOnABirthDateItCannotReadAsWritten)
+{
+    auto search = suite::createObjectAs<suite::clsRadioSearch>("RadioSearch.clsRadioSearch");
+    search->RevenueID = "XR";
+    db().exec("UPDATE PATIENT_DATA..tbCashPatient SET HospNum = 'W400', BirthDate = '1980-05-17'"
+              " WHERE IdNum = 'W400'");
+    for (const char* number : {"O300", "W400"}) {
+        SCOPED_TRACE(number);
+        ASSERT_TRUE(search->PatientListing(number, suite::clsRadioSearch::kOutpatient, false));
+        EXPECT_EQ(search->Outpatient.BirthDate, "05/17/1980");
+    }
+    if (testBackend() != db::Backend::SQLite)
+        return;
+    db().exec("UPDATE PATIENT_DATA..tbMaster SET BirthDate = 'unknown, about 60' WHERE HospNum = 'H0003'");
+    db().exec("UPDATE PATIENT_DATA..tbCashPatient SET BirthDate = 'about 1980' WHERE IdNum = 'W400'");
+    for (const auto& [number, written] : {std::pair{"O300", "unknown, about 60"}, std::pair{"W400", "about 1980"}}) {
+        SCOPED_TRACE(number);
+        ASSERT_TRUE(search->PatientListing(number, suite::clsRadioSearch::kOutpatient, false));
+        EXPECT_EQ(search->Outpatient.BirthDate, written);
+        EXPECT_EQ(search->Outpatient.Age, "");
+    }
 }
 
 // The patient search component hands an admission the rate letter that

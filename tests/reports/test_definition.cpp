@@ -48,6 +48,13 @@ const BrokenCase kBroken[] = {
   </layout>
 </report>)",
      4, "unknown parameter {?SlipNumber}"},
+    {"unknown parameter of a text's condition", R"(<report name="R">
+  <parameters><parameter name="REPRINT" type="boolean"/></parameters>
+  <layout>
+    <pageFooter height="5"><text x="0" y="0" w="10" h="5" when="REPRINTED">again</text></pageFooter>
+  </layout>
+</report>)",
+     4, "unknown parameter \"REPRINTED\" in when or unless"},
     {"unknown parameter in a query", R"(<report name="R">
   <parameters><parameter name="SlipNo"/></parameters>
   <data>

@@ -2,17 +2,24 @@
 #include "platform/base/text.h"
 #include "reports_fixture.h"
 #include "reportsui/dispatch.h"
+#include "platform/reports/definition.h"
 #include "platform/reports/export.h"
+#include "platform/reports/render.h"
 #include "reportsui/frmcensus.h"
 #include "reportsui/frmdaterange.h"
 #include "reportsui/frmreportbrowser.h"
 #include "reportsui/screens.h"
 #include <QApplication>
+#include <algorithm>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 using namespace talvir;
 using namespace talvir::reportsui;
@@ -48,6 +55,12 @@ class ReportFiles : public ReportsFixture {
             return {};
         QString text;
         capturePrint(&text, title);
+        if (!pdf_.isEmpty())
+            ui_->onModal("frmReport", [this, &text](QWidget*) {
+                text = reports::plainText(ModFunc::gReport->document());
+                reports::writePdf(ModFunc::gReport->document(), pdf_);
+                return 0;
+            });
         ui_->clear();
         runPlan(*o.plan, QCoreApplication::applicationDirPath() + "/Reports", v, memory,
                 [&v]() -> QVariant { return prepareWasteRows(userDb(), v); },
@@ -69,6 +82,7 @@ class ReportFiles : public ReportsFixture {
     }
 
     QDate first_, last_;
+    QString pdf_; // where print() also writes the paper, when set
 };
 
 } // namespace
@@ -90,6 +104,54 @@ TEST_F(ReportFiles, EveryRowPrintsItsFileOverTheDemoDepartment)
         const QString text = print(QString::fromLatin1(row.code), "XR", "I");
         EXPECT_TRUE(text.contains("TALVIR DEMO GENERAL HOSPITAL")) << row.number << " " << row.code;
         EXPECT_TRUE(text.contains("123 Rizal Avenue")) << row.number << " " << row.code;
+    }
+}
+
+// The logbook's columns stand apart on the paper: a patient's, an exam's or
+// a doctor's name too long for its column is cut short of the next one, so
+// a PDF reader (and a clerk) reads each column on its own.
+TEST_F(ReportFiles, TheLogbooksColumnsStandApart)
+{
+    db().exec("INSERT INTO PATIENT_DATA..tbMaster (HospNum, LastName, FirstName, MiddleName) VALUES"
+              " ('H000901', 'MONTENEGRO-VILLACORTA', 'MARIA ESPERANZA', 'DE LOS SANTOS')");
+    db().exec("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, ItemID, Exam,"
+              " RequestDate, PatientType, Status, DoctorID, DoctorName) VALUES ('LOG901', 'XR', 'H000901', '',"
+              " 'XR002', 'CHEST PA AND LATERAL WITH BILATERAL OBLIQUE VIEWS', ?, 'O', 'V', '0',"
+              " 'DR. MAXIMILIANO BUENAVENTURA-SANTIAGO')",
+              {QDateTime(first_.addDays(1), QTime(10, 45))});
+    const QString reader = QStandardPaths::findExecutable("pdftotext");
+    ASSERT_FALSE(reader.isEmpty()) << "pdftotext reads the printed logbook";
+    QTemporaryDir dir;
+    pdf_ = dir.filePath("logbook.pdf");
+    print("LOGBOOK", "XR", "");
+    QProcess p;
+    p.start(reader, {"-layout", pdf_, "-"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    QString line;
+    for (const QString& l : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+        if (l.contains("LOG901"))
+            line = l;
+    // Date and time, request, hospital number, patient, exam, type, doctor,
+    // status: each begins after a blank, never glued to the cut end of the
+    // column before it.
+    const QRegularExpression apart("10:45 AM\\s+LOG901\\s+H000901\\s+MONTENEGRO.*\\sCHEST PA .*\\sOUT-PATIENT\\s+"
+                                   "DR\\. MAXIMILIANO .*\\sVerified");
+    EXPECT_TRUE(apart.match(line).hasMatch()) << line.toStdString();
+
+    // Whatever the names, each column's text stops short of the next column:
+    // a text cut at its width never touches the column after it.
+    const auto logbook = reports::loadDefinition(QCoreApplication::applicationDirPath() + "/Reports/LogbookReport.rpt");
+    for (const reports::BandDef* band : {&logbook->layout.pageHeader, &logbook->layout.detail}) {
+        // The page header's column captions stand below its titles.
+        const double top = band == &logbook->layout.pageHeader ? 20 : 0;
+        std::vector<QRectF> columns;
+        for (const reports::ElementDef& e : band->elements)
+            if (e.kind == reports::ElementDef::Kind::Text && e.rect.y() >= top)
+                columns.push_back(e.rect);
+        std::sort(columns.begin(), columns.end(), [](const QRectF& a, const QRectF& b) { return a.x() < b.x(); });
+        ASSERT_EQ(columns.size(), 8u);
+        for (size_t i = 0; i + 1 < columns.size(); ++i)
+            EXPECT_GE(columns[i + 1].left() - columns[i].right(), 1.5) << "column " << i + 1;
     }
 }
 

@@ -96,7 +96,7 @@ TEST_F(Assessment, RefusalsComeBeforeAnythingIsWritten)
          K::Quantity, 2, "Please enter the quantity for the exam LUMBOSACRAL APL."},
         {"an amount of 0", [](AssessmentEntry& e) { e.lines.push_back(item(2, "XR", "XR004", "LUMBOSACRAL APL", "1", "0.00")); },
          K::ZeroAmount, 2,
-         "Cannot process Zero Amount.LUMBOSACRAL APL. Contact EDP Department for further instruction."},
+         "Cannot process Zero Amount. LUMBOSACRAL APL. Contact EDP Department for further instruction."},
         {"a fractional quantity",
          [](AssessmentEntry& e) { e.lines.push_back(item(2, "XR", "XR004", "LUMBOSACRAL APL", "1.5", "915.00")); },
          K::Quantity, 2, "The quantity of LUMBOSACRAL APL (line 2) must be a whole number from 1 to 32767."},
@@ -121,7 +121,7 @@ TEST_F(Assessment, RefusalsComeBeforeAnythingIsWritten)
          "9,999,999,999.99."},
         {"a supply at 0.00 where supplies are charged",
          [](AssessmentEntry& e) { e.lines.push_back(item(2, "CSR", "100104", "GLOVES", "1", "0.00", "CSR")); },
-         K::ZeroAmount, 2, "Cannot process Zero Amount.GLOVES. Contact EDP Department for further instruction."},
+         K::ZeroAmount, 2, "Cannot process Zero Amount. GLOVES. Contact EDP Department for further instruction."},
     };
     for (const Case& c : cases) {
         AssessmentEntry e = walkIn();

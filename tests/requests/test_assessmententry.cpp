@@ -103,6 +103,13 @@ class AssessmentEntry : public EntryFormsFixture {
                            .match(QString::fromStdString(slip));
         return m.hasMatch() ? m.captured(1).toStdString() : std::string();
     }
+    // The number of the assessment saved last.
+    std::string lastNumber()
+    {
+        return db().scalar("SELECT refnum FROM BILLING..tbCashAssessment ORDER BY TransNum DESC LIMIT 1")
+            .toString()
+            .toStdString();
+    }
     // Reprints an assessment from the status list, as the clerk logged in.
     void reprint(const QString& number)
     {
@@ -345,7 +352,7 @@ TEST_F(AssessmentEntry, SaveRefusesALineAtTheCellToMend)
         const char *quantity, *price, *message;
         C column;
     } cases[] = {
-        {"a zero amount", "1", "0.00", "Cannot process Zero Amount.LUMBOSACRAL APL", C::ColPrice},
+        {"a zero amount", "1", "0.00", "Cannot process Zero Amount. LUMBOSACRAL APL", C::ColPrice},
         {"no quantity", "0", "610.00", "Please enter the quantity for the exam LUMBOSACRAL APL", C::ColQuantity},
     };
     for (const auto& c : cases) {
@@ -406,8 +413,8 @@ TEST_F(AssessmentEntry, SaveWritesTheLinesAndAFailedSaveKeepsTheForm)
     f->cmdSave_Click();
     EXPECT_EQ(f->result(), QDialog::Accepted);
     EXPECT_TRUE(f->EntrySaved);
-    EXPECT_EQ(ui_->lastMessage()->text, "Assessment successfully saved!");
     const QString number = "XR" + QString::number(counter.toLongLong());
+    EXPECT_EQ(ui_->lastMessage()->text, "Assessment successfully saved!\nAssessment No. : " + number);
     const db::Result rows =
         db().query("SELECT ItemID, Amount, IdNum, HospNum FROM BILLING..tbCashAssessment WHERE refnum = ?"
                    " ORDER BY TransNum",
@@ -715,7 +722,8 @@ TEST_F(AssessmentEntry, TheFileNumberShownAtTheFindIsHeldByTheSave)
     };
 
     // LIM, an out-patient without a number, is shown X-1: his save holds it.
-    EXPECT_EQ(assess(&frmAssess::optReg, "LIM", "X-1", [] {}), "Assessment successfully saved!");
+    const std::string lim = assess(&frmAssess::optReg, "LIM", "X-1", [] {});
+    EXPECT_EQ(lim, "Assessment successfully saved!\nAssessment No. : " + lastNumber());
     EXPECT_EQ(fileNumberOf("H000003"), "X-1");
 
     // Out-patient entry's "*New" for Rosario Dela Cruz proposes the next one.
@@ -739,8 +747,8 @@ TEST_F(AssessmentEntry, TheFileNumberShownAtTheFindIsHeldByTheSave)
         requests::storeAssessmentFileNumber(user(), session(), "XR", "X-3", true,
                                             {"H000004", "VILLANUEVA", "", ""});
     });
-    EXPECT_EQ(said, "Assessment successfully saved!\nThe patient's file number is X-4 (X-3 was given to another "
-                    "patient meanwhile).");
+    EXPECT_EQ(said, "Assessment successfully saved!\nAssessment No. : " + lastNumber() +
+                        "\nThe patient's file number is X-4 (X-3 was given to another patient meanwhile).");
     EXPECT_EQ(fileNumberOf("H000008"), "X-4");
     EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT FileNum FROM RADIOLOGY..tbRadioFileNum WHERE RevenueID = 'XR'"
                     " GROUP BY FileNum HAVING COUNT(DISTINCT HospNum) > 1) AS shared"),
@@ -764,8 +772,10 @@ TEST_F(AssessmentEntry, AFileNumberThePatientGotElsewhereMeanwhileIsKept)
     ui_->clear();
     f->cmdSave_Click();
     EXPECT_EQ(f->result(), QDialog::Accepted) << ui_->messages().join(" | ").toStdString();
-    EXPECT_EQ(ui_->messages().join(" | "), "Assessment successfully saved!\nThe patient already had file number X-1, "
-                                           "given at another workstation meanwhile; that number is kept.");
+    EXPECT_EQ(ui_->messages().join(" | ").toStdString(),
+              "Assessment successfully saved!\nAssessment No. : " + lastNumber() +
+                  "\nThe patient already had file number X-1, given at another workstation meanwhile; that number is "
+                  "kept.");
     EXPECT_EQ(f->txtFileNumber->text(), "X-1");
     EXPECT_EQ(db().scalar("SELECT FileNum FROM RADIOLOGY..tbRadioFileNum WHERE RevenueID = 'XR' AND HospNum = 'H000003'")
                   .toString(),
@@ -803,8 +813,9 @@ TEST_F(AssessmentEntry, TheSlipNamesTheRoomOfAnAdmittedPatient)
 
 // The reprint is the slip as it was saved: who saved it, the room the patient
 // lay in, the time of the save and the age shown then; never the user who
-// reprints it, the room the patient was moved to since, or the reprint's time
-// (the page's foot says when it was printed).
+// reprints it, the room the patient was moved to since, or the reprint's time.
+// Its foot says it is a reprint and when it was printed again, so that a
+// same-day reprint is never taken for the original.
 TEST_F(AssessmentEntry, TheReprintShowsTheSlipAsItWasSaved)
 {
     Clock::fix(QDateTime(QDate(2026, 12, 12), QTime(22, 5)));
@@ -830,6 +841,10 @@ TEST_F(AssessmentEntry, TheReprintShowsTheSlipAsItWasSaved)
         EXPECT_EQ(shownAfter(slip, "Date:"), "12/12/2026 10:05 PM") << slip;
         EXPECT_EQ(shownAfter(slip, "Age:"), age) << slip;
     }
+    EXPECT_NE(saved.find("Printed 12/12/2026"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("REPRINT"), std::string::npos) << saved;
+    EXPECT_NE(again.find("REPRINT - printed again 12/12/2026 10:41 PM"), std::string::npos) << again;
+    EXPECT_EQ(again.find("Printed 12/12/2026"), std::string::npos) << again;
 
     // Lines saved before the slip's values were kept with them: the slip
     // says what is known (the user the lines name, the time of the save) and
@@ -844,6 +859,51 @@ TEST_F(AssessmentEntry, TheReprintShowsTheSlipAsItWasSaved)
     for (const char* untrue : {"CARMEN DIZON", "XAVIER RAMOS", "305-C", "ICU-2"})
         EXPECT_EQ(older.find(untrue), std::string::npos) << untrue << "\n" << older;
     EXPECT_EQ(shownAfter(older, "Age:"), "") << older;
+}
+
+// What the slip says of the exam and the patient, printed with the save and
+// reprinted from the status list: "PORTABLE" for a portable exam; under
+// "Adm. No." an admitted patient's admission and nothing for an out-patient's
+// visit or a walk-in. A slip whose lines were saved before the room was kept
+// with them names no room for an admitted patient (not "OPD": where he lay
+// then is not known) and "OPD" for a patient in none.
+TEST_F(AssessmentEntry, TheSlipSaysPortableTheAdmissionAndTheRoomAsSaved)
+{
+    ui_->onModal("frmPatientList", [](QWidget* list) {
+        click(child<QPushButton>(list, "cmdOK"));
+        return static_cast<QDialog*>(list)->result();
+    });
+    // A caption with nothing after it reads the next caption of its line.
+    const auto startsWith = [](const std::string& shown, const char* start) {
+        return shown.rfind(start, 0) == 0;
+    };
+    const struct {
+        QRadioButton* frmAssess::*kind;
+        const char* typed;
+        bool portable;
+        const char *admNo, *olderRoom;
+    } cases[] = {{&frmAssess::optConfined, "260002", true, "260002", "Company:"},
+                 {&frmAssess::optReg, "LIM", false, "Age:", "OPD"},
+                 {&frmAssess::optWalkin, "AGUILAR", true, "Age:", "OPD"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto f = form();
+        find(*f, (*f).*c.kind, c.typed);
+        f->txtDoctorID->setText("DR001");
+        f->chkPortable->setChecked(c.portable);
+        f->enterText(1, C::ColCode, "XR001");
+        const std::string saved = slipText([&] { f->cmdPrint_Click(); });
+        ASSERT_EQ(f->result(), QDialog::Accepted) << ui_->messages().join(" | ").toStdString();
+        const QString number = db().scalar("SELECT MAX(refnum) FROM BILLING..tbCashAssessment").toString();
+        const std::string again = slipText([&] { reprint(number); });
+        for (const std::string& slip : {saved, again}) {
+            EXPECT_EQ(slip.find("PORTABLE") != std::string::npos, c.portable) << slip;
+            EXPECT_PRED2(startsWith, shownAfter(slip, "Adm. No.:"), c.admNo) << slip;
+        }
+        db().exec("UPDATE BILLING..tbCashAssessment SET RoomID = NULL WHERE refnum = ?", {number});
+        const std::string older = slipText([&] { reprint(number); });
+        EXPECT_PRED2(startsWith, shownAfter(older, "Room:"), c.olderRoom) << older;
+    }
 }
 
 TEST_F(AssessmentEntry, Screenshots)

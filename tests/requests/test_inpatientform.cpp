@@ -177,12 +177,37 @@ TEST_F(InPatientForm, ClosedAccountsAndCashBasisAreRefused)
     EXPECT_FALSE(g->cmdPrint->isEnabled());
 }
 
+// Close asks "Request not saved. Exit anyway?" only where lines typed would
+// be lost: not for a patient found with no line, nor on a cash-basis account
+// whose Save and Save/Print are off.
+TEST_F(InPatientForm, CloseAsksOnlyWhereLinesTypedWouldBeLost)
+{
+    const auto closes = [this](frmInPatient& f) {
+        ui_->clear();
+        int closed = 0;
+        QObject::connect(&f, &QDialog::finished, [&] { ++closed; });
+        click(f.cmdClose); // No is the default answer
+        return std::pair{closed == 1, ui_->messages()};
+    };
+    auto empty = santosForm();
+    EXPECT_EQ(closes(*empty), std::pair(true, QStringList()));
+    auto typed = santosForm();
+    typed->enterText(1, ColCode, "XR001");
+    EXPECT_EQ(closes(*typed), std::pair(false, QStringList{"Request not saved. Exit anyway?"}));
+
+    db().exec("UPDATE PATIENT_DATA..tbPatient2 SET OkeyXRay = 0 WHERE IdNum = '260001'");
+    auto cash = santosForm();
+    ASSERT_FALSE(cash->cmdSave->isEnabled());
+    cash->enterText(1, ColCode, "XR001");
+    EXPECT_EQ(closes(*cash), std::pair(true, QStringList()));
+}
+
 TEST_F(InPatientForm, AZeroPricedExamIsClearedAndTheDoctorIsRequired)
 {
     auto f = santosForm();
     f->setRoomClassID("Z"); // a room class without a rate letter prices at 0
     f->enterText(1, ColCode, "XR002");
-    EXPECT_TRUE(ui_->lastMessage()->text.startsWith("Cannot process Zero Amount.CHEST PA/LATERAL"));
+    EXPECT_TRUE(ui_->lastMessage()->text.startsWith("Cannot process Zero Amount. CHEST PA/LATERAL"));
     EXPECT_TRUE(f->cell(1, ColCode).isEmpty());
     EXPECT_TRUE(f->cell(1, ColPrice).isEmpty());
 

@@ -763,7 +763,9 @@ TEST_F(ReceivableSearch, ChargesAreSavedPrintedAndTheClerkIsBackInTheSearch)
         return f->result();
     });
     EXPECT_TRUE(search.OpenReceivableEntry(1)) << ui_->messages().join("\n").toStdString();
-    EXPECT_TRUE(ui_->messages().contains("Requests have been saved."));
+    // The clerk is told the slip his charges went under.
+    EXPECT_TRUE(ui_->messages().contains("Requests have been saved.\nCharge Slip No. : " + slip))
+        << ui_->messages().join("\n").toStdString();
     // Back in the search with the same list.
     EXPECT_EQ(search.listCell(1, 3), "SANTOS");
 

@@ -3,6 +3,7 @@
 #include "common/session.h"
 #include "lookups/lookupprotocol.h"
 #include "patients/frmpatientlist.h"
+#include "platform/base/clock.h"
 #include "platform/db/database.h"
 #include "platform/reports/render.h"
 #include "platform/ui/screens.h"
@@ -490,6 +491,32 @@ TEST_F(WalkIn, TheLookUpOfAnEmptyAddressListSaysWhoFillsIt)
     EXPECT_EQ(ui_->messages(), QStringList{said});
 }
 
+// An address list that holds towns is never said to be empty: not when the
+// clerk closes the list on walk-in entry or on the walk-in master file, nor
+// when a zip code typed on the master file finds no town.
+TEST_F(WalkIn, AListThatHoldsTownsIsNeverSaidToBeEmpty)
+{
+    const QString empty = emptyAddressListText();
+    int lists = 0;
+    ui_->onModal("frmSearch", [&lists](QWidget* list) {
+        ++lists;
+        click(child<QPushButton>(list, "cmdCancel"));
+        return static_cast<QDialog*>(list)->result();
+    });
+    frmWalkIn entry;
+    entry.show();
+    click(child<QPushButton>(&entry, "cmdAddress"));
+    frmWalkInUpdate update;
+    update.show();
+    click(child<QPushButton>(&update, "cmdZipCode"));
+    EXPECT_EQ(lists, 2);
+    auto* zip = child<QLineEdit>(&update, "txtZipCode");
+    typeInto(zip, "9999");
+    pressKey(zip, Qt::Key_Return);
+    EXPECT_FALSE(ui_->messages().contains(empty)) << ui_->messages().join(" | ").toStdString();
+    EXPECT_EQ(child<QLineEdit>(&entry, "txtTown")->text(), "");
+}
+
 // The assessment's patient picker: "Add Walkin" registers the patient and
 // hands the new number on as the picker's choice.
 TEST_F(WalkIn, ThePickersAddWalkinHandsTheNewNumberOn)
@@ -928,6 +955,26 @@ TEST_F(Reprint, TheSectionsLinesOfTheVisitAndTheSlipPrintedAgain)
     ASSERT_EQ(printed.size(), 1);
     EXPECT_TRUE(printed[0].contains("C0816X")) << printed[0].toStdString();
     EXPECT_TRUE(actionLog().contains("Open Reprint Charge Slip Form; Click Print; ")) << actionLog().toStdString();
+    // The visit's number is named as a visit's, not an admission's.
+    EXPECT_TRUE(printed[0].contains("Visit No.:")) << printed[0].toStdString();
+    EXPECT_FALSE(printed[0].contains("Adm. No.")) << printed[0].toStdString();
+
+    // The slip and its request form, printed again: each page's foot says it
+    // is a reprint and when, by the server's clock, it was printed again.
+    db().exec("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, RefNum,"
+              " ChargeSlipNum, ItemID, Exam, Quantity, RequestDate, PatientType) VALUES"
+              " ('R1', 'XR', 'H000002', 'O260001', 'C0816X', 'C0816X', 'XR009', 'CHEST PA', 1, ?, 'O')",
+              {db().serverNow()});
+    const FixedClock clock(QDateTime(QDate(2026, 12, 17), QTime(15, 4)));
+    grid->setCurrentCell(2, 1);
+    emit grid->cellClicked(2, 1);
+    click(print);
+    click(child<QPushButton>(&f, "cmdRequestForm"));
+    ASSERT_EQ(printed.size(), 3);
+    for (const QString& paper : printed.mid(1)) {
+        EXPECT_TRUE(paper.contains("REPRINT - printed again 12/17/2026 03:04 PM")) << paper.toStdString();
+        EXPECT_FALSE(paper.contains("Printed ")) << paper.toStdString();
+    }
 }
 
 // The older print that no control reaches: the cost-centre slip, logged as a reprint.

@@ -109,6 +109,9 @@ TEST(ResultHeader, NamesAddressAgeAndSex)
     EXPECT_EQ(patientAddress(r), "45 Mabini St., Bagong Pag-asa, Quezon City, Metro Manila");
     r.zipCode.clear(); // the town and province the row holds, with or without a zip code
     EXPECT_EQ(patientAddress(r), "45 Mabini St., Bagong Pag-asa, Quezon City, Metro Manila");
+    r.town = "Quezon City  "; // a part padded by its column
+    r.province = " Metro Manila";
+    EXPECT_EQ(patientAddress(r), "45 Mabini St., Bagong Pag-asa, Quezon City, Metro Manila");
     r.barangay.clear();
     r.town.clear();
     EXPECT_EQ(patientAddress(r), "45 Mabini St., Metro Manila");

@@ -288,15 +288,19 @@ TEST_F(Printing, TheResultReportShowsThePatientTheTextAndTheSignatures)
 
 // The printed result's address is the one the patient's row holds: the
 // admission system may write a town and province without a zip code, and
-// the paper names them as it does with one.
+// the paper names them as it does with one; a part the column pads with
+// blanks is printed without them.
 TEST_F(Printing, ThePrintedAddressNamesTheTownWithOrWithoutAZipCode)
 {
     saved("1001", "FINDINGS: Clear lungs.\nIMPRESSION: Normal chest.", true);
-    for (const QVariant& zip : {QVariant(), QVariant(""), QVariant("1600")}) {
+    const std::pair<QVariant, const char*> cases[] = {
+        {QVariant(), "PASIG"}, {QVariant(""), "PASIG"}, {QVariant("1600"), "PASIG"}, {QVariant("1600"), "PASIG  "}};
+    for (const auto& [zip, town] : cases) {
         SCOPED_TRACE(zip.isNull() ? "no zip code" : zip.toString().toStdString());
-        db().exec("UPDATE PATIENT_DATA..tbMaster SET HouseStreet = '3 LUNA ST', Barangay = 'BGY 9', Town = 'PASIG',"
+        SCOPED_TRACE(town);
+        db().exec("UPDATE PATIENT_DATA..tbMaster SET HouseStreet = '3 LUNA ST', Barangay = 'BGY 9', Town = ?,"
                   " Province = 'METRO MANILA', ZipCode = ? WHERE HospNum = 'H0001'",
-                  {zip});
+                  {town, zip});
         const StagedPrint s = stageResultPrint(db(), "XRAY", "1001", std::nullopt, "E1001", PrintKind::Viewer);
         auto report = reports::openReportFile(resultReportPath(), db());
         reports::fillParameters(*report,

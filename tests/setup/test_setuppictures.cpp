@@ -206,8 +206,8 @@ TEST_F(SetupExtras, ThePacsSettingsAreSavedAloneAndThePasswordOnlyToTheSecretsSt
             typeInto(child<QLineEdit>(f, "txtMarkupRate"), "77"); // not saved by this button
             ui_->clear();
             click(child<QPushButton>(f, "Command1"));
-            EXPECT_EQ(ui_->messages(), QStringList{"Settings has been successfully saved. \nRestart module in order "
-                                                   "for new settings to take effect."});
+            EXPECT_EQ(ui_->messages(), QStringList{"Settings has been successfully saved. \nThe PACS viewer's settings "
+                                                   "count from the next start of the program."});
             EXPECT_FALSE(f->isVisible()); // the editor closes
         });
         EXPECT_EQ(setupValue("XR", "Markup"), markupBefore);

@@ -45,7 +45,9 @@ TEST_F(SetupSave, SavesTheRowAccessAndSwitchesAndPutsThemIntoEffectAfterTheCommi
         save(f);
     });
     EXPECT_EQ(ui_->messages().value(0),
-              "Settings has been successfully saved. \nRestart module in order for new settings to take effect.");
+              "Settings has been successfully saved. \nThey count at once on this workstation, \"Allow Charging of Personal "
+              "Account\" from the next log-in or choice of section; on the other workstations once the section is "
+              "chosen there again.");
     EXPECT_EQ(setupValue("XR", "MarkUpOperator").toString(), "+");
     EXPECT_EQ(setupValue("XR", "BeyondRegHrsFrom").toString(), "07:30:00");
     EXPECT_EQ(setupValue("XR", "Dictation").toInt(), 1);
@@ -226,7 +228,9 @@ TEST_F(SetupSave, SavedUnchangedItWritesBackWhatItRead)
         save(f);
     });
     ASSERT_EQ(ui_->messages().value(0),
-              "Settings has been successfully saved. \nRestart module in order for new settings to take effect.");
+              "Settings has been successfully saved. \nThey count at once on this workstation, \"Allow Charging of Personal "
+              "Account\" from the next log-in or choice of section; on the other workstations once the section is "
+              "chosen there again.");
     EXPECT_EQ(storedSettings(db()), before);
     EXPECT_TRUE(session().gUnifiedSections);
 }

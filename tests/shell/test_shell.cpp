@@ -1671,6 +1671,41 @@ TEST_F(Shell, WithApproversOnTheClerksSlipNumberIsFoundAtTheNextCharge)
     EXPECT_EQ(handedOver["frmOutPatient"].value("txtCSlip.text").toString(), "C702X");
 }
 
+// A visit registered with its doctor opens out-patient entry with that
+// doctor as the requesting one, not "0" (which Save would then refuse until a
+// name were typed); a visit without one still opens with "0".
+TEST_F(Shell, ChargeShowsTheDoctorTheVisitNames)
+{
+    ASSERT_TRUE(start("xray"));
+    main->optRevenueID_Click(0);
+    session().gOutsideDoctors = true;
+    fakeScreen("frmOutPatient");
+    fakeScreen("frmChargeSlip");
+    const auto chargeVisit = [&](const char* visit) {
+        QVariantMap chosen;
+        for (const QString& f : OutPatient::fieldNames())
+            chosen[f] = QString();
+        chosen["Valid"] = true;
+        chosen["HospitalNumber"] = "H000002";
+        chosen["Idnumber"] = visit;
+        chosen["AccountNum"] = "P260001";
+        fakeScreen("RadioSearch.PatientListing", chosen);
+        handedOver.clear();
+        main->cmdCharge_Click();
+        const QVariantMap fill = handedOver["frmOutPatient"];
+        return std::pair{fill.value("txtDoctorID.text").toString(), fill.value("txtDoctor.text").toString()};
+    };
+    const auto dr005 =
+        db().query("SELECT LastName, FirstName, MiddleName FROM BUILD_FILE..tbCoDoctor WHERE DoctorID = 'DR005'");
+    ASSERT_EQ(dr005.size(), 1u);
+    const QString name = (dr005[0].text("LastName") + ", " + dr005[0].text("FirstName") + " " +
+                          dr005[0].text("MiddleName"))
+                             .trimmed();
+    EXPECT_EQ(chargeVisit("O260001"), std::pair(QString("DR005"), name));
+    db().exec("UPDATE PATIENT_DATA..tbOutPatient SET DoctorID = NULL WHERE IdNum = 'O260001'");
+    EXPECT_EQ(chargeVisit("O260001"), std::pair(QString("0"), QString()));
+}
+
 TEST_F(Shell, ChargeWithoutASlipNumberAsksForOneAndARefusalOpensNothing)
 {
     ASSERT_TRUE(start("xray"));

@@ -285,6 +285,23 @@ TEST_F(StartUp, RightsThatNeedTheWorkstationsAccessFollowItsRow)
     EXPECT_EQ(opened, QStringList{"frmInPatient"});
 }
 
+// Access given while the clerk is logged in (the set-up tool's
+// --grant-access, from the administrator's desk) counts from his next choice
+// of section, with no log-in and no other window opened and closed between.
+TEST_F(StartUp, AGrantWhileLoggedInCountsFromTheNextChoiceOfSection)
+{
+    loadDemo();
+    db().call("Radiology..Sp_RadioAccess", {"1", "ws-clerk", "0", "0", "1"});
+    ASSERT_TRUE(start("xray"));
+    click(child<QRadioButton>(main.get(), "optRevenueID_0"));
+    main->Form_Activate();
+    ASSERT_FALSE(child<QWidget>(main.get(), "cmdCharge")->isEnabled());
+    db().call("Radiology..Sp_RadioAccess", {"1", "ws-clerk", "1", "1", "1"});
+    click(child<QRadioButton>(main.get(), "optRevenueID_0"));
+    EXPECT_TRUE(child<QWidget>(main.get(), "cmdCharge")->isEnabled());
+    EXPECT_TRUE(session().gAccessResultEntry);
+}
+
 // Choosing a section offers the four main buttons whatever the user's
 // rights; Results itself then refuses a user without its right.
 TEST_F(StartUp, ChoosingASectionOffersResultsWhichRefusesAUserWithoutItsRight)

@@ -198,6 +198,14 @@ TEST_F(HospitalDates, TheWardQueueListsRequestsByTheDateRequestedHoweverItWasWri
         if (expected.contains(n))
             ours << n;
     EXPECT_EQ(ours, expected);
+    // The panel shows the day a request was made; one that is no date as
+    // written, whole (never cut to a date's ten characters).
+    queued->chooseRow(rowOf(*queued, "XR260102"));
+    EXPECT_EQ(queued->txtRequestDate->text(), day);
+    if (sqlite) {
+        queued->chooseRow(rowOf(*queued, "XR260104"));
+        EXPECT_EQ(queued->txtRequestDate->text(), "after rounds");
+    }
 }
 
 // Pictures for a person to look at, taken only when TALVIR_SCREENSHOT_DIR

@@ -93,6 +93,15 @@ TEST_F(RequestLists, PrintingAPackageRequestStampsItAndItLeavesTheList)
     grid->setCurrentCell(unknown, 0);
     EXPECT_EQ(child<QLabel>(&f, "lblProcedure")->text(), "CHEST PA/LATERAL") << "no package name: the exam";
     EXPECT_EQ(child<QLabel>(&f, "lblPatientName")->text(), "FLORES, ANGELA REYES");
+    // The birth date reads as the program shows dates everywhere: month first.
+    const auto born = db().query("SELECT m.BirthDate FROM PATIENT_DATA..tbMaster m"
+                                 " JOIN STATION..tbNurseLogBook l ON l.HospNum = m.HospNum"
+                                 " WHERE l.ReferenceNum = 'PK260004'");
+    ASSERT_FALSE(born.empty());
+    const QString birth = born[0].dateTime("BirthDate").date().toString("MM/dd/yyyy");
+    ASSERT_FALSE(birth.isEmpty());
+    EXPECT_EQ(grid->item(unknown, ward::PkgBirthDate)->text(), birth);
+    EXPECT_EQ(child<QLabel>(&f, "txtBdate")->text(), birth);
     grid->setCurrentCell(rowOf(grid, ward::PkgRefNum, "PK260002"), 0);
     EXPECT_EQ(child<QLabel>(&f, "lblProcedure")->text(), "EXECUTIVE CHECK-UP A");
     click(child<QPushButton>(&f, "cmdPending"));

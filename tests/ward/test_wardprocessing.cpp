@@ -260,6 +260,42 @@ TEST_F(WardProcessing, AnOutPatientsRequestIsHandedOverSavedAndLeavesTheQueue)
     EXPECT_EQ(rowOf(*f, "XR260103"), -1);
 }
 
+// The ward road fills in-patient entry's town as the typed road does:
+// "TOWN, PROVINCE" without the blanks a column pads a part with, and nothing
+// (never ",") for a patient without an address; and an account without a
+// company as its number alone, never "A260002 -".
+TEST_F(WardProcessing, TheTownAndTheAccountShowAsTheTypedRoadShowsThem)
+{
+    db().exec("DELETE FROM BUILD_FILE..tbCoCompany WHERE AccountNum = 'A260002'");
+    const auto text = [](QWidget* form, const char* box) { return form->findChild<QLineEdit*>(box)->text(); };
+    for (const char* shown : {"PASIG, METRO MANILA", ""}) {
+        SCOPED_TRACE(shown);
+        if (*shown)
+            db().exec("UPDATE PATIENT_DATA..tbMaster SET Town = 'PASIG  ', Province = ' METRO MANILA'"
+                      " WHERE HospNum = 'H000005'");
+        else
+            db().exec("UPDATE PATIENT_DATA..tbMaster SET Town = NULL, Province = NULL WHERE HospNum = 'H000005'");
+        QStringList ward;
+        auto f = queue();
+        f->chooseRow(rowOf(*f, "XR260102"));
+        ui_->onModal("frmInPatient", [&](QWidget* w) {
+            ward << text(w, "txtTown") << text(w, "txtAccountName");
+            return int(QDialog::Rejected);
+        });
+        f->cmdProcess_Click();
+        ASSERT_EQ(ward.size(), 2);
+        EXPECT_EQ(ward[0], shown);
+        EXPECT_EQ(ward[1], "A260002");
+
+        frmInPatient typed;
+        typed.ensureLoaded();
+        typed.txtSname->setText("navarro");
+        typed.txtSname_Validate();
+        ASSERT_EQ(typed.txtAdmNo->text(), "260002");
+        EXPECT_EQ(text(&typed, "txtTown"), shown);
+    }
+}
+
 TEST_F(WardProcessing, AFailedSaveLeavesTheRequestPending)
 {
     db().exec("DELETE FROM STATION..tbNurseCommunicationFile WHERE RequestNum = 'XR260104'"); // no memo in the way

@@ -535,8 +535,11 @@ class Parser {
             e.font = font;
             const auto n = r_.name();
             if (n == u"text") {
-                attributes({"x", "y", "w", "h", "align", "font", "size", "bold", "italic", "underline", "grow"});
+                attributes({"x", "y", "w", "h", "align", "font", "size", "bold", "italic", "underline", "grow", "when",
+                            "unless"});
                 e.kind = ElementDef::Kind::Text;
+                e.when = attr("when").trimmed();
+                e.unless = attr("unless").trimmed();
                 readRect(e);
                 e.font = readFont(font);
                 e.grow = boolean("grow", false);
@@ -714,6 +717,9 @@ class Parser {
                     if (!main->subreport(e.subreport))
                         failAt(e.line, QStringLiteral("unknown subreport \"%1\"").arg(e.subreport));
                 }
+                for (const QString& name : {e.when, e.unless})
+                    if (!name.isEmpty() && s.parameterIndex(name) < 0)
+                        failAt(e.line, QStringLiteral("unknown parameter \"%1\" in when or unless").arg(name));
                 for (const auto& seg : e.text) {
                     if (!seg.isPlaceholder)
                         continue;

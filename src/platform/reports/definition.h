@@ -102,6 +102,10 @@ struct ElementDef {
     bool grow = false; // wraps inside its width; the band grows to fit
     double penWidth = 0.5;
     QString subreport;
+    // Text only: printed only while the named parameter holds a value (when)
+    // or only while it holds none (unless); a false or empty value is none.
+    QString when;
+    QString unless;
     int line = 0;
 };
 

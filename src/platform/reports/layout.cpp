@@ -115,7 +115,7 @@ class Layouter {
         mainData_ = fetch(report_);
         // The date a paper says it was printed is the server's, as every
         // time it prints is, not the workstation's own clock.
-        printDate_ = report_.database().serverNow().date();
+        printDate_ = report_.database().serverNow();
         for (const auto& sub : def_.subreports)
             if (const ReportSection* s = report_.findSubreport(sub.name))
                 subData_[sub.name.toLower()] = fetch(*s);
@@ -277,6 +277,18 @@ class Layouter {
         return {};
     }
 
+    // Whether a parameter holds a value a text's "when" or "unless" asks for:
+    // not null, not false, not empty text.
+    static bool holdsValue(const Ctx& c, const QString& parameter)
+    {
+        const auto v = c.section->parameterValue(c.section->parameterIndex(parameter));
+        if (!v || !v->isValid() || v->isNull())
+            return false;
+        if (v->typeId() == QMetaType::Bool)
+            return v->toBool();
+        return !v->toString().trimmed().isEmpty();
+    }
+
     // The text of a template; a lone number is also handed back as a number.
     QString evaluate(const ElementDef& e, const Ctx& c, QVariant* number, QString* numberFormat) const
     {
@@ -384,6 +396,10 @@ class Layouter {
                 inst.places.push_back(&e);
                 break;
             case ElementDef::Kind::Text: {
+                if (!e.when.isEmpty() && !holdsValue(c, e.when))
+                    break;
+                if (!e.unless.isEmpty() && holdsValue(c, e.unless))
+                    break;
                 QVariant number;
                 QString numberFormat;
                 const QString value = evaluate(e, c, &number, &numberFormat);
@@ -670,7 +686,7 @@ class Layouter {
     int groupHeaderPage_ = 0;
     const db::Row* lastRow_ = nullptr; // the last detail row printed
     bool pageHasBody_ = false;
-    QDate printDate_;
+    QDateTime printDate_; // its time shows only where a format asks for it
 };
 
 } // namespace
