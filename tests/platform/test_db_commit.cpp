@@ -1799,7 +1799,17 @@ TEST_P(CrashRecovery, WorkstationsSavingThroughCrashesAreToldTheTruth)
                 waited.start();
                 while (!inSlowCommit && waited.elapsed() < 30000)
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                // The commit is under way once the server sleeps in it.
+                talvir::test::waitUntil([&] {
+                    try {
+                        return admin
+                                   ->scalar("SELECT COUNT(*) FROM pg_catalog.pg_stat_activity"
+                                            " WHERE wait_event = 'PgSleep'")
+                                   .toInt() > 0;
+                    } catch (const DbError&) {
+                        return false; // its connection ended with the last crash
+                    }
+                });
             }
             cluster->stop();
             if (cutsASlowCommit)
