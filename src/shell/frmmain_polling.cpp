@@ -47,24 +47,29 @@ QColor backOf(const QPushButton* b)
 
 // A poll's failure in its own words: nobody pressed anything and nothing was
 // typed, so the advice written for a command (what was typed stays, try
-// again) is not said; the technical text goes under the details.
+// again) is not said; the technical text goes under the details. The poll
+// comes whenever its timer does, maybe as the clerk clicks a button or
+// types: its box stands aside, so that the click or key still does what
+// it was meant for.
 void showPollFailure(const std::exception& e)
 {
     const auto* failure = dynamic_cast<const Failure*>(&e);
     const QString details = failure ? failure->technical() : QString::fromUtf8(e.what());
+    ui::UiService::ErrorLook aside;
+    aside.aside = true;
     if (dynamic_cast<const db::ConnectionLostError*>(&e)) {
         ui::ui().showError(QStringLiteral("Waiting work cannot be checked: the department's database server cannot be "
                                           "reached at the moment. The program keeps trying, and says nothing more "
                                           "until it succeeds; if it goes on, call the department's administrator."),
-                           details);
+                           details, aside);
         return;
     }
     const QString sentence = QStringLiteral("Waiting work could not be checked. The program tries again in a while "
                                             "and says nothing more until it succeeds.");
     if (dynamic_cast<const db::BusyError*>(&e))
-        ui::ui().showError(sentence, details);
+        ui::ui().showError(sentence, details, aside);
     else
-        ui::ui().showError(sentence, e);
+        ui::ui().showError(sentence, e, aside);
 }
 
 // The status line while the polls fail.

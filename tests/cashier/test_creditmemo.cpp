@@ -677,17 +677,11 @@ TEST_F(CreditMemo, Screenshots)
     const QString dir = qEnvironmentVariable("TALVIR_SCREENSHOT_DIR");
     if (dir.isEmpty())
         GTEST_SKIP() << "set TALVIR_SCREENSHOT_DIR to take the screenshots";
-    const auto settle = [] {
-        for (int i = 0; i < 20; ++i) {
-            QCoreApplication::processEvents();
-            QTest::qWait(20);
-        }
-    };
     db().exec("UPDATE BILLING..tbCashAssessment SET ChargedDate = NULL");
     frmCashList list;
     list.Form_Load();
     list.show();
-    settle();
+    settleForGrab();
     list.grab().save(dir + "/cash-01-list.png");
 
     frmCashPatient listing;
@@ -695,11 +689,11 @@ TEST_F(CreditMemo, Screenshots)
     listing.setAssessmentNumber("XR70");
     listing.Form_Load();
     listing.show();
-    settle();
+    settleForGrab();
     listing.grab().save(dir + "/cash-02-listing.png");
     ui_->onModal("frmOutPatient", [&](QWidget* w) {
         w->show();
-        settle();
+        settleForGrab();
         w->grab().save(dir + "/cash-03-outpatient.png");
         return 0;
     });
@@ -709,7 +703,7 @@ TEST_F(CreditMemo, Screenshots)
     memo->show();
     mark(*memo, 0);
     mark(*memo, 1);
-    settle();
+    settleForGrab();
     memo->grab().save(dir + "/cash-04-memo.png");
     ui_->answer(ui::Answer::Yes);
     ui_->onModal("frmReport", [&](QWidget*) {

@@ -22,12 +22,6 @@ TEST_F(InquiryScreens, Screenshots)
     const QString dir = qEnvironmentVariable("TALVIR_SCREENSHOT_DIR");
     if (dir.isEmpty())
         GTEST_SKIP() << "set TALVIR_SCREENSHOT_DIR to take the screenshots";
-    const auto settle = [] {
-        for (int i = 0; i < 20; ++i) {
-            QCoreApplication::processEvents();
-            QTest::qWait(20);
-        }
-    };
     auto& s = session();
     s.gAccessPrevResults = s.gRightAllPrevResults = true;
     s.gSectionTitle = "X-RAY SECTION";
@@ -40,26 +34,26 @@ TEST_F(InquiryScreens, Screenshots)
     list.resize(1366, 740);
     list.show();
     list.grdRequest->selectRow(1);
-    settle();
+    settleForGrab();
     list.grab().save(dir + "/inquiry-01-older-list.png");
     list.hide();
 
     frmResultFormat chooser;
     chooser.Form_Load();
     chooser.show();
-    settle();
+    settleForGrab();
     chooser.grab().save(dir + "/inquiry-02-chooser.png");
     chooser.hide();
 
     frmVerificationList verify("E1004");
     verify.Form_Load();
     verify.show();
-    settle();
+    settleForGrab();
     verify.grab().save(dir + "/inquiry-03-verification-list.png");
     frmVerification dialog;
     dialog.loadRow(verify.rows().value(0));
     dialog.show();
-    settle();
+    settleForGrab();
     dialog.grab().save(dir + "/inquiry-04-verification.png");
     dialog.hide();
     verify.hide();
@@ -68,7 +62,7 @@ TEST_F(InquiryScreens, Screenshots)
     master.txtSearch->setText("A");
     master.SearchList();
     master.show();
-    settle();
+    settleForGrab();
     master.grab().save(dir + "/inquiry-05-result-master.png");
     master.hide();
 
@@ -77,7 +71,7 @@ TEST_F(InquiryScreens, Screenshots)
     file.PatientName = "AGUILAR, TERESITA LIM";
     file.Form_Load();
     file.show();
-    settle();
+    settleForGrab();
     file.grab().save(dir + "/inquiry-06-results-file.png");
     file.hide();
 
@@ -86,7 +80,7 @@ TEST_F(InquiryScreens, Screenshots)
     cancel.txtRequestNum->setText(verify.rows().value(0).requestNum);
     cancel.LoadRequest();
     cancel.show();
-    settle();
+    settleForGrab();
     cancel.grab().save(dir + "/inquiry-07-cancel-result.png");
 }
 

@@ -39,10 +39,7 @@ TEST_F(PatientScreens, Screenshots)
     db().exec("UPDATE RADIOLOGY..tbRadiologyRequests SET ResultDate = '2026-03-02 11:00:00' WHERE RequestNum = '1001'");
     const auto shot = [&](QWidget* form, const QString& name) {
         form->show();
-        for (int i = 0; i < 20; ++i) {
-            QCoreApplication::processEvents();
-            QTest::qWait(20);
-        }
+        settleForGrab();
         form->grab().save(dir + "/" + name + ".png");
         form->hide();
     };

@@ -10,6 +10,7 @@
 #include "support/ownserver.h"
 #include "support/pgproxy.h"
 #include "support/testdb.h"
+#include "support/waiting.h"
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -172,8 +173,7 @@ TEST(Commit, AProgramKilledWhileSavingLeavesWholeSavesOnly)
         // Killed at a moment the test does not choose, once saves are under way.
         auto d = store.open();
         const qint64 before = keys(*d, "RADIOLOGY..tbCommitA").size();
-        for (int wait = 0; wait < 500 && keys(*d, "RADIOLOGY..tbCommitA").size() < before + 5; ++wait)
-            QThread::msleep(10);
+        talvir::test::waitUntil([&] { return keys(*d, "RADIOLOGY..tbCommitA").size() >= before + 5; });
         QThread::msleep(std::uniform_int_distribution<int>(0, 40)(random));
         writer.kill();
         writer.waitForFinished();
@@ -246,8 +246,7 @@ TEST(Commit, AProgramsLastCloseEmptiesTheWriteAheadLog)
     other.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=Commit.IdleWorkstationProcess"});
     ASSERT_TRUE(other.waitForStarted());
     const QDir dir(store.config().dataDir);
-    for (int wait = 0; wait < 1000 && !dir.exists("idle-open"); ++wait)
-        QThread::msleep(10);
+    talvir::test::waitUntil([&] { return dir.exists("idle-open"); });
     ASSERT_TRUE(dir.exists("idle-open"));
     for (qint64 k = 1; k <= 200; ++k)
         save(*d, k);
@@ -410,13 +409,7 @@ TEST_P(CommitCuts, AWorkstationThatVanishesMidSaveHoldsNoOtherSaveUp)
         return admin->scalar("SELECT COUNT(*) FROM pg_catalog.pg_stat_activity WHERE pid = ?", {pid}).toInt() == 1;
     };
     // A process the server ended leaves a moment after its lock is free.
-    const auto goneSoon = [&](qint64 pid) {
-        QElapsedTimer waited;
-        waited.start();
-        while (present(pid) && waited.elapsed() < 3000)
-            QThread::msleep(20);
-        return !present(pid);
-    };
+    const auto goneSoon = [&](qint64 pid) { return talvir::test::waitUntil([&] { return !present(pid); }); };
     for (const bool backAtOnce : {true, false}) {
         SCOPED_TRACE(backAtOnce ? "back before the server ended its process" : "away until the server ended it");
         const qint64 k = backAtOnce ? 71 : 72;
@@ -936,7 +929,7 @@ TEST(PendingRecords, ARecordIsTakenUpOnlyOnceTheProgramThatWroteItHasEnded)
             // as a second copy's keeper does.
             auto other = std::make_unique<QProcess>();
             other->start("flock", {"--exclusive", path, "sh", "-c", "echo held; sleep 60"});
-            ASSERT_TRUE(other->waitForReadyRead(10000)) << "flock could not hold the record";
+            ASSERT_TRUE(other->waitForReadyRead(talvir::test::kLoadedMachineMs)) << "flock could not hold the record";
             holders.push_back(std::move(other));
         }
         kept.push_back(s);
@@ -1806,7 +1799,17 @@ TEST_P(CrashRecovery, WorkstationsSavingThroughCrashesAreToldTheTruth)
                 waited.start();
                 while (!inSlowCommit && waited.elapsed() < 30000)
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                // The commit is under way once the server sleeps in it.
+                talvir::test::waitUntil([&] {
+                    try {
+                        return admin
+                                   ->scalar("SELECT COUNT(*) FROM pg_catalog.pg_stat_activity"
+                                            " WHERE wait_event = 'PgSleep'")
+                                   .toInt() > 0;
+                    } catch (const DbError&) {
+                        return false; // its connection ended with the last crash
+                    }
+                });
             }
             cluster->stop();
             if (cutsASlowCommit)

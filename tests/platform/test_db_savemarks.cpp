@@ -4,6 +4,7 @@
 // the data folder, a machine cloned with its key), and what was told of it
 // stays beside it. So it is told once, truly, and entered again only where
 // it was not written.
+#include "support/waiting.h"
 #include "commitsupport.h"
 #include "platform/base/clock.h"
 #include "platform/base/paths.h"
@@ -648,12 +649,11 @@ TEST_F(SaveMarks, TwoCopiesJudgingOneSaveNotWrittenTellItOnce)
         copies[i]->actAsSystem();
         copies[i]->adoptPendingSaves();
         // Its server process may take a moment to be gone.
-        QElapsedTimer waited;
-        waited.start();
-        while (copies[i]->keeper().hasPending() && waited.elapsed() < 10000) {
-            QThread::msleep(100);
-            copies[i]->askPendingSaves();
-        }
+        talvir::test::waitUntil([&] {
+            if (copies[i]->keeper().hasPending())
+                copies[i]->askPendingSaves();
+            return !copies[i]->keeper().hasPending();
+        });
     }
     for (int i = 0; i < 2; ++i) {
         const DataHome here(homes[i]);
@@ -739,12 +739,11 @@ TEST_F(SaveMarks, TheWordKeptOfATellingIsTheLastWord)
                 tx.commit();
             });
         } else {
-            QElapsedTimer waited;
-            waited.start();
-            while (program->keeper().hasPending() && waited.elapsed() < 10000) {
-                QThread::msleep(100);
-                program->askPendingSaves();
-            }
+            talvir::test::waitUntil([&] {
+                if (program->keeper().hasPending())
+                    program->askPendingSaves();
+                return !program->keeper().hasPending();
+            });
             const std::optional<SettledSave> next = program->keeper().nextToTell(*program);
             ASSERT_TRUE(next);
             EXPECT_EQ(int(next->outcome), int(SaveOutcome::Written));

@@ -930,10 +930,7 @@ TEST_F(AssessmentEntry, Screenshots)
     f->enterText(4, C::ColDept, "XRS");
     f->enterText(4, C::ColCode, "100102");
     f->enterText(4, C::ColQuantity, "2");
-    for (int i = 0; i < 20; ++i) {
-        QCoreApplication::processEvents();
-        QTest::qWait(20);
-    }
+    settleForGrab();
     f->grab().save(dir + "/assessment-entry-01-priced.png");
     ui_->onModal("frmReport", [&](QWidget*) {
         reports::writePdf(ModFunc::gReport->document(), dir + "/assessment-entry-02-slip.pdf");
@@ -962,10 +959,7 @@ TEST_F(AssessmentEntry, Screenshots)
     auto next = form();
     next->resize(1340, 700);
     find(*next, next->optReg, "LIM");
-    for (int i = 0; i < 20; ++i) {
-        QCoreApplication::processEvents();
-        QTest::qWait(20);
-    }
+    settleForGrab();
     next->grab().save(dir + "/assessment-entry-03-file-number-shown.png");
 }
 

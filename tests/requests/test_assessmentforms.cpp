@@ -219,14 +219,11 @@ TEST_F(AssessmentForms, Screenshots)
     f.show();
     auto* grid = child<QTableWidget>(&f, "grdTable");
     grid->selectRow(2);
-    for (int i = 0; i < 20; ++i) {
-        QCoreApplication::processEvents();
-        QTest::qWait(20);
-    }
+    settleForGrab();
     f.grab().save(dir + "/assessment-01-status.png");
     frmAssessmentStatus v;
     v.show();
-    QTest::qWait(100);
+    settleForGrab();
     v.grab().save(dir + "/assessment-02-sectionview.png");
     db().exec("INSERT INTO RADIOLOGY..tbRadioCashCommunication (ORNum, HospNum, RevenueID, ItemID, Quantity, Amount,"
               " PaidDate) SELECT ORNumber, HospNum, SectionRevenueID, ItemID, Quantity, Amount, PaidDate"
@@ -236,7 +233,7 @@ TEST_F(AssessmentForms, Screenshots)
     c.show();
     typeInto(child<QLineEdit>(&c, "txtSearch"), "OR9001");
     pressKey(child<QLineEdit>(&c, "txtSearch"), Qt::Key_Return);
-    QTest::qWait(100);
+    settleForGrab();
     c.grab().save(dir + "/assessment-04-paid-items.png");
     ui_->onModal("frmReport", [&](QWidget*) {
         reports::writePdf(ModFunc::gReport->document(), dir + "/assessment-03-slip.pdf");

@@ -281,10 +281,7 @@ TEST_F(InPatientForm, Screenshots)
     f->enterText(2, ColQuantity, "2");
     f->chooseRateType(2, "Stat");
     f->chkHoliday->setChecked(true);
-    for (int i = 0; i < 20; ++i) {
-        QCoreApplication::processEvents();
-        QTest::qWait(20);
-    }
+    settleForGrab();
     f->grab().save(dir + "/inpatient-01-priced.png");
     // The slips Save/Print shows, as PDF files to turn into pictures.
     int n = 0;

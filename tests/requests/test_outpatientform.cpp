@@ -451,10 +451,7 @@ TEST_F(OutPatientForm, Screenshots)
     f->enterText(1, 2, "XR001");
     f->enterText(2, 2, "XR004");
     f->enterText(2, 5, "2");
-    for (int i = 0; i < 20; ++i) {
-        QCoreApplication::processEvents();
-        QTest::qWait(20);
-    }
+    settleForGrab();
     f->grab().save(dir + "/outpatient-01-charge.png");
     f->cmdSupplies->click();
     QCoreApplication::processEvents();

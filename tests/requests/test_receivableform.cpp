@@ -662,7 +662,7 @@ TEST_F(ReceivableSearch, Screenshots)
     search.show();
     typeInto(search.txtSearch, "");
     pressKey(search.txtSearch, Qt::Key_Return);
-    QTest::qWait(100);
+    settleForGrab();
     search.grab().save(dir + "/receivable-01-search.png");
 
     auto f = santos();
@@ -677,10 +677,7 @@ TEST_F(ReceivableSearch, Screenshots)
     f->enterText(3, R::ColDept, "XRS");
     f->enterText(3, R::ColCode, "100102");
     f->enterText(3, R::ColQuantity, "3");
-    for (int i = 0; i < 20; ++i) {
-        QCoreApplication::processEvents();
-        QTest::qWait(20);
-    }
+    settleForGrab();
     f->grab().save(dir + "/receivable-02-entry.png");
 
     // The charge slip and the request form that Save/Print shows, as PDFs.
@@ -707,10 +704,7 @@ TEST_F(ReceivableSearch, Screenshots)
                      {"Account", "A260006"}});
     r->resize(1366 - 40, 768 - 60);
     r->enterText(1, R::ColCode, "XR001");
-    for (int i = 0; i < 20; ++i) {
-        QCoreApplication::processEvents();
-        QTest::qWait(20);
-    }
+    settleForGrab();
     r->grab().save(dir + "/receivable-05-discharged.png");
     EXPECT_EQ(r->roomClass(), "B");
     EXPECT_EQ(r->cell(1, R::ColPrice), "385.00");

@@ -659,6 +659,8 @@ TEST_F(InPatientSave, ASaveWaitsForABillBeingWrittenAndIsRefusedOnceItCommits)
             return;
         }
         held.set_value();
+        // The bill stays uncommitted a while, the save coming meanwhile: a
+        // time that must pass.
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         committed = true;
         q.exec("COMMIT");

@@ -139,7 +139,7 @@ TEST_F(TypedAhead, NoKeyTypedAheadOfTheAlreadyChargedWarningChangesTheLine)
                 QTest::mouseClick(up->button(QMessageBox::Ok), Qt::LeftButton);
         });
         ui::setUi(nullptr); // the program's own boxes, as the clerk meets them
-        const bool ran = clerk.run(5, 10000);
+        const bool ran = clerk.run();
         ui::setUi(ui_.get());
         ASSERT_TRUE(ran) << "a box was left open";
 
@@ -161,18 +161,45 @@ TEST_F(TypedAhead, NoKeyTypedAheadOfTheAlreadyChargedWarningChangesTheLine)
 
 // Escape pressed on the grid with no cell open asks whether to leave the
 // typed entry unsaved, No the default; the clerk's next keys, Up Up Up and
-// Enter meant for the grid, come while the question is up. None of them
-// answers it: the question is still there when the clerk looks, and after
-// No the form stays with its line. So too on a busy machine that reads
-// those keys only after the question has been up for more than its first
-// second, though they were typed within a few milliseconds of Escape: a key
-// answers by when it was typed, never by when the program got to it.
+// Enter meant for the grid and Alt+Y (the underlined letter of Yes), come
+// while the question is up. None of them answers it: the question is still
+// there when the clerk looks, and after No the form stays with its line. So
+// too on a busy machine that reads those keys only after the question has
+// been up for more than its first second, though they were typed within a
+// few milliseconds of Escape: a key answers by when it was typed, never by
+// when the program got to it, and a shortcut by the key that made it. So
+// too for keys typed more than a second after Escape while the program,
+// busy, had not yet read it, and read once the question had been up a
+// while: they were typed before it showed. The program's clock is set
+// against the keys' by a key it read at once, not by Escape read late.
 TEST_F(TypedAhead, NoKeyTypedAheadAnswersTheQuestionThatLeavesAnEntryUnsaved)
 {
+    const auto keysMeantForTheGrid = [](TypingAhead& clerk) {
+        clerk.key(Qt::Key_Up).key(Qt::Key_Up).key(Qt::Key_Up).key(Qt::Key_Return).key(Qt::Key_Y, Qt::AltModifier);
+    };
     const struct {
         const char* reading;
-        int lateMs; // how late the keys after Escape are read; none: as they come
-    } readings[] = {{"read as they come", -1}, {"read late", ui::kDiscardQuestionSettleMs + 500}};
+        std::function<void(TypingAhead&)> typed;
+    } readings[] = {
+        {"read as they come",
+         [&](TypingAhead& clerk) {
+             clerk.key(Qt::Key_Escape);
+             keysMeantForTheGrid(clerk);
+         }},
+        {"read late",
+         [&](TypingAhead& clerk) {
+             clerk.key(Qt::Key_Escape).readLate(ui::kDiscardQuestionSettleMs + 500);
+             keysMeantForTheGrid(clerk);
+         }},
+        {"typed while the program was busy before the question showed",
+         [&](TypingAhead& clerk) {
+             clerk.key(Qt::Key_Shift) // read at once
+                 .readLate(ui::kDiscardQuestionSettleMs + 1500)
+                 .key(Qt::Key_Escape)
+                 .pause(ui::kDiscardQuestionSettleMs + 500);
+             keysMeantForTheGrid(clerk);
+         }},
+    };
     for (const auto& reading : readings) {
         for (FormWithALine& entry : formsWithALine()) {
             SCOPED_TRACE(std::string(entry.name) + ", " + reading.reading);
@@ -193,10 +220,7 @@ TEST_F(TypedAhead, NoKeyTypedAheadAnswersTheQuestionThatLeavesAnEntryUnsaved)
             QString asked;
             bool noIsTheDefault = false;
             TypingAhead clerk(f);
-            clerk.key(Qt::Key_Escape);
-            if (reading.lateMs >= 0)
-                clerk.readLate(reading.lateMs);
-            clerk.key(Qt::Key_Up).key(Qt::Key_Up).key(Qt::Key_Up).key(Qt::Key_Return);
+            reading.typed(clerk);
             clerk.then([&] {
                 auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
                 if (!question)
@@ -210,7 +234,7 @@ TEST_F(TypedAhead, NoKeyTypedAheadAnswersTheQuestionThatLeavesAnEntryUnsaved)
                 QTest::mouseClick(question->button(QMessageBox::No), Qt::LeftButton);
             });
             ui::setUi(nullptr); // the program's own boxes, as the clerk meets them
-            const bool ran = clerk.run(5, 10000);
+            const bool ran = clerk.run();
             ui::setUi(ui_.get());
             ASSERT_TRUE(ran) << "a box was left open";
 
@@ -235,7 +259,8 @@ TEST_F(TypedAhead, AfterAMomentTheQuestionTakesItsKeys)
         TypingAhead clerk(f);
         clerk.key(Qt::Key_Escape).then([&] {
             asked = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
-            QTest::qWait(ui::kDiscardQuestionSettleMs + 200); // reading the question
+            // The clerk reads the question: a time that must pass, the point of the test.
+            QTest::qWait(ui::kDiscardQuestionSettleMs + 200);
             QWidget* up = QApplication::activeModalWidget();
             if (!up)
                 return;
@@ -247,7 +272,7 @@ TEST_F(TypedAhead, AfterAMomentTheQuestionTakesItsKeys)
                 QTest::keyClick(to, key, modifiers);
         });
         ui::setUi(nullptr);
-        const bool ran = clerk.run(5, 10000);
+        const bool ran = clerk.run();
         ui::setUi(ui_.get());
         EXPECT_TRUE(ran) << "the key did not answer the question";
         EXPECT_TRUE(asked);

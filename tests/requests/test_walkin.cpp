@@ -1056,19 +1056,13 @@ TEST_F(WalkIn, Screenshots)
     const QString dir = qEnvironmentVariable("TALVIR_SCREENSHOT_DIR");
     if (dir.isEmpty())
         GTEST_SKIP() << "set TALVIR_SCREENSHOT_DIR to take the screenshots";
-    const auto settle = [] {
-        for (int i = 0; i < 20; ++i) {
-            QCoreApplication::processEvents();
-            QTest::qWait(20);
-        }
-    };
     frmWalkIn entry;
     entry.show();
     typeInto(child<QLineEdit>(&entry, "txtSname"), "DELA CRUZ");
     typeInto(child<QLineEdit>(&entry, "txtFname"), "JUAN");
     typeInto(child<QLineEdit>(&entry, "txtBirth"), "03/15/1988");
     pressKey(child<QLineEdit>(&entry, "txtBirth"), Qt::Key_Return);
-    settle();
+    settleForGrab();
     entry.grab().save(dir + "/walkin-01-entry.png");
     // A town typed into its box: refused there, saying to pick it from the list.
     {
@@ -1087,7 +1081,7 @@ TEST_F(WalkIn, Screenshots)
         QTest::keyClick(child<QLineEdit>(&entry, "txtTown"), 'L');
         ui::setUi(ui_.get());
         QApplication::setActiveWindow(&entry); // as the desktop gives the window back
-        settle();
+        settleForGrab();
         QGuiApplication::primaryScreen()->grabWindow(0).save(dir + "/walkin-09-after-refusal.png");
     }
     // "..." on a new department's empty address list: it says so and who fills it.
@@ -1105,24 +1099,24 @@ TEST_F(WalkIn, Screenshots)
         QApplication::setActiveWindow(&entry);
         click(child<QPushButton>(&entry, "cmdAddress"));
         ui::setUi(ui_.get());
-        settle();
+        settleForGrab();
     }
 
     frmWalkInUpdate update;
     update.show();
-    settle();
+    settleForGrab();
     pressKey(child<QLineEdit>(&update, "txtSearch"), Qt::Key_Return);
-    settle();
+    settleForGrab();
     update.grab().save(dir + "/walkin-02-search.png");
     click(child<QPushButton>(&update, "cmdEdit"));
-    settle();
+    settleForGrab();
     update.grab().save(dir + "/walkin-03-edit.png");
 
     frmRegisteredOPD list;
     list.PatientRecord = "";
     list.Form_Load();
     list.show();
-    settle();
+    settleForGrab();
     list.grab().save(dir + "/walkin-04-registered.png");
 
     session().gSectionRevenueId = "XR";
@@ -1135,14 +1129,14 @@ TEST_F(WalkIn, Screenshots)
     verify.show();
     typeInto(child<QLineEdit>(&verify, "txtRefNum"), "C0815X");
     pressKey(child<QLineEdit>(&verify, "txtRefNum"), Qt::Key_Return);
-    settle();
+    settleForGrab();
     verify.grab().save(dir + "/walkin-05-verifyslip.png");
     frmReprint reprint;
     reprint.show();
     pressKey(child<QComboBox>(&reprint, "cmbPatientCode"), Qt::Key_O);
     typeInto(child<QLineEdit>(&reprint, "txtIDNum"), "O260001");
     pressKey(child<QLineEdit>(&reprint, "txtIDNum"), Qt::Key_Return);
-    settle();
+    settleForGrab();
     reprint.grab().save(dir + "/walkin-06-reprint.png");
 }
 

@@ -505,14 +505,8 @@ TEST_F(ResultForm, Screenshots)
     const QString dir = qEnvironmentVariable("TALVIR_SCREENSHOT_DIR");
     if (dir.isEmpty())
         GTEST_SKIP() << "set TALVIR_SCREENSHOT_DIR to take the screenshots";
-    const auto settle = [] {
-        for (int i = 0; i < 20; ++i) {
-            QCoreApplication::processEvents();
-            QTest::qWait(20);
-        }
-    };
     const auto shoot = [&](QWidget* form, const QString& name) {
-        settle();
+        settleForGrab();
         form->grab().save(dir + "/" + name + ".png");
     };
     frmResultEntry* earlier = open("1001");

@@ -10,6 +10,7 @@
 #include "server/dictionary.h"
 #include "server/users.h"
 #include "support/smtpsink.h"
+#include "support/waiting.h"
 #include "users/identity.h"
 #include "verify_fixture.h"
 #include <QApplication>
@@ -320,8 +321,7 @@ TEST_F(VerifyForm, TheEditorsAidsOnTheWindow)
     auto* timer = f->findChild<QTimer*>("tmrStartSpell");
     ASSERT_TRUE(timer && timer->isActive());
     EXPECT_EQ(timer->interval(), 200);
-    for (int waited = 0; asked < 2 && waited < 3000; waited += 20)
-        QTest::qWait(20);
+    waitUntil([&] { return asked >= 2; });
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(f->txtInterpretation->toPlainText(), "Normal female chest. femal");
     spell::SpellDictionary::shared().forget();
@@ -374,10 +374,7 @@ TEST_F(VerifyForm, Screenshots)
     if (dir.isEmpty())
         GTEST_SKIP() << "set TALVIR_SCREENSHOT_DIR to take the screenshots";
     const auto shoot = [&](QWidget* w, const QString& name) {
-        for (int i = 0; i < 20; ++i) {
-            QCoreApplication::processEvents();
-            QTest::qWait(20);
-        }
+        settleForGrab();
         w->grab().save(dir + "/" + name + ".png");
     };
     givenCodedTexts();

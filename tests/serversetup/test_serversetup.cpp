@@ -8,6 +8,7 @@
 #include "server/users.h"
 #include "support/fixture.h"
 #include "support/testdb.h"
+#include "support/waiting.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -236,10 +237,9 @@ TEST_F(ServerSetup, ACreationHeldBetweenItsStatementsGoesOnWhereAClerksSaveIsEnd
     const pid_t toolPid = pid_t(tool->processId());
     ASSERT_EQ(::kill(toolPid, SIGSTOP), 0);
     auto goOn = qScopeGuard([&] { ::kill(toolPid, SIGCONT); });
-    waited.start();
-    while (stateOf(making) != QLatin1String("idle in transaction") && waited.elapsed() < 10000)
-        QThread::msleep(10);
+    test::waitUntil([&] { return stateOf(making) == QLatin1String("idle in transaction"); });
     ASSERT_EQ(stateOf(making), "idle in transaction");
+    // Held longer than a clerk's save may sit idle: a time that must pass.
     QThread::sleep(6);
     EXPECT_EQ(stateOf(making), "idle in transaction") << "the server ended the department's creation";
     goOn.dismiss();

@@ -25,6 +25,7 @@
 #include "support/databaseaway.h"
 #include "support/fixture.h"
 #include "support/pgproxy.h"
+#include "support/waiting.h"
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -44,6 +45,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QPixmap>
+#include <QPointer>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QRadioButton>
@@ -1012,6 +1014,7 @@ TEST_F(Shell, APollThatMeetsTheServerAwaySaysSoInItsOwnWordsForItsSessionOnly)
     EXPECT_TRUE(errors[0].text.contains("keeps trying")) << errors[0].text.toStdString();
     EXPECT_FALSE(errors[0].text.contains("typed")) << errors[0].text.toStdString();
     EXPECT_FALSE(errors[0].details.isEmpty());
+    EXPECT_TRUE(errors[0].aside) << "the poll's box stands in the clerk's way";
     EXPECT_FALSE(caption->text().isEmpty());
 
     wardRequest("XR0001", "XR");
@@ -1021,6 +1024,54 @@ TEST_F(Shell, APollThatMeetsTheServerAwaySaysSoInItsOwnWordsForItsSessionOnly)
     EXPECT_EQ(caption->text(), "");
     EXPECT_FALSE(button("cmdPendingReq")->isHidden()) << "the new user's polls ran";
     EXPECT_EQ(ui_->errors().size(), 1u);
+}
+
+// The server away, the poll's box comes just as the clerk clicks a button
+// of the main window, his click on its way. The box does not take the
+// click: the click does what it was meant for, and the box stands aside,
+// saying it, until its OK.
+TEST_F(Shell, ThePollsBoxTakesNoClickMeantForAButton)
+{
+    ASSERT_TRUE(start("admin"));
+    main->optRevenueID_Click(0);
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get(), kLoadedMachineMs));
+    auto* target = new QPushButton("Open", main->centralWidget());
+    target->setGeometry(10, 10, 120, 30);
+    target->show();
+    int clicks = 0;
+    QObject::connect(target, &QPushButton::clicked, [&] { ++clicks; });
+    bool clicked = false, modalAtTheClick = false;
+    {
+        DatabaseAway away(config_, userDb());
+        ui::setUi(nullptr); // the program's own box, as the clerk meets it
+        // The poll's timer first, then the click the window system had
+        // already read: both wait in the event queue.
+        QTimer::singleShot(0, main.get(), [this] { main->tmrPackage_Timer(); });
+        QTimer::singleShot(0, main.get(), [&] {
+            QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {},
+                              target->mapTo(main.get(), target->rect().center()));
+            modalAtTheClick = QApplication::activeModalWidget() != nullptr;
+            if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                modal->done(0);
+            clicked = true;
+        });
+        waitUntil([&] { return clicked; });
+        ui::setUi(ui_.get());
+    }
+    EXPECT_FALSE(modalAtTheClick) << "the box shut the main window out";
+    EXPECT_EQ(clicks, 1) << "the poll's box took the click";
+    QMessageBox* box = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
+            box = b;
+    ASSERT_TRUE(box) << "the poll said nothing";
+    EXPECT_TRUE(box->text().startsWith("Waiting work cannot be checked")) << box->text().toStdString();
+    const QPointer<QMessageBox> up(box);
+    click(box->button(QMessageBox::Ok));
+    waitUntil([&] { return !up; });
+    EXPECT_FALSE(up) << "OK left the box up";
 }
 
 // The server away where nothing typed waits on the screen: the main window
@@ -1102,7 +1153,7 @@ TEST_F(Shell, AScreenThatCannotOpenWithTheServerAwaySaysSoInTheWordsOfAnOpening)
     if (const QString dir = qEnvironmentVariable("TALVIR_SCREENSHOT_DIR"); !dir.isEmpty()) {
         // The message over the main window, as the clerk meets it.
         main->show();
-        QTest::qWait(500); // its activation done while the server answers
+        settleForGrab(); // its activation done while the server answers
         QTimer reader;
         QObject::connect(&reader, &QTimer::timeout, [&] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -1319,15 +1370,28 @@ TEST_F(Shell, TheLockHidesEveryWindowOfTheProgram)
 }
 
 // Ctrl+L locks with an entry form open as it does over the main window; a
-// form that gives Ctrl+L a command of its own keeps it.
+// form that gives Ctrl+L a command of its own keeps it. Only Ctrl+L: the
+// same letter with Shift or Alt as well locks nothing from a form.
 TEST_F(Shell, CtrlLLocksWithAnEntryFormOpen)
 {
     ASSERT_TRUE(start("xray"));
     main->show();
     main->optRevenueID_Click(0);
-    for (const bool formsOwn : {false, true}) {
-        SCOPED_TRACE(formsOwn ? "a form with a Ctrl+L of its own" : "an entry form");
+    const struct {
+        const char* name;
+        Qt::KeyboardModifiers modifiers;
+        bool formsOwn; // the form gives Ctrl+L a command of its own
+        bool locks;
+    } cases[] = {
+        {"Ctrl+L on an entry form", Qt::ControlModifier, false, true},
+        {"Ctrl+L on a form with a Ctrl+L of its own", Qt::ControlModifier, true, false},
+        {"Ctrl+Shift+L on an entry form", Qt::ControlModifier | Qt::ShiftModifier, false, false},
+        {"Ctrl+Alt+L on an entry form", Qt::ControlModifier | Qt::AltModifier, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         int locks = 0, ownCommand = 0;
+        ui_->clear();
         ui_->onModal("frmStandBy", [&](QWidget* lock) {
             ++locks;
             ui_->onModal("frmLogin", logInAs("xray", "demo"));
@@ -1337,7 +1401,7 @@ TEST_F(Shell, CtrlLLocksWithAnEntryFormOpen)
         ui_->onModal("frmInPatient", [&](QWidget* form) {
             // Shown as the program shows it: modal over the main window.
             form->setWindowModality(Qt::ApplicationModal);
-            if (formsOwn) {
+            if (c.formsOwn) {
                 auto* own = new QAction(form);
                 own->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
                 QObject::connect(own, &QAction::triggered, [&] { ++ownCommand; });
@@ -1345,18 +1409,18 @@ TEST_F(Shell, CtrlLLocksWithAnEntryFormOpen)
             }
             form->show();
             form->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(form, kLoadedMachineMs));
             QWidget* at = QApplication::focusWidget();
             EXPECT_TRUE(at && at->window() == form);
-            pressKey(at ? at : form, Qt::Key_L, Qt::ControlModifier);
+            pressKey(at ? at : form, Qt::Key_L, c.modifiers);
             EXPECT_TRUE(form->isVisible()) << "the form waits under the lock";
             form->hide();
             return int(QDialog::Rejected);
         });
         click(button("btnInRequest"));
-        EXPECT_EQ(ui_->modalCount("frmInPatient"), formsOwn ? 2 : 1);
-        EXPECT_EQ(locks, formsOwn ? 0 : 1);
-        EXPECT_EQ(ownCommand, formsOwn ? 1 : 0);
+        EXPECT_EQ(ui_->modalCount("frmInPatient"), 1);
+        EXPECT_EQ(locks, c.locks ? 1 : 0);
+        EXPECT_EQ(ownCommand, c.formsOwn ? 1 : 0);
         EXPECT_FALSE(action("mnuLock")->isChecked());
     }
 }
@@ -1433,7 +1497,9 @@ TEST_F(Shell, TheCharactersCoverNoButtons)
     }
     form.setGeometry(figure->geometry().adjusted(-20, -20, 20, 20));
     form.show();
-    QTest::qWait(400);
+    // The character moves once the windows have settled: waited for, however
+    // late a loaded machine lets it come.
+    waitUntil([&] { return covers(&form).isEmpty() && covers(main.get()).isEmpty(); });
     EXPECT_EQ(covers(&form), QStringList());
     EXPECT_EQ(covers(main.get()), QStringList());
 }
@@ -1911,18 +1977,12 @@ TEST_F(Shell, Screenshots)
     main->show();
     main->resize(1100, 700);
     main->move(0, 0);
-    const auto settle = [] {
-        for (int i = 0; i < 20; ++i) {
-            QCoreApplication::processEvents();
-            QTest::qWait(20);
-        }
-    };
     const auto shoot = [&](const QString& name, QWidget* w) {
-        settle();
+        settleForGrab();
         w->grab().save(dir + "/" + name + ".png");
     };
     const auto screen = [&](const QString& name) {
-        settle();
+        settleForGrab();
         QGuiApplication::primaryScreen()->grabWindow(0).save(dir + "/" + name + ".png");
     };
     shoot("01-main-before-pick", main.get());

@@ -6,7 +6,9 @@
 #include "suite/components.h"
 #include "suite/currentuser.h"
 #include "suite/loginthrottle.h"
+#include "support/waiting.h"
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
@@ -238,10 +240,14 @@ void pressKey(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers)
 
 void settleForGrab()
 {
-    for (int i = 0; i < 20; ++i) {
+    // Every window shown is on the screen first, however late the window
+    // manager of a loaded machine maps it; then the layouts and paintings
+    // that its showing asked for run.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            (void)QTest::qWaitForWindowExposed(w, kLoadedMachineMs);
+    for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
-        QTest::qWait(20);
-    }
 }
 
 } // namespace talvir::test

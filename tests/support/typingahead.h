@@ -1,4 +1,5 @@
 #pragma once
+#include "support/waiting.h"
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
@@ -75,7 +76,14 @@ class TypingAhead {
     }
     TypingAhead& then(std::function<void()> act)
     {
-        steps_.push_back([act = std::move(act)](qint64) { act(); });
+        push([act = std::move(act)](qint64) { act(); });
+        return *this;
+    }
+    // The typist stops `ms` before typing on: the steps after this come, and
+    // are stamped, that much later.
+    TypingAhead& pause(int ms)
+    {
+        pausedMs_ += ms;
         return *this;
     }
     // The program is busy from here: it reads the steps after this one
@@ -84,13 +92,13 @@ class TypingAhead {
     TypingAhead& readLate(int ms)
     {
         lateAfter_.push_back({steps_.size(), ms});
-        steps_.push_back([](qint64) {});
+        push([](qint64) {});
         return *this;
     }
 
     // Takes the steps, `gapMs` apart; false when they were not all taken
     // within `limitMs` (the modal windows still up are then closed).
-    bool run(int gapMs = 5, int limitMs = 20000)
+    bool run(int gapMs = 5, int limitMs = kLoadedMachineMs)
     {
         auto taken = std::make_shared<size_t>(0);
         const qint64 typingStarts = inputClockNow();
@@ -126,19 +134,24 @@ class TypingAhead {
     }
 
   private:
+    // When step `i` is typed, in milliseconds from the first: `gapMs` after
+    // the one before, and the pauses before it.
+    qint64 typedAfter(size_t i, int gapMs) const { return qint64(i) * gapMs + pausedBefore_[i]; }
+
     // Queues the steps from `first` on (up to the next late reading), due
-    // `gapMs` apart from now on, each typed at its place in the pace.
+    // from now on as far apart as they were typed, each stamped with when it
+    // was typed.
     void schedule(size_t first, int gapMs, qint64 typingStarts, const std::shared_ptr<size_t>& taken)
     {
         for (size_t i = first; i < steps_.size(); ++i) {
             const auto late =
                 std::find_if(lateAfter_.begin(), lateAfter_.end(), [i](const auto& l) { return l.first == i; });
             const int delay = late != lateAfter_.end() ? late->second : -1;
-            QTimer::singleShot(int(i - first) * gapMs, qApp,
+            QTimer::singleShot(int(typedAfter(i, gapMs) - typedAfter(first, gapMs)), qApp,
                                [this, i, gapMs, typingStarts, taken, delay, gone = gone_] {
                                    if (*gone)
                                        return;
-                                   steps_[i](typingStarts + qint64(i) * gapMs);
+                                   steps_[i](typingStarts + typedAfter(i, gapMs));
                                    ++*taken;
                                    if (delay >= 0)
                                        QTimer::singleShot(delay, qApp, [this, i, gapMs, typingStarts, taken, gone] {
@@ -153,17 +166,26 @@ class TypingAhead {
 
     TypingAhead& stroke(Qt::Key k, Qt::KeyboardModifiers modifiers, const QString& text)
     {
-        steps_.push_back([this, k, modifiers, text](qint64 typedAt) {
+        push([this, k, modifiers, text](qint64 typedAt) {
             if (QWidget* w = keyboard())
                 keyClickTypedAt(w, k, modifiers, text, typedAt);
         });
         return *this;
     }
 
+    void push(std::function<void(qint64)> step)
+    {
+        steps_.push_back(std::move(step));
+        pausedBefore_.push_back(pausedMs_);
+    }
+
     QPointer<QWidget> window_;
     std::shared_ptr<bool> gone_ = std::make_shared<bool>(false);
     // Each step is handed the time it was typed.
     std::vector<std::function<void(qint64)>> steps_;
+    // The typist's pauses before each step, all told, and so far.
+    std::vector<int> pausedBefore_;
+    int pausedMs_ = 0;
     // Steps after which the program reads the rest late, and by how much.
     std::vector<std::pair<size_t, int>> lateAfter_;
 };

@@ -21,10 +21,7 @@ TEST_F(ScheduleScreens, Screenshots)
         GTEST_SKIP() << "set TALVIR_SCREENSHOT_DIR to take the screenshots";
     const auto grab = [&](QWidget* form, const QString& name) {
         form->show();
-        for (int i = 0; i < 20; ++i) {
-            QCoreApplication::processEvents();
-            QTest::qWait(20);
-        }
+        settleForGrab();
         form->grab().save(dir + "/" + name + ".png");
     };
     const auto shoot = [&](const QString& name) {

@@ -25,10 +25,7 @@ TEST_F(TrackingScreens, Screenshots)
             form->show();
             if (before)
                 before(form);
-            for (int i = 0; i < 20; ++i) {
-                QCoreApplication::processEvents();
-                QTest::qWait(20);
-            }
+            settleForGrab();
             form->grab().save(dir + "/" + name + ".png");
             form->hide();
             return 0;

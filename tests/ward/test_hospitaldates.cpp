@@ -218,18 +218,12 @@ TEST_F(HospitalDates, Screenshots)
     const QString dir = qEnvironmentVariable("TALVIR_SCREENSHOT_DIR");
     if (dir.isEmpty() || !onSqlite())
         GTEST_SKIP() << "set TALVIR_SCREENSHOT_DIR (SQLite) to take the screenshots";
-    const auto settle = [] {
-        for (int i = 0; i < 20; ++i) {
-            QCoreApplication::processEvents();
-            QTest::qWait(20);
-        }
-    };
     db().exec("UPDATE PATIENT_DATA..tbMaster SET BirthDate = 'unknown, about 60' WHERE HospNum = 'H000005'");
     db().exec("UPDATE PATIENT_DATA..tbPatient SET AdmDate = '12/11/2026 21:35' WHERE IdNum = '260002'");
     {
         auto f = navarroTyped();
         f->show();
-        settle();
+        settleForGrab();
         f->grab().save(dir + "/dates-typed-form.png");
     }
     billed("billed 16 Dec");
@@ -237,7 +231,7 @@ TEST_F(HospitalDates, Screenshots)
     bool shot = false;
     std::function<void()> grabBox = [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            settle();
+            settleForGrab();
             box->grab().save(dir + "/dates-closed-account.png");
             shot = true;
             box->done(QMessageBox::Ok);

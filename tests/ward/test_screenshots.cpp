@@ -24,10 +24,7 @@ TEST_F(WardScreens, Screenshots)
     const auto shoot = [&](const QString& name) {
         return [dir, name](QWidget* form) {
             form->show();
-            for (int i = 0; i < 20; ++i) {
-                QCoreApplication::processEvents();
-                QTest::qWait(20);
-            }
+            settleForGrab();
             form->grab().save(dir + "/" + name + ".png");
             form->hide();
             return 0;

@@ -148,20 +148,20 @@ TEST_F(WardQueue, Screenshots)
     frmNursingRequest f;
     f.resize(1366, 700);
     f.show();
-    QTest::qWait(100);
+    settleForGrab();
     f.chooseRow(1);
-    QTest::qWait(100);
+    settleForGrab();
     f.grab().save(dir + "/ward-01-queue.png");
     f.chkRev[0]->click();
     f.chooseRow(0);
     f.cmdCancelRequest_Click();
-    QTest::qWait(100);
+    settleForGrab();
     f.grab().save(dir + "/ward-02-filtered-revoke.png");
     f.chkRev[0]->click();
     ui_->onModal("frmInPatient", [&](QWidget* w) {
         w->resize(1366, 760);
         w->show();
-        QTest::qWait(200);
+        settleForGrab();
         w->grab().save(dir + "/ward-03-processing.png");
         return 0;
     });
@@ -170,7 +170,7 @@ TEST_F(WardQueue, Screenshots)
     // A credit memo in the way: the memo becomes the current row.
     f.chooseRow(rowOf(f, "XR260101"));
     f.cmdProcess_Click();
-    QTest::qWait(100);
+    settleForGrab();
     f.grab().save(dir + "/ward-04-credit-memo-first.png");
 }
 

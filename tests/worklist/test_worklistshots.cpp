@@ -23,12 +23,6 @@ TEST_F(WorklistScreens, Screenshots)
     const QString dir = qEnvironmentVariable("TALVIR_SCREENSHOT_DIR");
     if (dir.isEmpty())
         GTEST_SKIP() << "set TALVIR_SCREENSHOT_DIR to take the screenshots";
-    const auto settle = [] {
-        for (int i = 0; i < 20; ++i) {
-            QCoreApplication::processEvents();
-            QTest::qWait(20);
-        }
-    };
     givenEmployee("E1001", "tech", "secret", {11});
     ASSERT_TRUE(logIn("tech", "secret"));
     auto& s = session();
@@ -46,17 +40,17 @@ TEST_F(WorklistScreens, Screenshots)
     w->resize(1366, 740);
     auto* grid = child<QTableView>(w, "grdRequest");
     grid->selectRow(1);
-    settle();
+    settleForGrab();
     w->grab().save(dir + "/worklist-01-list.png");
     w->cmdSettings_Click();
-    settle();
+    settleForGrab();
     w->grab().save(dir + "/worklist-02-settings.png");
     w->cmdOKSettings_Click();
     click(child<QCheckBox>(w, "chkAllExams"));
-    settle();
+    settleForGrab();
     w->grab().save(dir + "/worklist-03-statuses.png");
     frm_QPLV_sel::display("2");
-    settle();
+    settleForGrab();
     frm_QPLV_sel::instance()->grab().save(dir + "/worklist-04-chooser.png");
     delete frm_QPLV_sel::instance();
     ui_->onModal("frmReport", [&](QWidget*) {

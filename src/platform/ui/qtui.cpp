@@ -97,8 +97,12 @@ void UiService::showError(const QString& sentence, const std::exception& error, 
     log::append(said, details);
     // A refusal's technical text is its advice, said in the box already:
     // the details do not say it a second time.
-    errorBox(advice.isEmpty() || said == advice ? said : sentence + u' ' + advice,
-             details == advice ? QString() : details, look.title.isEmpty() ? appTitle() : look.title, look.icon);
+    const QString text = advice.isEmpty() || said == advice ? said : sentence + u' ' + advice;
+    const QString title = look.title.isEmpty() ? appTitle() : look.title;
+    if (look.aside)
+        errorAside(text, details == advice ? QString() : details, title, look.icon);
+    else
+        errorBox(text, details == advice ? QString() : details, title, look.icon);
     if (failure)
         failure->shown();
 }
@@ -116,8 +120,17 @@ void UiService::showError(const QString& sentence, const std::exception& error, 
 
 void UiService::showError(const QString& sentence, const QString& details)
 {
+    showError(sentence, details, ErrorLook{});
+}
+
+void UiService::showError(const QString& sentence, const QString& details, const ErrorLook& look)
+{
     log::append(sentence, details);
-    errorBox(sentence, details, appTitle(), Icon::Critical);
+    const QString title = look.title.isEmpty() ? appTitle() : look.title;
+    if (look.aside)
+        errorAside(sentence, details, title, look.icon);
+    else
+        errorBox(sentence, details, title, look.icon);
 }
 
 void UiService::showError(const QString& sentence, const QString& details, const std::vector<std::exception_ptr>& told)
@@ -574,6 +587,23 @@ class QtUi final : public UiService {
         box.setStandardButtons(QMessageBox::Ok);
         keepTitleWhole(box);
         box.exec();
+    }
+
+    void errorAside(const QString& text, const QString& details, const QString& title, Icon icon) override
+    {
+        // Shown and left: no loop of its own runs while it is up, so the
+        // click or key already on its way reaches the window it was meant
+        // for, and the keyboard stays where the user is typing.
+        auto* box = new QMessageBox(QApplication::activeWindow());
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setAttribute(Qt::WA_ShowWithoutActivating);
+        box->setWindowModality(Qt::NonModal);
+        describe(*box, text, icon, title);
+        if (!details.isEmpty())
+            box->setDetailedText(details);
+        box->setStandardButtons(QMessageBox::Ok);
+        keepTitleWhole(*box);
+        box->show();
     }
 };
 

@@ -58,6 +58,12 @@ void ScriptedUi::errorBox(const QString& text, const QString& details, const QSt
     calls_.push_back({QStringLiteral("error"), text, title, Buttons::OK, icon, std::nullopt, details});
 }
 
+void ScriptedUi::errorAside(const QString& text, const QString& details, const QString& title, Icon icon)
+{
+    errorBox(text, details, title, icon);
+    calls_.back().aside = true;
+}
+
 Answer ScriptedUi::msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title,
                           std::optional<Answer> defaultButton)
 {

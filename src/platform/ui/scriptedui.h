@@ -23,6 +23,7 @@ class ScriptedUi final : public UiService {
         QString details; // an error's technical text
         bool deliberate = false; // a message box no key answers (deliberateMsgBox)
         bool settles = false;    // a question no key typed ahead answers (discardQuestion)
+        bool aside = false;      // an error shown beside the work, taking no click or key (ErrorLook::aside)
     };
     using FormHandler = std::function<int(QWidget*)>;
 
@@ -88,6 +89,7 @@ class ScriptedUi final : public UiService {
 
   protected:
     void errorBox(const QString& text, const QString& details, const QString& title, Icon icon) override;
+    void errorAside(const QString& text, const QString& details, const QString& title, Icon icon) override;
     int runModal(QWidget* form) override;
 
   private:

@@ -93,8 +93,15 @@ class UiService {
     struct ErrorLook {
         QString title;
         Icon icon = Icon::Critical;
+        // A failure that no command of the user met (a poll in the
+        // background): the box stands beside the work, never in its way. It
+        // is not modal and does not take the keyboard, so the click or key
+        // the user meant for a window at the moment it shows still reaches
+        // that window; it closes with its OK.
+        bool aside = false;
     };
     void showError(const QString& sentence, const std::exception& error, const ErrorLook& look);
+    void showError(const QString& sentence, const QString& details, const ErrorLook& look);
     // A summary of several steps' failures, each said in `sentence` and its
     // technical text in `details`: the errors in `told` count as shown once
     // the box closed (Failure::shown), as if each had its own box.
@@ -103,6 +110,12 @@ class UiService {
   protected:
     // Shows the message with its details; the log is written already.
     virtual void errorBox(const QString& text, const QString& details, const QString& title, Icon icon) = 0;
+    // The same box standing aside (ErrorLook::aside); where a service has no
+    // such box, its own.
+    virtual void errorAside(const QString& text, const QString& details, const QString& title, Icon icon)
+    {
+        errorBox(text, details, title, icon);
+    }
     // Shows the form modally (showModal keeps the stack of modal screens).
     virtual int runModal(QWidget* form) = 0;
 };
