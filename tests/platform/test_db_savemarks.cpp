@@ -870,6 +870,11 @@ TEST_F(MovedServerClock, AnOlderProgramsRemovalLeavesTheCutOffKept)
                 "INTERVAL '1 day'",
                 {kSaveMarksKeptDays});
     logInElsewhereWithTheClock(0);
+    // Made again for the programs of the version before, which read it.
+    EXPECT_EQ(admin->scalar("SELECT COUNT(*) FROM RADIOLOGY..tbSaveMarks WHERE Station = ?",
+                            {QStringLiteral("latest cut-off of the marks")})
+                  .toInt(),
+              1);
     logInElsewhereWithTheClock(31);
     QStringList said;
     EXPECT_EQ(loggedIn(road(), {here.path(), {}, {}}, &said), QStringList{"cannot-tell entry-1"});
