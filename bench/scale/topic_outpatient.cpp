@@ -7,6 +7,7 @@
 #include "platform/db/database.h"
 #include "requests/assessment.h"
 #include "requests/discount.h"
+#include "requests/outpatientfill.h"
 #include "requests/outpatientsave.h"
 #include "scale.h"
 
@@ -145,6 +146,16 @@ std::vector<Operation> operations()
          [](Native& n, int i) {
              n.run("SELECT PatientClass FROM PATIENT_DATA..tbOutPatient WHERE IdNum = ?", {visit(spread(i, kVisits))});
          }});
+    // Charge: the doctor the visit's registration names, by the keys of
+    // the visit and of the doctor.
+    ops.push_back({"visit's doctor at Charge", Kind::LookUp,
+                   [](Database& d, int i) { lookUpVisitDoctor(d, visit(spread(i, kVisits))); },
+                   [](Native& n, int i) {
+                       n.run("SELECT o.DoctorID, d.LastName, d.FirstName, d.MiddleName"
+                             " FROM PATIENT_DATA..tbOutPatient o JOIN BUILD_FILE..tbCoDoctor d ON d.DoctorID = o.DoctorID"
+                             " WHERE o.IdNum = ?",
+                             {visit(spread(i, kVisits))});
+                   }});
     // Request -> "Paid Cash Assessments": a receipt's paid items with their
     // patient's name and each item's paid assessment line.
     ops.push_back({"paid cash assessments by receipt", Kind::List,

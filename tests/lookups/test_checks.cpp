@@ -207,7 +207,8 @@ TEST_F(Checks, AccountsAndClosedAccounts)
     EXPECT_EQ(StoredProcs::GetAccountDisplay("260002"), "A260002 - MEDICARD PHILIPPINES");
     EXPECT_EQ(StoredProcs::GetAccountNum("260002"), "A260002");
     EXPECT_EQ(StoredProcs::GetAccountCompany("260002"), "MEDICARD PHILIPPINES");
-    EXPECT_EQ(StoredProcs::GetAccountDisplay("260001"), "A260001 - "); // a personal account has no company
+    // A personal account has no company: its number alone, no dangling " -".
+    EXPECT_EQ(StoredProcs::GetAccountDisplay("260001"), "A260001");
     EXPECT_EQ(StoredProcs::GetAccountCompany("260001"), "");
     // The account look-ups take the id as given.
     EXPECT_EQ(StoredProcs::GetAccountDisplay(" 260002"), "");
