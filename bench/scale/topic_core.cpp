@@ -102,7 +102,7 @@ void fill(db::Database& d, Native& n)
     n.bulk("RADIOLOGY..tbRadiologyRequests",
            {"RequestNum", "RevenueID", "HospNum", "IdNum", "RefNum", "ItemID", "Exam", "RequestDate", "DoctorID",
             "PatientType", "ChargeSlipNum", "Amount", "UserID", "Status", "VerifyDate", "isReleased", "ReleasedDate",
-            "ResultDate"},
+            "ResultDate", "RoomID"},
            requests, [](qint64 i, QVariantList& r) {
                const QString at = dateOf(i, requests);
                const bool recent = i > requests - 2000; // the last days' requests wait for their result
@@ -110,7 +110,11 @@ void fill(db::Database& d, Native& n)
                  << pad("F", i, 8) << pad("XE", i % kExamsPerMaster, 6) << "CHEST PA" << at
                  << doctorId((i * 31) % doctors) << "O" << QString::number(i / 7 + 1) << 350 << "E1001"
                  << (recent ? "X" : "R") << (recent ? QVariant() : QVariant(at)) << (recent ? "0" : "1")
-                 << (recent ? QVariant() : QVariant(at)) << (recent ? QVariant() : QVariant(at));
+                 << (recent ? QVariant() : QVariant(at)) << (recent ? QVariant() : QVariant(at))
+                 // The room each was priced in, one of the room master's
+                 // (the lookups topic's "R00000" to its last), so that the
+                 // report per room class joins a room to every request.
+                 << pad("R", (i * 37) % sized(5'000), 5);
            });
     for (int t = 0; t < 7; ++t)
         n.bulk(kResultTables[t], {"RequestNum", "HospNum", "ResultDate", "isReleased", "ReleasedDate"}, requests / 7,
@@ -388,7 +392,7 @@ QString resultTableOf(const QString& sectionId)
 
 Topic coreTopic()
 {
-    return {"core", fill, 1, operations()};
+    return {"core", fill, 2, operations()};
 }
 
 } // namespace talvir::bench
