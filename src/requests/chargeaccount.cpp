@@ -120,9 +120,11 @@ AccountVerdict judgeAccount(const AccountFacts& facts, ChargeRoad road, const QS
         return v;
     }
     if (road == ChargeRoad::LateCharges && !facts.lateCharges) {
-        // Late charges are charges after a bill: an account without one is
+        // Late charges are charges after a bill: an account billing has
+        // neither billed nor closed (no date, the switch never written) is
         // told so, not that it was closed.
-        v.bar = facts.billingDate.isEmpty() ? AccountBar::NotBilledYet : AccountBar::LateChargesOff;
+        v.bar = facts.billingDate.isEmpty() && facts.lateChargesEmpty ? AccountBar::NotBilledYet
+                                                                      : AccountBar::LateChargesOff;
         return v;
     }
     // Cash basis closes every road into the section, late charges too: the
@@ -147,6 +149,7 @@ AccountFacts readAccount(db::Database& d, const QString& visitNo, bool locked)
     facts.admission = true;
     facts.billingDate = billingDateOf(row);
     facts.lateCharges = opensLateCharges(row);
+    facts.lateChargesEmpty = row.text(QStringLiteral("Latecharges")).trimmed().isEmpty();
     // No flags' row: no section may charge the account; an empty flag
     // neither.
     if (!row.isNull(QStringLiteral("FlagsRow")))

@@ -84,7 +84,7 @@ TEST_F(ReceivableRules, OnlyAnAccountThatTakesLateChargesIsOpened)
     for (const auto& [id, takes] : {std::pair{"260001", true}, std::pair{"260006", true}, std::pair{"O260001", true},
                                     std::pair{"O260002", false}, std::pair{"O260003", false},
                                     std::pair{"999999", false}})
-        EXPECT_EQ(lateChargesBar(QLatin1String(id), "XRAY") == AccountBar::None, takes) << id;
+        EXPECT_EQ(!lateChargesBar(QLatin1String(id), "XRAY").barred(), takes) << id;
 }
 
 TEST_F(ReceivableRules, AdmissionType9CountsOnlyWhereTheSitePricesIt)

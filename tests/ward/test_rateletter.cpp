@@ -156,8 +156,8 @@ TEST_F(RateLetter, EveryFormPricesAnAdmissionByItsRoomsClass)
 }
 
 // An exam the room's class has no rate of is charged on no road: NAVARRO's
-// STAT ward request of XR002 from a room of class H (Rate H is never a
-// room's), and from one of class F (the X-ray exams have no Rate F), opens
+// STAT ward request of XR002 from a room of class H (Rate H, which it has,
+// is never a room's), and from one of class F (it has no Rate F), opens
 // no priced form: the clerk is told the exam, the class and what he can do,
 // nothing is charged and the request stays waiting, whatever the STAT
 // mark-up would add.
@@ -166,6 +166,8 @@ TEST_F(RateLetter, AWardRequestTheRoomsClassHasNoRateOfIsNotCharged)
     db().exec("INSERT INTO BUILD_FILE..tbCoroom (RoomID, RoomClassID, StationID, Description)"
               " VALUES ('HMO-1', 'H', '3W', 'AN HMO SUITE'), ('FND-1', 'F', '3W', 'A FOUNDATION WARD')");
     db().exec("UPDATE STATION..tbNurseCommunicationFile SET Stat = 'Y' WHERE RequestNum = 'XR260102'");
+    // The exam has an HMO rate, which is still no room's.
+    db().exec("UPDATE BUILD_FILE..tbCoXrayExam SET RateH = 999 WHERE XrayExamID = 'XR002'");
     for (const auto& [room, letter] : {std::pair{"HMO-1", "H"}, std::pair{"FND-1", "F"}}) {
         SCOPED_TRACE(room);
         db().exec("UPDATE PATIENT_DATA..tbPatient SET RoomID = ? WHERE IdNum = '260002'", {room});
