@@ -221,7 +221,9 @@ TEST_F(TypedAhead, NoKeyTypedAheadAnswersTheQuestionThatLeavesAnEntryUnsaved)
             bool noIsTheDefault = false;
             TypingAhead clerk(f);
             reading.typed(clerk);
-            clerk.then([&] {
+            // The clerk looks up a little later: a button a key pressed
+            // (Alt+Y) is released a moment after.
+            clerk.pause(300).then([&] {
                 auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
                 if (!question)
                     return;
