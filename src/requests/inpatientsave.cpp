@@ -181,16 +181,27 @@ std::pair<QString, QString> priorityPair(const QString& stat)
     return {QStringLiteral("1"), stat};
 }
 
-std::optional<std::pair<int, QString>> unpricedExamLine(const InPatientEntry& entry, const Session& s)
+// Each line's section as the save charges it: in all-sections mode the one
+// of the last exam reached, else the clerk's.
+static QStringList lineSectionIds(const InPatientEntry& entry, const Session& s)
 {
-    // Each line's section as the save charges it: in all-sections mode the
-    // one of the last exam reached, else the clerk's.
+    QStringList ids;
     const SectionInfo* current = sectionOfRevenueId(s, s.gSectionRevenueId);
     for (const EntryLine& l : entry.lines) {
         if (s.gUnifiedSections)
             if (const SectionInfo* sec = sectionOfRevenueId(s, l.dept))
                 current = sec;
-        const QString sectionId = current ? s.*current->revenueId : s.gSectionRevenueId;
+        ids << (current ? s.*current->revenueId : s.gSectionRevenueId);
+    }
+    return ids;
+}
+
+std::optional<std::pair<int, QString>> unpricedExamLine(const InPatientEntry& entry, const Session& s)
+{
+    const QStringList sections = lineSectionIds(entry, s);
+    for (std::size_t i = 0; i < entry.lines.size(); ++i) {
+        const EntryLine& l = entry.lines[i];
+        const QString& sectionId = sections[qsizetype(i)];
         if (l.code.trimmed().isEmpty() || l.price.trimmed().isEmpty() ||
             lineKindOf(l.dept, sectionId) != LineKind::Exam)
             continue;
@@ -240,13 +251,10 @@ std::optional<SaveRefusal> checkInPatientEntry(const InPatientEntry& entry, cons
     }
     // A supply line is charged through its stock location; one without it
     // (its department was typed but not confirmed) would be lost silently.
-    const SectionInfo* current = sectionOfRevenueId(s, s.gSectionRevenueId);
-    for (const EntryLine& l : entry.lines) {
-        if (s.gUnifiedSections)
-            if (const SectionInfo* sec = sectionOfRevenueId(s, l.dept))
-                current = sec;
-        const QString sectionId = current ? s.*current->revenueId : s.gSectionRevenueId;
-        if (lineKindOf(l.dept, sectionId) == LineKind::Supply && l.location.trimmed().isEmpty())
+    const QStringList sections = lineSectionIds(entry, s);
+    for (std::size_t i = 0; i < entry.lines.size(); ++i) {
+        const EntryLine& l = entry.lines[i];
+        if (lineKindOf(l.dept, sections[qsizetype(i)]) == LineKind::Supply && l.location.trimmed().isEmpty())
             return SaveRefusal{SaveRefusal::Kind::SupplyWithoutLocation, l.row,
                                QStringLiteral("%1 (line %2) has no stock location: enter its department code %3 "
                                               "again and confirm it with Enter.")
