@@ -1,6 +1,7 @@
 #include "requests/reasonpanel.h"
 #include "common/session.h"
 #include "requests/outpatient.h"
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,24 +32,30 @@ void ReasonPanel::attach(const Controls& controls, BothMissing bothMissing)
     QObject::connect(c_.ok, &QPushButton::clicked, c_.form, [this] { ok(); });
 }
 
-void ReasonPanel::show(const QString& text)
+void ReasonPanel::show(const QString& text, Keyboard keyboard)
 {
     c_.message->setText(text);
-    // OK gives the panels back as they were (a ward's lines may be locked).
-    if (!c_.panel->isVisible())
-        enabled_ = {c_.clinical->isEnabled(), c_.exams->isEnabled()};
-    c_.clinical->setEnabled(false);
-    c_.exams->setEnabled(false);
     c_.panel->show();
     c_.panel->raise();
+    if (keyboard == Keyboard::LeftWhereItIs)
+        return;
+    // OK gives the panels back as they were (a ward's lines may be locked).
+    if (!held_)
+        enabled_ = {c_.clinical->isEnabled(), c_.exams->isEnabled()};
+    held_ = true;
+    c_.clinical->setEnabled(false);
+    c_.exams->setEnabled(false);
     c_.ok->setFocus();
 }
 
 void ReasonPanel::ok()
 {
     c_.panel->hide();
-    c_.clinical->setEnabled(enabled_.first);
-    c_.exams->setEnabled(enabled_.second);
+    if (held_) {
+        c_.clinical->setEnabled(enabled_.first);
+        c_.exams->setEnabled(enabled_.second);
+        held_ = false;
+    }
     if (session().gImagingReason) {
         if (c_.message->text() == QLatin1String(kSurgicalMessage))
             c_.surgical->setFocus();
@@ -62,10 +69,20 @@ bool ReasonPanel::asks() const
     return session().gImagingReason && !c_.panel->isVisible() && c_.form->isVisible();
 }
 
+ReasonPanel::Keyboard ReasonPanel::leftFor() const
+{
+    // A box left for the exam grid (Enter, Tab or a click into it): the
+    // clerk is typing the request's lines and types on without looking, so
+    // the keys go on into the grid, never into the box the message names.
+    const QWidget* to = QApplication::focusWidget();
+    return to && c_.exams->isEnabled() && (to == c_.exams || c_.exams->isAncestorOf(to)) ? Keyboard::LeftWhereItIs
+                                                                                          : Keyboard::Held;
+}
+
 void ReasonPanel::reasonLeft()
 {
     if (asks() && boxText(c_.reason).isEmpty())
-        show(QLatin1String(kReasonMessage));
+        show(QLatin1String(kReasonMessage), leftFor());
 }
 
 void ReasonPanel::surgicalLeft()
@@ -74,9 +91,9 @@ void ReasonPanel::surgicalLeft()
         return;
     const bool noReason = boxText(c_.reason).isEmpty(), noSurgical = boxText(c_.surgical).isEmpty();
     if (noReason && (!noSurgical || bothMissing_ == BothMissing::AskReason))
-        show(QLatin1String(kReasonMessage));
+        show(QLatin1String(kReasonMessage), leftFor());
     else if (noSurgical)
-        show(QLatin1String(kSurgicalMessage));
+        show(QLatin1String(kSurgicalMessage), leftFor());
 }
 
 bool ReasonPanel::filter(QObject* watched, QEvent* event, QWidget* doctorCode, const std::function<void()>& enterGrid)

@@ -14,8 +14,11 @@ class QWidget;
 // for the imaging reason, leaving the reason or the surgical-history box
 // empty shows the panel over the form with what is missing; the clinical and
 // exam panels wait until its OK, which gives them back as they were and puts
-// the focus into the box the message names. It refuses nothing; the save
-// checks the reason again.
+// the focus into the box the message names. A box left for the exam grid
+// shows the panel without taking the keyboard: the clerk types the lines on
+// without looking, and his keys go into the grid as he meant, never into the
+// box (nor answer the panel); OK then takes him to the box. It refuses
+// nothing; the save checks the reason again.
 namespace talvir::requests {
 
 extern const char* const kReasonMessage;
@@ -41,7 +44,11 @@ class ReasonPanel {
 
     void attach(const Controls& controls, BothMissing bothMissing);
 
-    void show(const QString& text);
+    // Where the keyboard is while the panel shows: held on its OK, the
+    // clinical and exam panels waiting; or left where it is, the panel a
+    // notice beside the lines being typed.
+    enum class Keyboard { Held, LeftWhereItIs };
+    void show(const QString& text, Keyboard keyboard = Keyboard::Held);
     void ok();
     void reasonLeft();
     void surgicalLeft();
@@ -59,10 +66,14 @@ class ReasonPanel {
 
   private:
     bool asks() const;
+    // How a box just left shows the panel: for the exam grid, leaving the
+    // keyboard there.
+    Keyboard leftFor() const;
 
     Controls c_;
     BothMissing bothMissing_ = BothMissing::AskReason;
-    std::pair<bool, bool> enabled_{true, true}; // the clinical and exam panels before the panel showed
+    std::pair<bool, bool> enabled_{true, true}; // the clinical and exam panels before the panel held them
+    bool held_ = false;                          // the panel holds the keyboard and the panels
 };
 
 // The text of a line or text box.

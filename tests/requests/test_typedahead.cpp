@@ -5,10 +5,14 @@
 #include "requests/entrygrid.h"
 #include "requests/frmassess.h"
 #include "requests/frmreceivableentry.h"
+#include "requests/reasonpanel.h"
 #include "support/typingahead.h"
 #include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -293,3 +297,68 @@ TEST_F(TypedAhead, AfterAMomentTheQuestionTakesItsKeys)
 }
 
 } // namespace
+
+// Where the section asks for the imaging reason, the clerk types the reason,
+// leaves the surgical history empty with Enter and types the exam's line on
+// without looking: "XR Enter XR002 Enter". The panel saying the history is
+// missing shows, but it takes none of those keys: they go into the grid,
+// the history stays empty, and so does the history the save keeps. The
+// clerk's own OK takes him to the history box.
+TEST_F(TypedAhead, KeysTypedOnPastAnEmptySurgicalHistoryGoIntoTheGrid)
+{
+    session().gImagingReason = true;
+    const std::pair<const char*, std::function<std::unique_ptr<EntryForm>()>> forms[] = {
+        {"out-patient", [this] { return std::unique_ptr<EntryForm>(charge()); }},
+        {"in-patient", [this] { return std::unique_ptr<EntryForm>(santosForm()); }},
+    };
+    for (const auto& [name, open] : forms) {
+        SCOPED_TRACE(name);
+        auto f = open();
+        f->show();
+        QApplication::setActiveWindow(f.get());
+        auto* reason = f->findChild<QWidget*>("txtReason");
+        auto* surgical = f->findChild<QWidget*>("txtSurgical");
+        auto* grid = f->findChild<QTableView*>("grdTable");
+        ASSERT_TRUE(reason && surgical && grid);
+        for (QWidget* box : {reason, surgical}) // as the admission's earlier request may have filled them
+            if (auto* text = qobject_cast<QPlainTextEdit*>(box))
+                text->clear();
+            else
+                static_cast<QLineEdit*>(box)->clear();
+        reason->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return reason->hasFocus(); }));
+
+        TypingAhead clerk(f.get());
+        clerk.type("FEVER\n\nXR\nXR002\n");
+        clerk.then([] {
+            // The exam charged before: the clerk reads the warning and clicks OK.
+            if (auto* up = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                QTest::mouseClick(up->button(QMessageBox::Ok), Qt::LeftButton);
+        });
+        ui::setUi(nullptr); // the program's own boxes, as the clerk meets them
+        const bool ran = clerk.run();
+        ui::setUi(ui_.get());
+        ASSERT_TRUE(ran) << "a box was left open";
+
+        EXPECT_EQ(boxText(reason), "FEVER");
+        EXPECT_EQ(boxText(surgical), "") << "keys meant for the grid went into the surgical history";
+        EXPECT_EQ(cell(grid, 1, EntryGrid::kCodeColumn), "XR002");
+        // What is missing is said, and OK takes the clerk to the history box.
+        EXPECT_TRUE(f->fraMsg->isVisible());
+        EXPECT_EQ(f->lblWarningMsg->text(), QLatin1String(kSurgicalMessage));
+        click(f->cmdOk);
+        EXPECT_EQ(f->focusWidget(), surgical);
+
+        const QString visit = f->findChild<QLineEdit*>(QString::fromLatin1(
+                                                           std::string_view(name) == "in-patient" ? "txtAdmNo" : "txtOPDNo"))
+                                  ->text();
+        click(f->cmdSave);
+        EXPECT_EQ(f->result(), QDialog::Accepted) << ui_->messages().join(" | ").toStdString();
+        const db::Result kept = db().query(
+            "SELECT ImagingReason, SurgicalReason FROM RADIOLOGY..tbRadioBriefHistory WHERE IdNum = ?", {visit});
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(kept.first().text("ImagingReason"), "FEVER");
+        EXPECT_EQ(kept.first().text("SurgicalReason").trimmed(), "");
+        f->hide();
+    }
+}
