@@ -7,6 +7,7 @@
 #include "platform/ui/ui.h"
 #include "requests/entrygrid.h"
 #include "requests/entrygridmodel.h"
+#include "requests/entrysave.h"
 #include "requests/inpatientsave.h"
 #include "requests/markup.h"
 #include "requests/outpatient.h"
@@ -110,6 +111,14 @@ void EntryForm::setVisible(bool visible)
         return;
     }
     QDialog::setVisible(visible);
+}
+
+bool EntryForm::mayLeave(bool linesTyped, const QString& notSaved, const QString& leave)
+{
+    const bool canSave = (cmdSave && cmdSave->isEnabled()) || (cmdPrint && cmdPrint->isEnabled());
+    if (!linesTyped || !canSave)
+        return true;
+    return ui::DiscardQuestion(leaveUnsavedQuestion(this, notSaved, leave)) == ui::Answer::Yes;
 }
 
 void EntryForm::keyPressEvent(QKeyEvent* event)

@@ -60,6 +60,16 @@ class EntryForm : public QDialog {
     virtual void cmdPrint_Click() = 0;
     virtual void cmdClose_Click() = 0;
 
+    // Leaving the form unsaved (its Exit, or Escape): the form's question
+    // (leaveUnsavedQuestion: `notSaved`, or `leave` after a save whose
+    // outcome is not known yet), No the default, is asked only where
+    // something typed would be lost: `linesTyped` (a line of the entry as
+    // the save would read it) on a form that can save it (Save or
+    // Save/Print on). A form with no line, or one that can post nothing,
+    // loses nothing and goes without a word. True: the form may go.
+    bool mayLeave(bool linesTyped, const QString& notSaved = QStringLiteral("Request not saved. Exit anyway?"),
+                  const QString& leave = QStringLiteral("Exit anyway?"));
+
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // A form that its load or first activation closes (an account billed

@@ -490,7 +490,7 @@ bool frmInPatient::eventFilter(QObject* watched, QEvent* event)
         if (watched == txtSname) {
             if (key->key() == Qt::Key_Escape) {
                 // Lines typed are not dropped without a word.
-                if (wouldLoseLines() && ui::DiscardQuestion(leaveUnsavedQuestion(this)) != ui::Answer::Yes)
+                if (!mayLeave(!entry().lines.empty()))
                     return true;
                 closing_ = true;
                 reject();
@@ -666,15 +666,10 @@ void frmInPatient::cmdClose_Click()
 {
     // Asked only where something would be lost, as Escape asks: a patient
     // found with no line, or a form that can post nothing, loses nothing.
-    if (wouldLoseLines() && ui::DiscardQuestion(leaveUnsavedQuestion(this)) != ui::Answer::Yes)
+    if (!mayLeave(!entry().lines.empty()))
         return;
     closing_ = true;
     reject();
-}
-
-bool frmInPatient::wouldLoseLines() const
-{
-    return (cmdSave->isEnabled() || cmdPrint->isEnabled()) && !entry().lines.empty();
 }
 
 void frmInPatient::done(int result)

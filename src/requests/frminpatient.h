@@ -101,9 +101,6 @@ class frmInPatient : public requests::EntryForm, public requests::PatientHeader 
     bool isPriceFixed(int line) const;
 
     void cmdClose_Click() override;
-    // Whether leaving would lose something: lines typed that Save or
-    // Save/Print could still post (both are off on a cash-basis account).
-    bool wouldLoseLines() const;
     // The admission's clinical history into the boxes; a failure is shown.
     void GetDiagnosis();
     // The same, a failure thrown: the save's check says it as the save's.

@@ -808,7 +808,7 @@ void frmOutPatient::cmdCDF_Click()
 
 void frmOutPatient::cmdClose_Click()
 {
-    if (ui::DiscardQuestion(leaveUnsavedQuestion(this)) != ui::Answer::Yes)
+    if (!mayLeave(!entry().lines.empty()))
         return;
     logPhrase(QStringLiteral("Exit Out-Patient Request Entry Form; "));
     reject();

@@ -661,8 +661,8 @@ void frmReceivableEntry::saveFileNumber()
 
 void frmReceivableEntry::cmdClose_Click()
 {
-    if (ui::DiscardQuestion(leaveUnsavedQuestion(this, QStringLiteral("Data is not saved. Abandon current entry?"),
-                                                 QStringLiteral("Abandon current entry?"))) != ui::Answer::Yes)
+    if (!mayLeave(!entry().lines.empty(), QStringLiteral("Data is not saved. Abandon current entry?"),
+                  QStringLiteral("Abandon current entry?")))
         return;
     logEntryPhrase(QStringLiteral("Exit Receivable Request Entry Form; "));
     reject();

@@ -4,6 +4,8 @@
 #include "platform/ui/scriptedui.h"
 #include "requests/entrygrid.h"
 #include "requests/entrysave.h"
+#include "support/waiting.h"
+#include "requests/frmreceivableentry.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -195,7 +197,7 @@ TEST_F(EntryKit, TheWaitingNoticeShowsAtOnceAndRunsNothingUnderTheSave)
 {
     auto in = santosForm();
     in->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(in.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(in.get(), kLoadedMachineMs));
     in->txtReason->setFocus();
     const QString reason = in->txtReason->toPlainText();
     bool timerRan = false;
@@ -273,6 +275,57 @@ TEST_F(EntryKit, TheReasonPanelAsksForWhatIsMissingAsEachFormDoes)
     EXPECT_FALSE(out->fraMsg->isVisible());
     in->hide();
     out->hide();
+}
+
+// Exit asks whether to leave the request unsaved only where lines typed
+// would be lost, by the kit's one rule on every entry form: with no line the
+// form closes without a word; with a line typed it asks its own question,
+// No the default, and stays.
+TEST_F(EntryKit, ExitAsksOnlyWhereLinesTypedWouldBeLostOnEveryForm)
+{
+    givenTheClerkPostsReceivables();
+    struct Form {
+        const char* name;
+        std::function<std::unique_ptr<EntryForm>()> open;
+        std::function<void(EntryForm&)> typeLine;
+        const char* question;
+    };
+    const Form forms[] = {
+        {"in-patient", [this] { return std::unique_ptr<EntryForm>(santosForm()); },
+         [](EntryForm& f) { static_cast<frmInPatient&>(f).enterText(1, EntryGrid::kCodeColumn, "XR001"); },
+         "Request not saved. Exit anyway?"},
+        {"out-patient", [this] { return std::unique_ptr<EntryForm>(charge()); },
+         [](EntryForm& f) { static_cast<frmOutPatient&>(f).enterText(1, EntryGrid::kCodeColumn, "XR001"); },
+         "Request not saved. Exit anyway?"},
+        {"receivable",
+         [] {
+             auto f = std::make_unique<frmReceivableEntry>();
+             EXPECT_TRUE(ui::applyHandOver(f.get(), {{"txtHospNo.text", "H000001"},
+                                                     {"txtOPDNo.text", "260001"},
+                                                     {"txtAdmNo.text", "260001"},
+                                                     {"txtSname.text", "SANTOS"},
+                                                     {"Account", "P260001"}}));
+             f->show();
+             return std::unique_ptr<EntryForm>(std::move(f));
+         },
+         [](EntryForm& f) { static_cast<frmReceivableEntry&>(f).enterText(1, EntryGrid::kCodeColumn, "XR001"); },
+         "Data is not saved. Abandon current entry?"},
+    };
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.name);
+        const auto exits = [this](EntryForm& f) {
+            ui_->clear();
+            int closed = 0;
+            QObject::connect(&f, &QDialog::finished, [&] { ++closed; });
+            click(f.cmdClose); // No is the default answer
+            return std::pair{closed == 1, ui_->messages()};
+        };
+        auto empty = form.open();
+        EXPECT_EQ(exits(*empty), std::pair(true, QStringList()));
+        auto typed = form.open();
+        form.typeLine(*typed);
+        EXPECT_EQ(exits(*typed), std::pair(false, QStringList{QString::fromLatin1(form.question)}));
+    }
 }
 
 // The entry grid as both forms use it: what a test drives, by the controls' names.
