@@ -397,7 +397,7 @@ void PatientHeader::showAdmittedPatient(const AdmittedPatient& p)
         txtDoctorID->setText(QStringLiteral("0"));
         txtDoctor->clear();
     }
-    show(txtAccountName, p.AccountNum + u' ' + p.company);
+    show(txtAccountName, accountDisplay(p.AccountNum, p.company));
     txtFileNumber->setText(ModFunc::GetFileNumber(p.HospNum.trimmed()));
     fileNumberIsNew_ = false;
 }

@@ -31,6 +31,11 @@ Result updateReceivableOtherInfo(Database& d, const ProcArgs& a)
 
 // The accounts of the search, admissions and out-patient visits, in the
 // list's column order (see billedPatients); `%1` the table's alias.
+// A visit row ("a") that is no admission's: where the admission system also
+// wrote an admission's visit row, the account is listed once, as the
+// admission it is.
+const char* const kNoAdmission = "NOT EXISTS (SELECT 1 FROM PATIENT_DATA..tbPatient x WHERE x.IdNum = a.IdNum)";
+
 QString accountColumns(bool admission)
 {
     return QStringLiteral("SELECT m.HospNum, a.IdNum, m.LastName, m.FirstName, m.MiddleName, %1 AS RoomID, a.AdmDate,"
@@ -90,7 +95,7 @@ Result billedPatients(Database& d, const ProcArgs& a)
               accountColumns(true) + accounts.arg(QStringLiteral("adm"), QStringLiteral("PATIENT_DATA..tbPatient")) +
               joins + QStringLiteral(" UNION ALL ") + accountColumns(false) +
               accounts.arg(QStringLiteral("opd"), QStringLiteral("PATIENT_DATA..tbOutPatient")) + joins +
-              QStringLiteral(" ORDER BY 2 LIMIT ?");
+              QStringLiteral(" WHERE ") + QLatin1String(kNoAdmission) + QStringLiteral(" ORDER BY 2 LIMIT ?");
         params = args + QVariantList{page} + args + QVariantList{page, page};
     } else {
         // The first page of patients of the name who have an account, read in
@@ -107,11 +112,12 @@ Result billedPatients(Database& d, const ProcArgs& a)
         const auto accountsOf = [](bool admission) {
             return QStringLiteral("SELECT n.HospNum, a.IdNum, n.LastName, n.FirstName, %1 AS RoomID, a.AdmDate,"
                                   " %2 AS DcrDate, %3 AS BillingDate, a.AccountNum FROM n JOIN %4 a"
-                                  " ON a.HospNum = n.HospNum")
+                                  " ON a.HospNum = n.HospNum%5")
                 .arg(admission ? QStringLiteral("a.RoomID") : QStringLiteral("NULL"),
                      admission ? QStringLiteral("a.DcrDate") : QStringLiteral("NULL"),
                      admission ? QStringLiteral("a.BillingDate") : QStringLiteral("NULL"),
-                     admission ? QStringLiteral("PATIENT_DATA..tbPatient") : QStringLiteral("PATIENT_DATA..tbOutPatient"));
+                     admission ? QStringLiteral("PATIENT_DATA..tbPatient") : QStringLiteral("PATIENT_DATA..tbOutPatient"),
+                     admission ? QString() : QStringLiteral(" WHERE ") + QLatin1String(kNoAdmission));
         };
         sql = QStringLiteral("WITH n AS MATERIALIZED ") + names.sql + QStringLiteral(", k AS (") + accountsOf(true) +
               QStringLiteral(" UNION ALL ") + accountsOf(false) +

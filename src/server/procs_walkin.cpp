@@ -1,5 +1,6 @@
 #include "platform/base/age.h"
 #include "platform/base/text.h"
+#include "platform/base/townandprovince.h"
 #include "platform/db/database.h"
 #include "platform/db/prefix.h"
 #include "platform/db/procedures.h"
@@ -34,10 +35,17 @@ QVariant birthDateOf(const QVariant& value, const char* procedure)
     return at.date();
 }
 
-// What the master keeps as the whole address, for the lists that show it.
-const char* kAddressOf = "TRIM(COALESCE(?, '') || ' ' || COALESCE(?, '') || ' ' ||"
-                         " COALESCE((SELECT a.Town || ', ' || a.Province FROM PATIENT_DATA..tbAddress a"
-                         " WHERE a.ZipCode = ?), ''))";
+// What the master keeps as the whole address, for the lists that show it:
+// house and street, barangay, and the zip code's town and province as every
+// screen shows them.
+QString wholeAddress(Database& d, const QString& house, const QString& barangay, const QString& zipCode)
+{
+    const Result a = d.query(QStringLiteral("SELECT Town, Province FROM PATIENT_DATA..tbAddress WHERE ZipCode = ?"),
+                             {zipCode});
+    const QString town = a.empty() ? QString() : townAndProvince(a.first().text(QStringLiteral("Town")),
+                                                                  a.first().text(QStringLiteral("Province")));
+    return (house + u' ' + barangay + u' ' + town).trimmed();
+}
 
 // The patient master's row of a walk-in ("?" the walk-in's number), as the
 // walk-in master holds it.
@@ -74,11 +82,10 @@ Result addCashPatient(Database& d, const ProcArgs& a)
     const QVariant birth = birthDateOf(a.value(7), "RADIOLOGY..spRadio_AddCashPatient");
     d.exec(QStringLiteral("INSERT INTO PATIENT_DATA..tbCashPatient (IdNum, HospNum, LastName, FirstName, MiddleName,"
                           " HouseStreet, Barangay, ZipCode, BirthDate, CivilStatus, Age, Sex, Address, VisitDate)"
-                          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, %1, ?)")
-               .arg(QLatin1String(kAddressOf)),
+                          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
            {number, number, a.text(1), a.text(2), a.text(3), a.text(4), a.text(5), a.text(6).trimmed(), birth,
-            a.text(8).trimmed(), a.text(9).trimmed(), a.text(10).trimmed(), a.text(4), a.text(5), a.text(6).trimmed(),
-            d.serverNow()});
+            a.text(8).trimmed(), a.text(9).trimmed(), a.text(10).trimmed(),
+            wholeAddress(d, a.text(4), a.text(5), a.text(6).trimmed()), d.serverNow()});
     // The walk-in is the department's patient under that number: every list,
     // result and printout reads a patient's name from the patient master.
     d.exec(
@@ -112,16 +119,45 @@ Result listWalkIn(Database& d, const ProcArgs& a)
                    n.params + QVariantList{page});
 }
 
+// The rows with their Town and Province columns made one column `name` in
+// Town's place, as every screen shows an address (townAndProvince).
+Result townAndProvinceAs(const Result& r, const QString& name)
+{
+    QStringList columns = r.columnNames();
+    const auto column = [&columns](const QString& name) {
+        for (int i = 0; i < columns.size(); ++i)
+            if (columns[i].compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        throw db::DbError(QStringLiteral("The address rows have no %1 column").arg(name));
+    };
+    const int town = column(QStringLiteral("Town")), province = column(QStringLiteral("Province"));
+    std::vector<QVariantList> rows;
+    for (const db::Row& row : r) {
+        QVariantList values;
+        for (int i = 0; i < row.size(); ++i)
+            if (i == town)
+                values << townAndProvince(row.at(town).toString(), row.at(province).toString());
+            else if (i != province)
+                values << row.at(i);
+        rows.push_back(values);
+    }
+    columns[town] = name;
+    columns.removeAt(province);
+    return Result::make(columns, rows);
+}
+
 // Hospital number: the walk-in's details; no row for an unknown number.
 Result loadWalkIn(Database& d, const ProcArgs& a)
 {
-    return d.query(QStringLiteral("SELECT c.HospNum, c.LastName, c.FirstName, c.MiddleName, c.BirthDate, c.Age, c.Sex,"
-                                  " c.CivilStatus AS CivilStatusId, COALESCE(c.HouseStreet, c.Address) AS Address1,"
-                                  " c.Barangay AS Address2, a.Town || ', ' || a.Province AS Address3, c.ZipCode"
-                                  " FROM PATIENT_DATA..tbCashPatient c"
-                                  " LEFT JOIN PATIENT_DATA..tbAddress a ON a.ZipCode = c.ZipCode"
-                                  " WHERE c.HospNum = ? LIMIT 1"),
-                   {a.text(0).trimmed()});
+    return townAndProvinceAs(
+        d.query(QStringLiteral("SELECT c.HospNum, c.LastName, c.FirstName, c.MiddleName, c.BirthDate, c.Age, c.Sex,"
+                               " c.CivilStatus AS CivilStatusId, COALESCE(c.HouseStreet, c.Address) AS Address1,"
+                               " c.Barangay AS Address2, a.Town, a.Province, c.ZipCode"
+                               " FROM PATIENT_DATA..tbCashPatient c"
+                               " LEFT JOIN PATIENT_DATA..tbAddress a ON a.ZipCode = c.ZipCode"
+                               " WHERE c.HospNum = ? LIMIT 1"),
+                {a.text(0).trimmed()}),
+        QStringLiteral("Address3"));
 }
 
 // Hospital number, last, first and middle name, birth date ("mm/dd/yyyy" or
@@ -138,10 +174,10 @@ Result updateWalkIn(Database& d, const ProcArgs& a)
     const int changed = d.exec(
         QStringLiteral("UPDATE PATIENT_DATA..tbCashPatient SET LastName = ?, FirstName = ?, MiddleName = ?,"
                        " BirthDate = ?, Age = ?, Sex = ?, CivilStatus = ?, HouseStreet = ?, Barangay = ?, ZipCode = ?,"
-                       " Address = %1 WHERE HospNum = ?")
-            .arg(QLatin1String(kAddressOf)),
+                       " Address = ? WHERE HospNum = ?"),
         {a.text(1), a.text(2), a.text(3), birth, a.text(5).trimmed(), a.text(6).trimmed(), a.text(7).trimmed(),
-         a.text(8), a.text(9), a.text(10).trimmed(), a.text(8), a.text(9), a.text(10).trimmed(), number});
+         a.text(8), a.text(9), a.text(10).trimmed(), wholeAddress(d, a.text(8), a.text(9), a.text(10).trimmed()),
+         number});
     if (changed == 0)
         throw db::DbError(
             QStringLiteral("PATIENT_DATA..spGlobal_UpdateWalkIn: there is no walk-in patient %1").arg(number));
@@ -177,10 +213,12 @@ Result searchAddress(Database& d, const ProcArgs& a)
         return d.query(QStringLiteral("SELECT COUNT(*) AS RecCount FROM PATIENT_DATA..tbAddress WHERE ") + where,
                        params);
     if (mode == u"0")
-        return d.query(QStringLiteral("SELECT Town || ', ' || COALESCE(Province, '') AS Address, ZipCode AS Code"
-                                      " FROM PATIENT_DATA..tbAddress WHERE %1 ORDER BY Town, ZipCode LIMIT ?")
-                           .arg(where),
-                       params + QVariantList{a.rowsWanted()});
+        return townAndProvinceAs(d.query(QStringLiteral("SELECT Town, Province, ZipCode AS Code"
+                                                        " FROM PATIENT_DATA..tbAddress WHERE %1 ORDER BY Town, ZipCode"
+                                                        " LIMIT ?")
+                                             .arg(where),
+                                         params + QVariantList{a.rowsWanted()}),
+                                 QStringLiteral("Address"));
     throw db::DbError(QStringLiteral("Unknown search mode of the address search"));
 }
 

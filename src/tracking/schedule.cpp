@@ -126,7 +126,7 @@ bool wardReasonMissing(db::Database& d, const ScheduleRow& row, const Session& s
 
 ward::PatientLookups lookUpSchedulePatient(const ScheduleRow& row)
 {
-    return ward::lookUpVisit(row.cell(SchedColIdNum), row.isInPatient());
+    return ward::lookUpVisit(row.cell(SchedColIdNum), row.cell(SchedColHospNum), row.isInPatient());
 }
 
 ward::HandOver scheduleHandOver(const ScheduleRow& row, const Session& s, const ward::PatientLookups& found)
@@ -150,6 +150,7 @@ ward::HandOver scheduleHandOver(const ScheduleRow& row, const Session& s, const 
     f.insert(box("txtBarangay"), row.cell(SchedColBarangay));
     f.insert(box("txtTown"), row.cell(SchedColTown));
     f.insert(box("txtPhilhealth"), found.philHealth);
+    f.insert(box("txtFileNumber"), found.fileNumber);
     const bool male = row.cell(SchedColSex) == QLatin1String("M");
     const QString gender = male ? QStringLiteral("Male") : QStringLiteral("Female");
     f.insert(male ? QStringLiteral("optSex_0.checked") : QStringLiteral("optSex_1.checked"), true);
@@ -164,7 +165,7 @@ ward::HandOver scheduleHandOver(const ScheduleRow& row, const Session& s, const 
         f.insert(box("txtRoomNo"), row.cell(SchedColRoom));
         f.insert(box("txtAdmDate"), row.cell(SchedColAdmDate).left(10));
         f.insert(box("lblItemID"), row.cell(SchedColExamId));
-        f.insert(box("txtAccountName"), found.accountCompany);
+        f.insert(box("txtAccountName"), found.accountDisplay);
         // A code the table does not know ticks nothing.
         if (const auto index = civilStatusIndex(civil)) {
             f.insert(QStringLiteral("optCivil_%1.checked").arg(*index), true);

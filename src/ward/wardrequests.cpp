@@ -1,6 +1,7 @@
 #include "ward/wardrequests.h"
 #include "common/civilstatus.h"
 #include "common/clsfunction.h"
+#include "common/modfunc.h"
 #include "common/patienttexts.h"
 #include "common/session.h"
 #include "lookups/storedprocs.h"
@@ -53,13 +54,14 @@ void fillSexAndCivil(const QueueRow& row, QVariantMap& fill, bool emptyIsSingle)
 
 PatientLookups lookUpPatient(const QueueRow& row)
 {
-    return lookUpVisit(row.cell(ColIdNum), row.isInPatient());
+    return lookUpVisit(row.cell(ColIdNum), row.cell(ColHospNum), row.isInPatient());
 }
 
-PatientLookups lookUpVisit(const QString& visitNumber, bool inPatient)
+PatientLookups lookUpVisit(const QString& visitNumber, const QString& hospNum, bool inPatient)
 {
     PatientLookups found;
     const QString visit = visitNumber.trimmed();
+    found.fileNumber = ModFunc::GetFileNumber(hospNum.trimmed());
     if (inPatient) {
         // A look-up of its own: the shared holder's last class is not this
         // admission's.
@@ -106,6 +108,7 @@ HandOver handOverOf(const QueueRow& row, const Session& s, const PatientLookups&
     f.insert(box("txtBarangay"), row.cell(ColBarangay));
     f.insert(box("txtTown"), townAndProvince(row.cell(ColTown), row.cell(ColProvince)));
     f.insert(box("txtAccountName"), found.accountDisplay);
+    f.insert(box("txtFileNumber"), found.fileNumber);
     f.insert(box("txtPhilhealth"), found.philHealth);
     h.last.insert(QStringLiteral("NursingRemarks"), row.cell(ColRemarks));
 

@@ -31,12 +31,14 @@ struct HandOver {
 struct PatientLookups {
     QString roomClass; // the admission's rate letter (in-patients); empty where it has none
     QString accountDisplay, accountNum, accountCompany, philHealth;
+    QString fileNumber; // the patient's file number in the section, as the typed road shows it
 };
 // On the user's connection, through the shared look-ups.
 PatientLookups lookUpPatient(const QueueRow& row);
-// The same for a visit: an admission's (in-patient, with its rate letter,
-// the one every form prices it by) or an out-patient visit's.
-PatientLookups lookUpVisit(const QString& visit, bool inPatient);
+// The same for a visit of the patient of `hospNum`: an admission's
+// (in-patient, with its rate letter, the one every form prices it by) or an
+// out-patient visit's.
+PatientLookups lookUpVisit(const QString& visit, const QString& hospNum, bool inPatient);
 
 HandOver handOverOf(const QueueRow& row, const Session& s, const PatientLookups& found);
 

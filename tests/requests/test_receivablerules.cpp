@@ -76,6 +76,26 @@ TEST_F(ReceivableRules, TheBilledPatientSearchFindsAccountsByNameOrNumber)
     EXPECT_EQ(billed.at(18).toString(), "P");
 }
 
+// Where the admission system also wrote an admission's visit row, the
+// search lists the account once, as the admission (its room and dates),
+// found by name or by number.
+TEST_F(ReceivableRules, AnAdmissionWithItsVisitRowAlsoWrittenIsListedOnce)
+{
+    db().exec("INSERT INTO PATIENT_DATA..tbOutPatient (IdNum, HospNum, AdmDate) VALUES ('260001', 'H000001', ?)",
+              {QDateTime(QDate(2026, 2, 1), QTime(9, 0))});
+    for (const char* typed : {"SANTOS", "260001", "2600"}) {
+        SCOPED_TRACE(typed);
+        const db::Result r = user().call("RADIOLOGY..spGlobal_BilledPatients", {QString::fromLatin1(typed)});
+        int listed = 0;
+        for (const db::Row& row : r)
+            if (row.text("IdNum") == "260001") {
+                ++listed;
+                EXPECT_FALSE(row.isNull("RoomID")) << "listed as the visit, not the admission";
+            }
+        EXPECT_EQ(listed, 1);
+    }
+}
+
 // Which accounts take late charges, as the demo keeps them; an unknown flag
 // refuses like false.
 TEST_F(ReceivableRules, OnlyAnAccountThatTakesLateChargesIsOpened)

@@ -634,6 +634,42 @@ TEST_F(WalkInUpdate, ASurnameWithAnApostropheIsFoundCorrectedAndStoredAsTyped)
         << actionLog().toStdString();
 }
 
+// A town the address list keeps without its province reads alike on every
+// road: in Walk-in Master File's "Town / Province" box as the patient loads,
+// in the "..." list, in the box once picked, and in the whole address a
+// correction stores.
+TEST_F(WalkInUpdate, ATownWithoutItsProvinceReadsAlikeLoadedListedPickedAndStored)
+{
+    db().exec("UPDATE PATIENT_DATA..tbAddress SET Province = NULL WHERE ZipCode = '1600'");
+    frmWalkInUpdate f;
+    f.show();
+    search(f, 0, "o'b");
+    click(child<QPushButton>(&f, "cmdEdit"));
+    auto* box = child<QLineEdit>(&f, "txtAddress3");
+    const QString loaded = box->text();
+    QString listed;
+    ui_->onModal("frmSearch", [&listed](QWidget* list) {
+        auto* grid = list->findChild<QAbstractItemView*>();
+        for (int r = 0; grid && grid->model() && r < grid->model()->rowCount(); ++r)
+            if (grid->model()->index(r, 1).data().toString() == "1600") {
+                listed = grid->model()->index(r, 0).data().toString();
+                grid->setCurrentIndex(grid->model()->index(r, 0));
+            }
+        click(child<QPushButton>(list, "cmdSelect"));
+        return static_cast<QDialog*>(list)->result();
+    });
+    box->clear();
+    click(child<QPushButton>(&f, "cmdZipCode"));
+    const QString picked = box->text();
+    EXPECT_FALSE(loaded.isEmpty());
+    EXPECT_EQ(listed, loaded);
+    EXPECT_EQ(picked, loaded);
+    click(child<QPushButton>(&f, "cmdSave"));
+    const QString stored =
+        db().query("SELECT Address FROM PATIENT_DATA..tbCashPatient WHERE HospNum = 'W260001'").first().text("Address");
+    EXPECT_TRUE(stored.endsWith(" " + loaded)) << stored.toStdString();
+}
+
 TEST_F(WalkInUpdate, NothingIsWrittenWithoutAHospitalNumber)
 {
     WalkInPatient p;

@@ -260,39 +260,54 @@ TEST_F(WardProcessing, AnOutPatientsRequestIsHandedOverSavedAndLeavesTheQueue)
     EXPECT_EQ(rowOf(*f, "XR260103"), -1);
 }
 
-// The ward road fills in-patient entry's town as the typed road does:
-// "TOWN, PROVINCE" without the blanks a column pads a part with, and nothing
-// (never ",") for a patient without an address; and an account without a
-// company as its number alone, never "A260002 -".
+// The ward road fills in-patient entry's town, account and file number as
+// the typed road shows them for the same patient: the town with or without
+// its province, or no address; the account with its company ("A260002 -
+// MEDICARD PHILIPPINES") or its number alone; the patient's file number.
 TEST_F(WardProcessing, TheTownAndTheAccountShowAsTheTypedRoadShowsThem)
 {
-    db().exec("DELETE FROM BUILD_FILE..tbCoCompany WHERE AccountNum = 'A260002'");
-    const auto text = [](QWidget* form, const char* box) { return form->findChild<QLineEdit*>(box)->text(); };
-    for (const char* shown : {"PASIG, METRO MANILA", ""}) {
-        SCOPED_TRACE(shown);
-        if (*shown)
-            db().exec("UPDATE PATIENT_DATA..tbMaster SET Town = 'PASIG  ', Province = ' METRO MANILA'"
-                      " WHERE HospNum = 'H000005'");
-        else
-            db().exec("UPDATE PATIENT_DATA..tbMaster SET Town = NULL, Province = NULL WHERE HospNum = 'H000005'");
+    const char* const boxes[] = {"txtTown", "txtAccountName", "txtFileNumber"};
+    const auto shown = [&](QWidget* form) {
+        QStringList texts;
+        for (const char* box : boxes)
+            texts << form->findChild<QLineEdit*>(box)->text();
+        return texts;
+    };
+    struct Case {
+        const char* name;
+        QVariant town, province;
+        bool company;
+    };
+    const Case cases[] = {
+        {"a town and its province, an account with its company", "PASIG  ", " METRO MANILA", true},
+        {"a town without a province", "MARIKINA", QVariant(), true},
+        {"no address, an account without its company", QVariant(), QVariant(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec("UPDATE PATIENT_DATA..tbMaster SET Town = ?, Province = ? WHERE HospNum = 'H000005'",
+                  {c.town, c.province});
+        if (!c.company)
+            db().exec("DELETE FROM BUILD_FILE..tbCoCompany WHERE AccountNum = 'A260002'");
         QStringList ward;
         auto f = queue();
         f->chooseRow(rowOf(*f, "XR260102"));
         ui_->onModal("frmInPatient", [&](QWidget* w) {
-            ward << text(w, "txtTown") << text(w, "txtAccountName");
+            ward = shown(w);
             return int(QDialog::Rejected);
         });
         f->cmdProcess_Click();
-        ASSERT_EQ(ward.size(), 2);
-        EXPECT_EQ(ward[0], shown);
-        EXPECT_EQ(ward[1], "A260002");
 
         frmInPatient typed;
         typed.ensureLoaded();
         typed.txtSname->setText("navarro");
         typed.txtSname_Validate();
         ASSERT_EQ(typed.txtAdmNo->text(), "260002");
-        EXPECT_EQ(text(&typed, "txtTown"), shown);
+        const QStringList typedRoad = shown(&typed);
+        EXPECT_EQ(ward, typedRoad);
+        // Both roads show the account and the file number NAVARRO has.
+        EXPECT_TRUE(typedRoad[1].startsWith("A260002")) << typedRoad[1].toStdString();
+        EXPECT_FALSE(typedRoad[2].isEmpty());
     }
 }
 
