@@ -102,7 +102,9 @@ std::vector<PaidItem> paidItems(db::Database& d, const QString& assessmentNumber
         out.push_back({r.text(QStringLiteral("Code")), r.text(QStringLiteral("Description")),
                        pricing::amountText(amount / pricing::Decimal::fromInt(std::max<qint64>(1, quantity))),
                        QString::number(quantity), pricing::amountText(amount), r.text(QStringLiteral("ORNumber")),
-                       r.text(QStringLiteral("RevenueID")).trimmed()});
+                       r.text(QStringLiteral("RevenueID")).trimmed(), r.text(QStringLiteral("DoctorID")).trimmed(),
+                       r.text(QStringLiteral("DoctorName")).trimmed(), r.text(QStringLiteral("Reason")).trimmed(),
+                       r.text(QStringLiteral("Surgical")).trimmed()});
     }
     return out;
 }

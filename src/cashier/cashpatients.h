@@ -50,6 +50,9 @@ db::Result walkInsNamed(db::Database& d, const QString& typedName);
 struct PaidItem {
     QString code, description, price, quantity, amount, orNumber;
     QString revenueId; // the item's own department: the section's for an exam
+    // The assessment's requesting doctor and clinical reason, which every
+    // line of it keeps.
+    QString doctorId, doctorName, reason, surgical;
 };
 // The assessment's paid lines of the section (its own number, "1" to "7")
 // still waiting to be entered, in the order assessed. The price is the

@@ -288,6 +288,19 @@ void openCashRequest(QWidget* owner, const CashPatient& patient, CashPatientKind
             paid.push_back({i.revenueId.isEmpty() ? s.gSectionRevenueId : i.revenueId, i.code, i.description,
                             i.quantity, i.amount});
         entry->enterPaidItems(paid);
+        // The request is the assessment's: its requesting doctor and reason
+        // come with it, never typed again.
+        if (!items.empty()) {
+            const cashier::PaidItem& assessed = items.front();
+            if (!assessed.doctorId.isEmpty() || !assessed.doctorName.isEmpty()) {
+                entry->txtDoctorID->setText(assessed.doctorId);
+                entry->txtDoctor->setText(assessed.doctorName);
+            }
+            if (!assessed.reason.isEmpty())
+                entry->txtReason->setText(assessed.reason);
+            if (!assessed.surgical.isEmpty())
+                entry->txtSurgical->setText(assessed.surgical);
+        }
         if (h.setFlags) {
             entry->setProperty("NursingRequest", false);
             entry->setProperty("CashRequest", h.cashRequest);

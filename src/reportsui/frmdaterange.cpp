@@ -17,7 +17,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
+#include <utility>
 #include <QVBoxLayout>
 
 namespace talvir::reportsui {
@@ -87,9 +89,18 @@ frmDateRange::frmDateRange(QWidget* parent) : QDialog(parent)
     dtStartDate->setDate(first);
     DTEndDate->setDate(last);
 
-    // A picked date goes into its box; a typed date leaves the picker.
+    // A picked date goes into its box, and a date typed moves its picker:
+    // the two never show different dates.
     connect(dtStartDate, &QDateEdit::userDateChanged, this, [this](const QDate& d) { mskRange1->setText(mdy(d)); });
     connect(DTEndDate, &QDateEdit::userDateChanged, this, [this](const QDate& d) { mskRange2->setText(mdy(d)); });
+    for (auto [box, picker] : {std::pair{mskRange1, dtStartDate}, std::pair{mskRange2, DTEndDate}})
+        connect(box, &QLineEdit::textChanged, this, [picker](const QString& typed) {
+            const QDateTime at = text::parseDate(typed);
+            if (text::IsDate(typed) && at.isValid() && at.date() != picker->date()) {
+                const QSignalBlocker quiet(picker);
+                picker->setDate(at.date());
+            }
+        });
     mskRange1->installEventFilter(this);
     mskRange2->installEventFilter(this);
     connect(cmdOk, &QPushButton::clicked, this, &frmDateRange::cmdOk_Click);

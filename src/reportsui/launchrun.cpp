@@ -82,6 +82,16 @@ int fillByName(const QList<std::pair<QString, QVariant>>& fields, bool upperCase
     return set;
 }
 
+namespace {
+
+bool isLogbook(const QString& code)
+{
+    return code.compare(QLatin1String("LOGBOOK"), Qt::CaseInsensitive) == 0 ||
+           code.compare(QLatin1String("RADLOGBOOK"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 void runPlan(const ReportPlan& plan, const QString& folder, const LaunchValues& v, const DispatchMemory& memory,
              const std::function<QVariant()>& prepareWaste, const std::function<void()>& closeLauncher)
 {
@@ -126,6 +136,11 @@ void runPlan(const ReportPlan& plan, const QString& folder, const LaunchValues& 
     }
     if (!ModFunc::OpenReport(path, plan.database, values))
         return;
+    // A logbook is read through for the range asked, not run again for the
+    // next: the clerk is left with the logbook, not with the launcher behind
+    // it, as the audit reports leave him.
+    if (isLogbook(plan.code) && closeLauncher)
+        closeLauncher();
     if (plan.special == Special::SubReports) {
         // Both subreports read the summary's section and range.
         for (const char* name : {"Report_TurnAroundTime_Late.rpt", "Report_TurnAroundTime_OnTime.rpt"})

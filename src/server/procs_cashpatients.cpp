@@ -73,7 +73,8 @@ Result cashPatient(Database& d, const ProcArgs& a)
 Result listOutExams(Database& d, const ProcArgs& a)
 {
     return d.query(QStringLiteral("SELECT a.ItemID AS Code, a.Description, a.Quantity, a.Amount, a.ORNumber,"
-                                  " a.RevenueID FROM BILLING..tbCashAssessment a"
+                                  " a.RevenueID, a.DoctorID, a.DoctorName, a.Reason, a.Surgical"
+                                  " FROM BILLING..tbCashAssessment a"
                                   " WHERE a.refnum = ? AND a.SectionRevenueID = ? AND") +
                        kWaiting + QStringLiteral(" ORDER BY a.TransNum"),
                    {a.text(0).trimmed(), revenueOfNumber(d, a.text(1))});

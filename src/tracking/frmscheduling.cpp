@@ -625,10 +625,18 @@ void frmScheduling::cmdProcess_Click()
         return;
     }
     s.gNurseRequestRevenueId = h.nurseRevenueId;
-    // The scheduling screen closes before request entry shows.
+    // The scheduling screen closes before request entry shows, once the
+    // entry is ready: a schedule the entry refuses (an exam without a rate
+    // for the room's class) leaves the clerk on the schedules, told why.
     QWidget* owner = parentWidget();
+    const auto entry =
+        ward::prepareEntryWith(owner, h, QStringLiteral("The schedule could not be opened for processing."));
+    if (!entry) {
+        s.gNurseRequestRevenueId.clear();
+        return;
+    }
     accept();
-    ward::openEntryWith(owner, h, QStringLiteral("The schedule could not be opened for processing."));
+    ui::ui().showModal(entry.get());
     s.gNurseRequestRevenueId.clear();
 }
 

@@ -427,7 +427,8 @@ bool ward::entryRefused(const HandOver& h)
     return true;
 }
 
-int ward::openEntryWith(QWidget* owner, const HandOver& h, const QString& failure)
+std::unique_ptr<requests::EntryForm> ward::prepareEntryWith(QWidget* owner, const HandOver& h,
+                                                            const QString& failure)
 {
     std::unique_ptr<requests::EntryForm> form;
     frmInPatient* inPatient = nullptr;
@@ -450,13 +451,19 @@ int ward::openEntryWith(QWidget* owner, const HandOver& h, const QString& failur
         if (inPatient)
             if (const auto refusal = inPatient->unpricedWaitingLine()) {
                 ui::MsgBox(*refusal, ui::Buttons::OK, ui::Icon::Warning);
-                return QDialog::Rejected;
+                return nullptr;
             }
     } catch (const std::exception& e) {
         ui::ui().showError(failure, e);
-        return QDialog::Rejected;
+        return nullptr;
     }
-    return ui::ui().showModal(form.get());
+    return form;
+}
+
+int ward::openEntryWith(QWidget* owner, const HandOver& h, const QString& failure)
+{
+    const auto form = prepareEntryWith(owner, h, failure);
+    return form ? ui::ui().showModal(form.get()) : int(QDialog::Rejected);
 }
 
 // --- Revoke and credit memo ---------------------------------------------------

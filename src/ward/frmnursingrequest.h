@@ -1,6 +1,8 @@
 #pragma once
+#include "requests/entryform.h"
 #include "ward/wardqueue.h"
 #include <QDialog>
+#include <memory>
 
 class QCheckBox;
 class QGroupBox;
@@ -16,9 +18,13 @@ class SectionGrid;
 
 namespace ward {
 struct HandOver;
-// Opens request entry with a hand-over (the request set, the form loaded,
-// the boxes filled, locked, shown modally) and answers the entry form's
-// dialog result; a failure before the showing is shown with `failure`.
+// Makes request entry ready with a hand-over (the request set, the form
+// loaded, the boxes filled, locked): null where it refused the request (an
+// exam the room's class has no rate for, said) or could not load (said with
+// `failure`), so that the caller stays where the clerk was.
+std::unique_ptr<requests::EntryForm> prepareEntryWith(QWidget* owner, const HandOver& h, const QString& failure);
+// The same, shown modally: the entry form's dialog result (Rejected where
+// it was not shown).
 int openEntryWith(QWidget* owner, const HandOver& h, const QString& failure);
 // Asks the account's judge before request entry opens priced on the
 // hand-over's visit in the current section: an admission whose account is

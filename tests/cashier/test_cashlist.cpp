@@ -386,10 +386,14 @@ TEST_F(CashList, PaidItemsKeepTheirKindAndTheAmountPaid)
 }
 
 // The paid-items list's Process enters the receipt's assessment: the walk-in
-// found by the name, Display, and the cash request holds what was paid.
+// found by the name, Display, and the cash request holds what was paid, with
+// the assessment's requesting doctor and reason.
 TEST_F(CashList, PaidCashAssessmentsProcessOpensTheCashRequestOfTheReceipt)
 {
     givenLine("XR96", "XR", "XR", "XR001", "O'BRIEN, LUCIA REYES", "OR960001");
+    // The assessment's requesting doctor and reason, typed on the assessment.
+    db().exec("UPDATE BILLING..tbCashAssessment SET DoctorID = 'DR005', DoctorName = 'REYES, MARIA',"
+              " Reason = 'Fall from a ladder', Surgical = 'NONE' WHERE refnum = 'XR96'");
     db().exec("INSERT INTO RADIOLOGY..tbRadioCashCommunication (ORNum, HospNum, IdNum, RevenueID, ItemID, Quantity,"
               " Amount, PaidDate) VALUES ('OR960001', 'W260001', 'W260001', 'XR', 'XR001', 1, 350, ?)",
               {db().serverNow()});
@@ -403,7 +407,8 @@ TEST_F(CashList, PaidCashAssessmentsProcessOpensTheCashRequestOfTheReceipt)
     });
     ui_->onModal("frmOutPatient", [&](QWidget* w) {
         auto* f = static_cast<frmOutPatient*>(w);
-        entered << f->cell(1, 2) << f->cell(1, 6) << f->txtORNo->text() << f->txtSname->text();
+        entered << f->cell(1, 2) << f->cell(1, 6) << f->txtORNo->text() << f->txtSname->text()
+                << f->txtDoctorID->text() << f->txtDoctor->text() << f->txtReason->text() << f->txtSurgical->text();
         // Entered and saved: the paid item is charged.
         db().exec("UPDATE RADIOLOGY..tbRadioCashCommunication SET ChargedDate = ? WHERE ORNum = 'OR960001'",
                   {db().serverNow()});
@@ -418,7 +423,8 @@ TEST_F(CashList, PaidCashAssessmentsProcessOpensTheCashRequestOfTheReceipt)
     EXPECT_EQ(grid->item(0, 1)->text(), "O'BRIEN, LUCIA");
     click(child<QPushButton>(&list, "cmdProcess"));
     EXPECT_EQ(searched, "O'BRIEN/XR96");
-    EXPECT_EQ(entered, (QStringList{"XR001", "350.00", "OR960001", "O'BRIEN"}));
+    EXPECT_EQ(entered, (QStringList{"XR001", "350.00", "OR960001", "O'BRIEN", "DR005", "REYES, MARIA",
+                                    "Fall from a ladder", "NONE"}));
     EXPECT_TRUE(ui_->errors().empty()) << ui_->messages().join("|").toStdString();
     EXPECT_EQ(grid->rowCount(), 0) << "the item entered leaves the list at once";
 }

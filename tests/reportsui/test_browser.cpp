@@ -159,6 +159,38 @@ TEST_F(Browser, TheLauncherOpensOnTheCurrentMonth)
     EXPECT_EQ(child<QLineEdit>(&form, "mskRange2")->text(), "12/09/2026");
 }
 
+// A date typed into a box moves its picker, so the two never disagree; the
+// logbook's OK leaves the launcher before the logbook shows, over the
+// dates typed.
+TEST_F(Browser, ATypedDateMovesItsPickerAndTheLogbookLeavesTheLauncher)
+{
+    frmDateRange form;
+    form.ReportCode = "LOGBOOK";
+    form.RevID = "XR";
+    form.PatientType = "I";
+    form.show();
+    auto* start = child<QLineEdit>(&form, "mskRange1");
+    auto* end = child<QLineEdit>(&form, "mskRange2");
+    typeInto(start, "12/05/2026");
+    typeInto(end, "12/20/2026");
+    EXPECT_EQ(child<QDateEdit>(&form, "dtStartDate")->date(), QDate(2026, 12, 5));
+    EXPECT_EQ(child<QDateEdit>(&form, "DTEndDate")->date(), QDate(2026, 12, 20));
+    // Something that is no date leaves the picker as it was.
+    typeInto(end, "12/45/2026");
+    EXPECT_EQ(child<QDateEdit>(&form, "DTEndDate")->date(), QDate(2026, 12, 20));
+    typeInto(end, "12/20/2026");
+
+    bool launcherUp = true;
+    ui_->onModal("frmReport", [&](QWidget*) {
+        launcherUp = form.isVisible();
+        return 0;
+    });
+    click(child<QPushButton>(&form, "cmdOk"));
+    EXPECT_EQ(ui_->modalCount("frmReport"), 1) << ui_->messages().join(" | ").toStdString();
+    EXPECT_FALSE(launcherUp) << "the launcher stayed open behind the logbook";
+    EXPECT_FALSE(form.isVisible());
+}
+
 TEST_F(Browser, TheLauncherRefusesABackwardRangeAndUnknownCodes)
 {
     frmDateRange form;

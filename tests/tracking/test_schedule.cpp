@@ -323,6 +323,34 @@ TEST_F(Scheduling, ProcessHandsAnAdmittedPatientsScheduleToInPatientEntry)
     EXPECT_TRUE(scheduleValue("Status", "H000163", "XR004").isNull()) << "unsaved: the schedule still waits";
 }
 
+// A schedule whose exam the room's class has no rate for is refused as a
+// ward's request is: the clerk is told why, and is still on the scheduling
+// screen, the schedule still waiting, to cancel it or come back once the
+// exam has a rate.
+TEST_F(Scheduling, AScheduleRefusedForAnExamWithoutARateKeepsTheScreenOpen)
+{
+    db().exec("INSERT INTO BUILD_FILE..tbCoroom (RoomID, RoomClassID, StationID, Description)"
+              " VALUES ('HMO-1', 'H', '3W', 'AN HMO SUITE')");
+    db().exec("UPDATE PATIENT_DATA..tbPatient SET RoomID = 'HMO-1' WHERE IdNum = '264001'");
+    auto f = screen();
+    f->show();
+    f->chooseRow(rowOf(*f, "264001", "XR004"));
+    bool opened = false;
+    ui_->onModal("frmInPatient", [&](QWidget*) {
+        opened = true;
+        return int(QDialog::Rejected);
+    });
+    ui_->clear();
+    f->cmdProcess_Click();
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(ui_->messages().size(), 1);
+    EXPECT_TRUE(ui_->messages()[0].startsWith("Cannot process Zero Amount.")) << ui_->messages()[0].toStdString();
+    EXPECT_TRUE(f->isVisible()) << "the scheduling screen closed";
+    EXPECT_NE(f->result(), QDialog::Accepted);
+    EXPECT_TRUE(scheduleValue("Status", "H000163", "XR004").isNull());
+    EXPECT_TRUE(session().gNurseRequestRevenueId.isEmpty());
+}
+
 // Each rule of an admission's account, as billing or credit and collections
 // leave it, refuses the schedule's Process before in-patient entry shows
 // priced, and refuses the Save when it comes while the form is open: nothing
