@@ -200,6 +200,8 @@ TEST_F(Assessment, TheClerksSectionIsNumberedFirst)
     ASSERT_EQ(out.slips.size(), size_t(2));
     EXPECT_EQ(out.slips[0].slip, "XR100");
     EXPECT_EQ(out.slips[1].slip, "US101");
+    // The saved message names every number drawn, in that order.
+    EXPECT_EQ(savedNumbers(out), "XR100, US101");
     EXPECT_EQ(lines("refnum = 'XR100' AND ItemID = 'XR001'"), 1);
     EXPECT_EQ(lines("refnum = 'US101' AND ItemID = 'US001'"), 1);
 }

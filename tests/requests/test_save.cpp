@@ -248,6 +248,8 @@ TEST_F(InPatientSave, AllSectionsModeOneSlipPerSection)
     EXPECT_EQ(completionMessage(out, true),
               "Saving completed...ChargeSlip No. : \n(XR) " + xrSlip + "\n(CT) " + ctSlip + "\n");
     EXPECT_EQ(out.lastSlip, xrSlip);
+    // Receivable and assessment saves name every slip so.
+    EXPECT_EQ(savedNumbers(out), xrSlip + ", " + ctSlip);
     // Both X-ray exams share the X-ray slip; a fee takes the slip of the
     // section reached last (the current one before any exam).
     EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbXRRequest WHERE RefNum = ?", {xrSlip}), 2);

@@ -1739,7 +1739,8 @@ TEST_F(Shell, WithApproversOnTheClerksSlipNumberIsFoundAtTheNextCharge)
 
 // A visit registered with its doctor opens out-patient entry with that
 // doctor as the requesting one, not "0" (which Save would then refuse until a
-// name were typed); a visit without one still opens with "0".
+// name were typed); a visit without one, or whose doctor is "0", still opens
+// with "0" where the section takes outside doctors, else with the box empty.
 TEST_F(Shell, ChargeShowsTheDoctorTheVisitNames)
 {
     ASSERT_TRUE(start("xray"));
@@ -1770,6 +1771,15 @@ TEST_F(Shell, ChargeShowsTheDoctorTheVisitNames)
     EXPECT_EQ(chargeVisit("O260001"), std::pair(QString("DR005"), name));
     db().exec("UPDATE PATIENT_DATA..tbOutPatient SET DoctorID = NULL WHERE IdNum = 'O260001'");
     EXPECT_EQ(chargeVisit("O260001"), std::pair(QString("0"), QString()));
+    // A visit whose doctor is "0" names none, though the doctors' master
+    // keeps a row "0": it opens as a visit without one, the box empty where
+    // the section takes no outside doctor.
+    db().exec("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, LastName, FirstName, MiddleName, Active)"
+              " VALUES ('0', 'OUTSIDE', 'DOCTOR', '', '1')");
+    db().exec("UPDATE PATIENT_DATA..tbOutPatient SET DoctorID = '0' WHERE IdNum = 'O260001'");
+    EXPECT_EQ(chargeVisit("O260001"), std::pair(QString("0"), QString()));
+    session().gOutsideDoctors = false;
+    EXPECT_EQ(chargeVisit("O260001"), std::pair(QString(), QString()));
 }
 
 TEST_F(Shell, ChargeWithoutASlipNumberAsksForOneAndARefusalOpensNothing)
