@@ -346,6 +346,9 @@ TEST_F(TypedAhead, KeysTypedOnPastAnEmptySurgicalHistoryGoIntoTheGrid)
         // What is missing is said, and OK takes the clerk to the history box.
         EXPECT_TRUE(f->fraMsg->isVisible());
         EXPECT_EQ(f->lblWarningMsg->text(), QLatin1String(kSurgicalMessage));
+        // A picture of the notice beside the line typed, for a person to look at.
+        if (const QString dir = qEnvironmentVariable("TALVIR_SCREENSHOT_DIR"); !dir.isEmpty())
+            f->grab().save(dir + "/reason-notice-" + QString::fromLatin1(name) + ".png");
         click(f->cmdOk);
         EXPECT_EQ(f->focusWidget(), surgical);
 
