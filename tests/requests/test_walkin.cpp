@@ -1014,6 +1014,57 @@ TEST_F(Reprint, TheSectionsLinesOfTheVisitAndTheSlipPrintedAgain)
 }
 
 // The older print that no control reaches: the cost-centre slip, logged as a reprint.
+// The number's caption follows what the number is, the same on every paper
+// that prints it: an out-patient's visit is "Visit No.", an admission is
+// "Adm. No." though the admission system also wrote its visit row. The
+// charge slip, its request form, the cash request form and the printed
+// result are compared with each other.
+TEST_F(Reprint, TheNumbersCaptionFollowsWhatTheNumberIsOnEveryPaper)
+{
+    db().exec("INSERT INTO PATIENT_DATA..tbOutPatient (IdNum, HospNum, AdmDate) VALUES ('260001', 'H000001', ?)",
+              {db().serverNow()});
+    const QString folder = QCoreApplication::applicationDirPath() + "/Reports/";
+    const auto captionOn = [&](const char* file, const QVariantList& values) {
+        if (!ModFunc::OpenReport(folder + QLatin1String(file), "RADIOLOGY", values))
+            return QStringLiteral("(not opened)");
+        const QString text = reports::plainText(ModFunc::gReport->document());
+        ModFunc::gReport.reset();
+        const bool visit = text.contains("Visit No.:"), admission = text.contains("Adm. No.:");
+        return visit == admission ? QStringLiteral("(%1)").arg(text.left(300)) : visit ? "Visit No.:" : "Adm. No.:";
+    };
+    struct Case {
+        const char *number, *hospNum, *slip, *assessment;
+    };
+    for (const Case& c : {Case{"O260001", "H000002", "T0901X", "XR901"}, Case{"260001", "H000001", "T0902X", "XR902"}}) {
+        SCOPED_TRACE(c.number);
+        const QDateTime now = db().serverNow();
+        db().exec("INSERT INTO RADIOLOGY..tbRadioCharge (RefNum, SectionRevenueID, RevenueID, IdNum, HospNum, ItemID,"
+                  " Description, Quantity, Amount, UserID, ChargeDate) VALUES (?, 'XR', 'XR', ?, ?, 'XR001',"
+                  " 'CHEST PA', 1, 350, 'E1002', ?)",
+                  {c.slip, c.number, c.hospNum, now});
+        db().exec("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, RefNum,"
+                  " ChargeSlipNum, ItemID, Exam, Quantity, RequestDate, UserID) VALUES (?, 'XR', ?, ?, ?, ?, 'XR001',"
+                  " 'CHEST PA', 1, ?, 'E1002')",
+                  {QString(c.slip) + "-1", c.hospNum, c.number, c.slip, c.slip, now});
+        db().exec("INSERT INTO BILLING..tbCashAssessment (refnum, SectionRevenueID, RevenueID, ItemID, Description,"
+                  " Quantity, Amount, PatientName, AssessDate, UserID, IdNum, HospNum) VALUES (?, 'XR', 'XR', 'XR001',"
+                  " 'CHEST PA', 1, 350, 'A PATIENT', ?, 'E1002', ?, ?)",
+                  {c.assessment, now, c.number, c.hospNum});
+        db().exec("INSERT INTO RADIOLOGY..tbRadioResult (UserID, AdmNum, RevenueID, PatientName, HospNum,"
+                  " Interpretation) VALUES ('E1002', ?, 'XR', 'A PATIENT', ?, 'NORMAL CHEST')",
+                  {c.number, c.hospNum});
+        const QStringList captions{
+            captionOn("ChargeSlip_NewFormat.rpt", {c.slip, c.number, "XR", "ADDRESS", "HOSPITAL", "E1002", false}),
+            captionOn("RadioConsultationCharged.rpt",
+                      {c.slip, "XR", "HOSPITAL", "ADDRESS", "TITLE", "E1002", c.hospNum, false}),
+            captionOn("RadioConsultationChargedCash.rpt", {c.assessment, "XR", "HOSPITAL", "ADDRESS", "TITLE", false}),
+            captionOn("RadioResultx1.rpt", {"XRAY", "HOSPITAL", "ADDRESS", "E1002", c.number, QDate(1980, 1, 1)}),
+        };
+        EXPECT_EQ(captions.count(captions.first()), captions.size()) << captions.join(" | ").toStdString();
+        EXPECT_EQ(captions.first(), QString::fromLatin1(c.number[0] == 'O' ? "Visit No.:" : "Adm. No.:"));
+    }
+}
+
 TEST_F(Reprint, TheOlderPrintShowsTheCostCentreSlipAndLogsTheReprint)
 {
     session().gSectionCode = "XRAY";
