@@ -54,6 +54,11 @@ requests::ReceivableEntry entryOf(int i)
 // The search's bare statements: a page of the patients of the name who have
 // an account, then a page of their admissions and out-patient visits; by number, the
 // accounts whose number starts with the text, a page read from each table's key.
+// A visit row that is no admission's: an admission whose visit row was also
+// written is listed once.
+const QString kNotAdmitted =
+    QStringLiteral("NOT EXISTS (SELECT 1 FROM PATIENT_DATA..tbPatient x WHERE x.IdNum = a.IdNum)");
+
 void bareSearch(Native& n, const QString& text)
 {
     const QString columns = QStringLiteral(
@@ -69,7 +74,7 @@ void bareSearch(Native& n, const QString& text)
                   firstPage.arg("PATIENT_DATA..tbOutPatient") + ' ' + columns.arg("a.RoomID") +
                   " FROM adm p JOIN PATIENT_DATA..tbPatient a ON a.IdNum = p.IdNum" + joins + " UNION ALL " +
                   columns.arg("NULL") + " FROM opd p JOIN PATIENT_DATA..tbOutPatient a ON a.IdNum = p.IdNum" + joins +
-                  " ORDER BY 2 LIMIT 200",
+                  " WHERE " + kNotAdmitted + " ORDER BY 2 LIMIT 200",
               {text, text + QChar(0xFFFF), text, text + QChar(0xFFFF)});
         return;
     }
@@ -90,7 +95,7 @@ void bareSearch(Native& n, const QString& text)
               " SELECT 1 FROM PATIENT_DATA..tbOutPatient w WHERE w.HospNum = pm.HospNum)"
               " ORDER BY pm.LastName, pm.FirstName, pm.HospNum LIMIT 200), k AS (" +
               accounts.arg("a.RoomID", "PATIENT_DATA..tbPatient") + " UNION ALL " +
-              accounts.arg("NULL", "PATIENT_DATA..tbOutPatient") +
+              accounts.arg("NULL", "PATIENT_DATA..tbOutPatient") + " WHERE " + kNotAdmitted +
               " ORDER BY 3, 4, 1, 6 DESC, 2 LIMIT 200) SELECT m.HospNum, k.IdNum, m.LastName, m.FirstName,"
               " m.MiddleName, k.RoomID, k.AdmDate, m.BirthDate, k.AccountNum, c.HMOClass FROM k"
               " JOIN PATIENT_DATA..tbMaster m ON m.HospNum = k.HospNum"
@@ -116,7 +121,7 @@ std::vector<Operation> operations()
                              " SELECT m.HospNum, a.IdNum, m.LastName, m.FirstName, NULL, a.AccountNum, c.HMOClass"
                              " FROM PATIENT_DATA..tbOutPatient a JOIN PATIENT_DATA..tbMaster m ON m.HospNum = a.HospNum"
                              " LEFT JOIN BUILD_FILE..tbCoCompany c ON c.AccountNum = a.AccountNum"
-                             " WHERE a.IdNum >= ? AND a.IdNum < ? ORDER BY 2 LIMIT 200",
+                             " WHERE a.IdNum >= ? AND a.IdNum < ? AND " + kNotAdmitted + " ORDER BY 2 LIMIT 200",
                              {a, a + QChar(0xFFFF), a, a + QChar(0xFFFF)});
                    }});
     ops.push_back({"receivable save, three exams charged to an admission", Kind::Save,
