@@ -445,13 +445,12 @@ int ward::openEntryWith(QWidget* owner, const HandOver& h, const QString& failur
         for (const QString& name : h.locked)
             if (auto* box = form->findChild<QWidget*>(name))
                 box->setEnabled(false);
-        // An exam the room's class gives no price is never charged: the
+        // An exam without a price for the patient is never charged: the
         // priced form does not show, the request stays waiting.
-        if (inPatient)
-            if (const auto refusal = inPatient->unpricedWaitingLine()) {
-                ui::MsgBox(*refusal, ui::Buttons::OK, ui::Icon::Warning);
-                return QDialog::Rejected;
-            }
+        if (const auto refusal = form->unpricedWaitingLine()) {
+            ui::MsgBox(*refusal, ui::Buttons::OK, ui::Icon::Warning);
+            return QDialog::Rejected;
+        }
     } catch (const std::exception& e) {
         ui::ui().showError(failure, e);
         return QDialog::Rejected;
