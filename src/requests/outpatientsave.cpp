@@ -178,15 +178,12 @@ std::optional<OutPatientRefusal> checkOutPatientEntry(const OutPatientEntry& e, 
     // A supply line is issued from its stock location; one without it (its
     // department typed but not confirmed, or another section's exam in a
     // one-section workstation) would be dropped without a word.
-    const SectionInfo* current = sectionByRevenueId(s, s.gSectionRevenueId);
-    for (const OutPatientLine& l : e.lines) {
+    const QStringList sections = lineSectionIds(linesOf(e.lines), s);
+    for (std::size_t i = 0; i < e.lines.size(); ++i) {
+        const OutPatientLine& l = e.lines[i];
         if (l.code.trimmed().isEmpty())
             continue;
-        if (s.gUnifiedSections)
-            if (const SectionInfo* sec = sectionByRevenueId(s, l.dept))
-                current = sec;
-        const QString sectionId = current ? s.*current->revenueId : s.gSectionRevenueId;
-        if (lineKindOf(l.dept, sectionId) == LineKind::Supply && l.location.trimmed().isEmpty())
+        if (lineKindOf(l.dept, sections[qsizetype(i)]) == LineKind::Supply && l.location.trimmed().isEmpty())
             return OutPatientRefusal{
                 OutPatientRefusal::Kind::SupplyWithoutLocation, l.row,
                 QStringLiteral("%1 (line %2) cannot be charged here: enter its department code %3 again and confirm it "
