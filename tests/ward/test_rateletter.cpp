@@ -1,7 +1,6 @@
 #include "patients/frmpatientlist.h"
 #include "queue_fixture.h"
 #include "requests/frmassess.h"
-#include "requests/frmoutpatient.h"
 #include "requests/frmreceivableentry.h"
 #include "requests/inpatientgrid.h"
 #include <QCheckBox>
@@ -95,6 +94,27 @@ class RateLetter : public QueueFixture {
         return "XR002 not loaded";
     }
 
+    // Processes the ward request from the queue and presses Save on the
+    // entry form it opens, its requesting doctor named; whether a form
+    // opened. What the clerk was told is in ui_.
+    bool processedAndSaved(const char* requestNum)
+    {
+        auto queued = queue();
+        queued->chooseRow(rowOf(*queued, requestNum));
+        bool opened = false;
+        for (const char* form : {"frmInPatient", "frmOutPatient"})
+            ui_->onModal(form, [&](QWidget* w) {
+                opened = true;
+                w->findChild<QLineEdit*>("txtDoctorID")->setText("DR005");
+                w->findChild<QLineEdit*>("txtDoctor")->setText("REYES, MARIA");
+                click(static_cast<requests::EntryForm*>(w)->cmdSave);
+                return static_cast<QDialog*>(w)->result();
+            });
+        ui_->clear();
+        queued->cmdProcess_Click();
+        return opened;
+    }
+
     // The cash assessment, NAVARRO found as a confined patient.
     QString assessment()
     {
@@ -173,17 +193,7 @@ TEST_F(RateLetter, AWardRequestTheRoomsClassHasNoRateOfIsNotCharged)
         SCOPED_TRACE(room);
         db().exec("UPDATE PATIENT_DATA..tbPatient SET RoomID = ? WHERE IdNum = '260002'", {room});
         const qint64 charged = charges("260002");
-        auto queued = queue();
-        queued->chooseRow(rowOf(*queued, "XR260102"));
-        bool opened = false;
-        ui_->onModal("frmInPatient", [&](QWidget* w) {
-            opened = true;
-            static_cast<frmInPatient*>(w)->cmdSave_Click();
-            return int(QDialog::Rejected);
-        });
-        ui_->clear();
-        queued->cmdProcess_Click();
-        EXPECT_FALSE(opened);
+        EXPECT_FALSE(processedAndSaved("XR260102"));
         EXPECT_EQ(ui_->messages(),
                   QStringList{QStringLiteral("Cannot process Zero Amount. CHEST PA/LATERAL has no rate for the room's "
                                              "class %1. Nothing was charged and the ward's request stays waiting: "
@@ -207,20 +217,7 @@ TEST_F(RateLetter, AnOutPatientsWardRequestWithoutARateIsNotCharged)
         db().exec(QStringLiteral("UPDATE BUILD_FILE..tbCoXrayExam SET RateA = %1 WHERE XrayExamID = 'XR004'")
                       .arg(QLatin1String(rate)));
         const qint64 charged = charges("O260002");
-        auto queued = queue();
-        queued->chooseRow(rowOf(*queued, "XR260103"));
-        bool opened = false;
-        ui_->onModal("frmOutPatient", [&](QWidget* w) {
-            opened = true;
-            auto* e = static_cast<frmOutPatient*>(w);
-            e->txtDoctorID->setText("DR005");
-            e->txtDoctor->setText("REYES, MARIA");
-            e->cmdSave_Click();
-            return e->result();
-        });
-        ui_->clear();
-        queued->cmdProcess_Click();
-        EXPECT_FALSE(opened);
+        EXPECT_FALSE(processedAndSaved("XR260103"));
         EXPECT_EQ(ui_->messages(),
                   QStringList{"Cannot process Zero Amount. LUMBOSACRAL APL has no rate for this patient. Nothing was "
                               "charged and the ward's request stays waiting: ask the EDP Department to give the exam "
