@@ -113,7 +113,9 @@ QString GetPhilHealthMembership(const QString& visitId);
 bool GetHmoClassType(const QString& visitId);
 // An account whose billing date ("mm/dd/yyyy", as the patient searches give
 // it) is today on the server or earlier is closed: nothing more is charged to
-// it. An empty date is an open account; one that cannot be read is closed.
+// it. An empty date and billing's "not billed" 01/01/1900 are an open
+// account (server::billingDateMeansBilled, the one reader of it); one that
+// cannot be read is closed.
 bool IsAccountClosed(const QString& billingDate);
 // The same on a given day.
 bool IsAccountClosedOn(const QString& billingDate, const QDate& today);

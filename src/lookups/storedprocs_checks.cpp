@@ -6,6 +6,7 @@
 #include "platform/base/text.h"
 #include "platform/db/database.h"
 #include "platform/ui/ui.h"
+#include "server/accountbilling.h"
 #include <stdexcept>
 
 // Facts about a patient's visit that the hospital's other departments keep:
@@ -132,7 +133,9 @@ bool GetHmoClassType(const QString& visitId)
 
 bool IsAccountClosedOn(const QString& billingDate, const QDate& today)
 {
-    if (billingDate.trimmed().isEmpty())
+    // No date, or billing's "not billed" 01/01/1900, read as the
+    // cancellation reads them: not billed.
+    if (!server::billingDateMeansBilled(billingDate))
         return false;
     const QDateTime billed = text::parseDate(billingDate);
     // A billing date that cannot be read is no open account either.

@@ -100,7 +100,9 @@ bool opensLateCharges(const db::Row& admission)
 
 bool isClosedAccount(ChargeRoad road, const QString& billingDate, const QDate& today)
 {
-    if (billingDate.trimmed().isEmpty())
+    // Billing's "not billed" 01/01/1900 is no bill on any road, as the
+    // cancellation reads it.
+    if (!server::billingDateMeansBilled(billingDate))
         return false;
     if (road == ChargeRoad::Entry)
         return StoredProcs::IsAccountClosedOn(billingDate, today);
@@ -123,8 +125,9 @@ AccountVerdict judgeAccount(const AccountFacts& facts, ChargeRoad road, const QS
         // Late charges are charges after a bill: an account billing has
         // neither billed nor closed (no date, the switch never written) is
         // told so, not that it was closed.
-        v.bar = facts.billingDate.isEmpty() && facts.lateChargesEmpty ? AccountBar::NotBilledYet
-                                                                      : AccountBar::LateChargesOff;
+        v.bar = !server::billingDateMeansBilled(facts.billingDate) && facts.lateChargesEmpty
+                    ? AccountBar::NotBilledYet
+                    : AccountBar::LateChargesOff;
         return v;
     }
     // Cash basis closes every road into the section, late charges too: the

@@ -86,8 +86,10 @@ QString billingDateOf(const db::Row& admission);
 bool opensLateCharges(const db::Row& admission);
 
 // Whether an account with this billing date (as billingDateOf gives it;
-// empty: not billed) is closed to `road` on the server's date `today`. A
-// billing date that cannot be read is taken as closed.
+// empty, or billing's "not billed" 01/01/1900: not billed, as
+// server::billingDateMeansBilled reads it for every road and the
+// cancellation) is closed to `road` on the server's date `today`. A billing
+// date that cannot be read is taken as closed.
 bool isClosedAccount(ChargeRoad road, const QString& billingDate, const QDate& today);
 
 // The judge itself: why the account of `facts` takes no charge by `road`

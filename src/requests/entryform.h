@@ -2,9 +2,11 @@
 #include "requests/markup.h"
 #include <QDialog>
 #include <QRect>
+#include <QString>
 #include <array>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 class QBoxLayout;
@@ -36,6 +38,12 @@ class EntryForm : public QDialog {
     // failure is shown with the form's own sentence; the form's showing then
     // closes it at once.
     void ensureLoaded();
+    // What the clerk is told of a waiting request's exam line (a ward's
+    // request or a schedule processed) that came without a price of its
+    // own: its lines come priced and greyed, so the form is not shown and the
+    // request stays waiting. Nothing when every exam line has one, or the
+    // form was opened otherwise.
+    virtual std::optional<QString> unpricedWaitingLine() const { return std::nullopt; }
 
     // Controls, under their original names; null where the form makes no such panel.
     QPushButton *cmdSupplies = nullptr, *cmdCDF = nullptr, *cmdSave = nullptr, *cmdPrint = nullptr, *cmdClose = nullptr,

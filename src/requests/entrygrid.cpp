@@ -487,7 +487,11 @@ bool EntryGrid::acceptNumber()
     const QString text = model_->cell(l, col_);
     const QString price = model_->cell(l, kPriceColumn), quantity = model_->cell(l, kQuantityColumn);
     if (col_ == kPriceColumn) {
-        if (!ModFunc::IsDecimalText(text) || !pricing::isValidPrice(text, quantity)) {
+        // A price typed 0 charges nothing of its own, whatever a mark-up
+        // would add: it is refused as any price that cannot be, here, not
+        // at Save.
+        if (!ModFunc::IsDecimalText(text) || !pricing::isValidPrice(text, quantity) ||
+            pricing::isUnpricedExam(text)) {
             refuse(QStringLiteral("Invalid Price!"));
             return false;
         }

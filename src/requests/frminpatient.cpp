@@ -687,14 +687,12 @@ std::optional<QString> frmInPatient::unpricedWaitingLine() const
 {
     if (!NursingRequest_ && !SchedRequest_)
         return std::nullopt;
-    const auto unpriced = unpricedExamLine(entry(), session());
+    const auto unpriced = unpricedExamLine(linesOf(entry().lines), session(), pricing::RateOf::RoomClass);
     if (!unpriced)
         return std::nullopt;
     // The lines came priced and greyed: the clerk cannot type the code
     // again, so he is told what he can do on this road.
-    const int line = unpriced->first;
-    const QString exam = cell(line, ColExam).trimmed().isEmpty() ? cell(line, ColCode) : cell(line, ColExam);
-    return pricing::unpricedExamMessage(exam, RoomClassID_,
+    return pricing::unpricedExamMessage(unpriced->exam, RoomClassID_,
                                         NursingRequest_ ? pricing::PricedBy::WardRequest : pricing::PricedBy::Schedule);
 }
 

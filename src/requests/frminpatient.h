@@ -65,11 +65,8 @@ class frmInPatient : public requests::EntryForm, public requests::PatientHeader 
     void txtSname_Validate();
     void InitMarkUps();
     void ComputeTotal();
-    // What the clerk is told of a waiting request's exam line (a ward's
-    // request or a schedule processed) that came without a price for the
-    // room's class: its form is not shown. Nothing when every exam line has
-    // one, or the form was opened otherwise.
-    std::optional<QString> unpricedWaitingLine() const;
+    // A waiting request's exam line without a rate for the room's class.
+    std::optional<QString> unpricedWaitingLine() const override;
     // The entry as the save reads it.
     requests::InPatientEntry entry() const;
     // Save and Save/Print.

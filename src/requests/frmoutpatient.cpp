@@ -572,7 +572,12 @@ void frmOutPatient::loadWaitingRequest(bool ward)
             StoredProcs::SwitchSection(dept);
             s.gRowRevenueId = dept;
             const QString quantity = cell(l, ColQuantity);
-            priceExamLine(l, cell(l, ColCode).trimmed(), false);
+            // An exam this patient has no rate of keeps no price, whatever
+            // the ward's line held: the hand-over refuses the request
+            // (unpricedWaitingLine).
+            bool unpriced = false;
+            if (!priceExamLine(l, cell(l, ColCode).trimmed(), false, &unpriced) && unpriced)
+                setCell(l, ColPrice, Money().toString());
             setCell(l, ColQuantity, quantity);
             setCell(l, ColAmount, pricing::pricedAmount(Money::fromText(cell(l, ColPrice)), quantity).toString());
         }
@@ -619,7 +624,7 @@ bool frmOutPatient::ValidateExams(const QString& typed)
 
 // Prices the exam of a line for this patient: its rate by the out-patient
 // rules, the line filled, and the patient's discount per piece.
-bool frmOutPatient::priceExamLine(int line, const QString& code, bool checkDuplicate)
+bool frmOutPatient::priceExamLine(int line, const QString& code, bool typed, bool* unpriced)
 {
     auto& s = session();
     const auto exam = readOutPatientExam(code, s.gSectionRevenueId);
@@ -630,7 +635,7 @@ bool frmOutPatient::priceExamLine(int line, const QString& code, bool checkDupli
         return false;
     const Money price = priceOutPatientExam(exam->rates, code, *facts);
 
-    for (int other = 1; checkDuplicate && other <= lines(); ++other)
+    for (int other = 1; typed && other <= lines(); ++other)
         if (other != line && cell(other, ColCode).trimmed() == code) {
             ui::MsgBox(QStringLiteral("Exam already selected."), ui::Buttons::OK, ui::Icon::Warning,
                        QStringLiteral("Assessment"));
@@ -639,13 +644,16 @@ bool frmOutPatient::priceExamLine(int line, const QString& code, bool checkDupli
             entry_->enterCell();
             return false;
         }
+    if (unpriced)
+        *unpriced = price.isZero();
     if (price.isZero()) {
-        ui::MsgBox(QStringLiteral("Cannot process Zero Amount. Contact EDP Department for further instruction."));
+        if (typed)
+            ui::MsgBox(QStringLiteral("Cannot process Zero Amount. Contact EDP Department for further instruction."));
         return false;
     }
     setCell(line, ColCode, code);
     setCell(line, ColExam, exam->name);
-    if (checkDuplicate)
+    if (typed)
         StoredProcs::WarnIfAlreadyCharged(txtOPDNo->text(), s.gSectionRevenueId, code, exam->name);
     setCell(line, ColRegular, price.toString());
     // A portable exam is priced like any other; its mark-up is added on top.
@@ -844,6 +852,7 @@ OutPatientEntry frmOutPatient::entry() const
         l.exam = cell(line, ColExam);
         l.quantity = cell(line, ColQuantity);
         l.amount = cell(line, ColAmount);
+        l.price = cell(line, ColPrice);
         l.classification = cell(line, ColClass);
         for (int size = 1; size <= kFilmSizes; ++size)
             l.films[size_t(size - 1)] = cell(line, filmColumn(size));
@@ -860,6 +869,23 @@ OutPatientEntry frmOutPatient::entry() const
         e.lines.push_back(l);
     }
     return e;
+}
+
+std::optional<QString> frmOutPatient::unpricedWaitingLine() const
+{
+    if (!NursingRequest_ && !SchedRequest_)
+        return std::nullopt;
+    const OutPatientEntry e = entry();
+    if (isCashRequest(e.orNumber))
+        return std::nullopt;
+    const auto unpriced = unpricedExamLine(linesOf(e.lines), session(), pricing::RateOf::Patient);
+    if (!unpriced)
+        return std::nullopt;
+    // The lines came priced and greyed: the clerk cannot type the code
+    // again, so he is told what he can do on this road.
+    return pricing::unpricedExamMessage(unpriced->exam, QString(),
+                                        NursingRequest_ ? pricing::PricedBy::WardRequest : pricing::PricedBy::Schedule,
+                                        0, pricing::RateOf::Patient);
 }
 
 bool frmOutPatient::preSaveChecks()

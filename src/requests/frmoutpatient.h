@@ -64,6 +64,8 @@ class frmOutPatient : public requests::EntryForm, public requests::PatientHeader
     void enterPaidItems(const std::vector<requests::CashItem>& items);
     // The entry as the save reads it.
     requests::OutPatientEntry entry() const;
+    // A waiting request's exam line without a rate for this patient.
+    std::optional<QString> unpricedWaitingLine() const override;
     // Save and Save/Print.
     void cmdSave_Click() override;
     void cmdPrint_Click() override;
@@ -89,7 +91,11 @@ class frmOutPatient : public requests::EntryForm, public requests::PatientHeader
     requests::EntryGrid::Opening openCell(int line, int column);
     bool revokeLine(int line);
     bool ValidateExams(const QString& code);
-    bool priceExamLine(int line, const QString& code, bool checkDuplicate);
+    // `typed`: the clerk typed the code, so a duplicate is refused and a
+    // zero price said at once; a waiting request's line is priced without a
+    // word, and `unpriced` (when given) tells whether the exam has no rate
+    // for this patient.
+    bool priceExamLine(int line, const QString& code, bool typed, bool* unpriced = nullptr);
     void discountLine(int line);
     void writeDiscount(int line, Money unitDiscount, Money unitNet);
     void ComputeRowAmount();

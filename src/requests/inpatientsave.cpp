@@ -4,7 +4,6 @@
 #include "common/session.h"
 #include "lookups/exammasters.h"
 #include "lookups/storedprocs.h"
-#include "platform/base/feedepartment.h"
 #include "platform/base/text.h"
 #include "platform/db/database.h"
 #include "requests/decimal.h"
@@ -28,17 +27,11 @@ constexpr QLatin1String kFileNumHolder(
     " WHERE fn.RevenueID = ? AND fn.FileNum = ? AND fn.HospNum <> ?");
 constexpr QLatin1String kFileNumOfPatient("SELECT FileNum FROM RADIOLOGY..tbRadioFileNum"
                                           " WHERE RevenueID = ? AND HospNum = ?");
-constexpr QLatin1String kScheduleDone("RADIOLOGY..spRadio_ScheduleDone");
 
-const SectionInfo* sectionOfRevenueId(const Session& s, const QString& revenueId)
+// The exam lines an in-patient save charges are priced by the room's class.
+std::optional<UnpricedLine> unpricedLineOf(const InPatientEntry& e, const Session& s)
 {
-    const QString id = revenueId.trimmed();
-    if (id.isEmpty())
-        return nullptr;
-    for (const auto& sec : sections())
-        if (s.*sec.revenueId == id)
-            return &sec;
-    return nullptr;
+    return unpricedExamLine(linesOf(e.lines), s, pricing::RateOf::RoomClass);
 }
 
 QString amountOf(const QString& text)
@@ -134,18 +127,6 @@ QString storeFileNumber(db::Database& d, int screenRight, const QString& fileSec
     return storePatientsFileNumber(d, screenRight, fileSection, seriesSection, number, drawn, p, drawnPrefix).number;
 }
 
-bool isDoctorFeeCode(const QString& dept)
-{
-    return isFeeDepartment(dept);
-}
-
-LineKind lineKindOf(const QString& dept, const QString& sectionRevenueId)
-{
-    if (dept.trimmed() == sectionRevenueId.trimmed() && !dept.trimmed().isEmpty())
-        return LineKind::Exam;
-    return isDoctorFeeCode(dept) ? LineKind::DoctorFee : LineKind::Supply;
-}
-
 QString notADoctorMessage(int row, const QString& dept, const QString& code)
 {
     return QStringLiteral("Line %1: its doctor's fee (%2) is charged to %3, which is not a doctor. Enter the doctor's "
@@ -163,53 +144,13 @@ std::optional<UnknownExam> unknownExamLine(db::Database& d, const Session& s, co
                 return UnknownExam{l.row, notADoctorMessage(l.row, l.dept, code)};
             continue;
         }
-        const SectionInfo* section = sectionOfRevenueId(s, l.dept.trimmed());
+        const SectionInfo* section = sectionByRevenueId(s, l.dept.trimmed());
         if (code.isEmpty() || !section)
             continue;
         const auto exam = readExamMaster(d, s, l.dept.trimmed(), code, QStringLiteral("Exam"), OtherSections::Nothing);
         if (exam && exam->empty())
             return UnknownExam{l.row, QStringLiteral("%1 is not an exam of %2.")
                                           .arg(code, QString::fromLatin1(section->caption))};
-    }
-    return std::nullopt;
-}
-
-std::pair<QString, QString> priorityPair(const QString& stat)
-{
-    if (stat == u"Routine")
-        return {QStringLiteral("0"), QStringLiteral("0")};
-    return {QStringLiteral("1"), stat};
-}
-
-// Each line's section as the save charges it: in all-sections mode the one
-// of the last exam reached, else the clerk's.
-static QStringList lineSectionIds(const InPatientEntry& entry, const Session& s)
-{
-    QStringList ids;
-    const SectionInfo* current = sectionOfRevenueId(s, s.gSectionRevenueId);
-    for (const EntryLine& l : entry.lines) {
-        if (s.gUnifiedSections)
-            if (const SectionInfo* sec = sectionOfRevenueId(s, l.dept))
-                current = sec;
-        ids << (current ? s.*current->revenueId : s.gSectionRevenueId);
-    }
-    return ids;
-}
-
-std::optional<std::pair<int, QString>> unpricedExamLine(const InPatientEntry& entry, const Session& s)
-{
-    const QStringList sections = lineSectionIds(entry, s);
-    for (std::size_t i = 0; i < entry.lines.size(); ++i) {
-        const EntryLine& l = entry.lines[i];
-        const QString& sectionId = sections[qsizetype(i)];
-        if (l.code.trimmed().isEmpty() || l.price.trimmed().isEmpty() ||
-            lineKindOf(l.dept, sectionId) != LineKind::Exam)
-            continue;
-        // Whatever a mark-up adds to its amount, an exam without a price of
-        // its own is not charged.
-        if (pricing::isUnpricedExam(l.price))
-            return std::pair{l.row, pricing::unpricedExamMessage(l.exam.trimmed().isEmpty() ? l.code : l.exam,
-                                                                 QString(), pricing::PricedBy::Save, l.row)};
     }
     return std::nullopt;
 }
@@ -235,8 +176,8 @@ std::optional<SaveRefusal> checkInPatientEntry(const InPatientEntry& entry, cons
     // Each line holding alone, the request's total must hold too.
     if (const auto beyond = totalBeyondACharge(amounts, QStringLiteral("request")))
         return SaveRefusal{SaveRefusal::Kind::AmountOutOfRange, beyond->row, beyond->message, QString()};
-    if (const auto unpriced = unpricedExamLine(entry, s))
-        return SaveRefusal{SaveRefusal::Kind::Unpriced, unpriced->first, unpriced->second, QString()};
+    if (const auto unpriced = unpricedLineOf(entry, s))
+        return SaveRefusal{SaveRefusal::Kind::Unpriced, unpriced->row, unpriced->message, QString()};
     const bool byQuantity = entry.mode != EntryMode::Normal;
     for (const EntryLine& l : entry.lines) {
         // The amount was read above by the one reader (outOfRangeAmount), a
@@ -251,7 +192,7 @@ std::optional<SaveRefusal> checkInPatientEntry(const InPatientEntry& entry, cons
     }
     // A supply line is charged through its stock location; one without it
     // (its department was typed but not confirmed) would be lost silently.
-    const QStringList sections = lineSectionIds(entry, s);
+    const QStringList sections = lineSectionIds(linesOf(entry.lines), s);
     for (std::size_t i = 0; i < entry.lines.size(); ++i) {
         const EntryLine& l = entry.lines[i];
         if (lineKindOf(l.dept, sections[qsizetype(i)]) == LineKind::Supply && l.location.trimmed().isEmpty())
@@ -294,25 +235,15 @@ std::optional<TotalBeyond> totalBeyondACharge(const std::vector<std::pair<int, Q
     return std::nullopt;
 }
 
-void markSchedulesDone(db::Database& d, const QString& idNum, const QStringList& sequenceNumbers)
-{
-    for (const QString& text : sequenceNumbers) {
-        bool numeric = false;
-        const qint64 number = text.trimmed().toLongLong(&numeric);
-        if (numeric)
-            d.call(kScheduleDone, {number, idNum.trimmed()});
-    }
-}
-
 SaveOutcome saveInPatientCharges(db::Database& d, const InPatientEntry& e, const Session& s, BusinessAction action)
 {
-    const SectionInfo* const home = sectionOfRevenueId(s, s.gSectionRevenueId);
+    const SectionInfo* const home = sectionByRevenueId(s, s.gSectionRevenueId);
     if (!home)
         throw db::DbError(QStringLiteral("No section is chosen: the request has no section to be charged to."));
     // The form refused it before; whoever calls, an exam is never charged
     // without a price.
-    if (const auto unpriced = unpricedExamLine(e, s))
-        throw db::RefusalError(unpriced->second);
+    if (const auto unpriced = unpricedLineOf(e, s))
+        throw db::RefusalError(unpriced->message);
     const QString user = businessLogUser(LogUser::Approver);
     const QString employee = businessLogUser(LogUser::LoggedIn);
     const bool normal = e.mode == EntryMode::Normal;
@@ -325,7 +256,7 @@ SaveOutcome saveInPatientCharges(db::Database& d, const InPatientEntry& e, const
     // the last exam reached, else the clerk's.
     std::vector<const SectionInfo*> sectionOfLine;
     for (const EntryLine& l : e.lines) {
-        const SectionInfo* sec = s.gUnifiedSections ? sectionOfRevenueId(s, l.dept) : nullptr;
+        const SectionInfo* sec = s.gUnifiedSections ? sectionByRevenueId(s, l.dept) : nullptr;
         sectionOfLine.push_back(sec ? sec : sectionOfLine.empty() ? home : sectionOfLine.back());
     }
 

@@ -2,6 +2,7 @@
 #include "common/businesslog.h"
 #include "platform/db/dberror.h"
 #include "requests/chargeaccount.h"
+#include "requests/linerules.h"
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -35,27 +36,6 @@ struct ClinicalFields {
     {
         return {media, creatinine, ekg, oximeter, particular, relevant, precaution, reason, surgical};
     }
-};
-
-// The films of sizes 1 to 8 sit in the same columns of both entry grids:
-// sizes 1 to 7 from column 12, size 8 in column 29.
-constexpr int kFilmSizes = 8;
-constexpr int filmColumn(int size)
-{
-    return size < kFilmSizes ? 11 + size : 29;
-}
-
-// One line of the exam grid that carries a code, as the grid holds it.
-struct EntryLine {
-    int row = 0; // the grid row, for messages and the cursor
-    QString dept, code, exam, quantity, amount, classification;
-    // An exam's unit price before its mark-ups, as the grid holds it: an
-    // exam line priced 0 is never charged (pricing::isUnpricedExam). Empty
-    // where the form keeps no price apart from the amount.
-    QString price;
-    std::array<QString, kFilmSizes> films;
-    QString location, inventoryCode, wardRef;
-    QString stat = QStringLiteral("Routine"); // the Stat column
 };
 
 struct InPatientEntry {
@@ -132,11 +112,6 @@ QString storeFileNumber(db::Database& d, int screenRight, const QString& fileSec
 
 // Why an entry cannot be saved: the message to show and the line it names
 // (0: the requesting doctor).
-// The first exam line of the entry priced 0 before its mark-ups, as the save
-// refuses it: its grid row and what the clerk is told. Nothing when every
-// exam line has a price.
-std::optional<std::pair<int, QString>> unpricedExamLine(const InPatientEntry& entry, const Session& s);
-
 struct SaveRefusal {
     enum class Kind { NoEntries, NoDoctor, Unpriced, ZeroQuantity, NoAmount, SupplyWithoutLocation, AmountOutOfRange };
     Kind kind;
@@ -147,7 +122,7 @@ struct SaveRefusal {
 
 // The checks a save makes before it writes anything: a line that carries a
 // code (an entry of nothing, or of a department alone, is no save), a
-// requesting doctor
+// price of its own on every exam line (unpricedExamLine), a requesting doctor
 // (an empty code is refused, "0" with no name is none), a quantity (ward and
 // scheduled requests) or an amount (other entries) that is not 0 on every
 // line, a whole quantity up to 32767, an amount on every line of a ward or
@@ -204,13 +179,6 @@ struct SaveOutcome {
 // db::DbError (nothing written, no number consumed); the caller checks first.
 SaveOutcome saveInPatientCharges(db::Database& d, const InPatientEntry& entry, const Session& s, BusinessAction action);
 
-// Marks processed the schedules a scheduled entry's lines came from, each by
-// its sequence number (the lines' ward-request column): a schedule of
-// another patient, one already processed, and a line typed by hand (no
-// number) mark nothing, and the patient's other schedules stay waiting.
-// Called by the entry saves inside their transaction.
-void markSchedulesDone(db::Database& d, const QString& idNum, const QStringList& sequenceNumbers);
-
 // Records the slip numbers a save issued in the session's per-section values.
 void recordIssuedSlips(Session& s, const SaveOutcome& outcome);
 
@@ -220,18 +188,6 @@ QString completionMessage(const SaveOutcome& outcome, bool unified);
 // The numbers a save drew (its slips, or its assessments), in the order
 // drawn and joined by ", ", for the message that says the save is done.
 QString savedNumbers(const SaveOutcome& outcome);
-
-// The priority pair sent with every charge and request: "0", "0" for a
-// Routine line, else "1" and the Stat column's text.
-std::pair<QString, QString> priorityPair(const QString& stat);
-
-// The line kinds of the save, against the section current when the line is
-// reached.
-enum class LineKind { Exam, DoctorFee, Supply };
-LineKind lineKindOf(const QString& dept, const QString& sectionRevenueId);
-// A doctor's fee line: the one rule isFeeDepartment (platform/base/
-// feedepartment.h), which the procedures judge by too.
-bool isDoctorFeeCode(const QString& dept);
 
 // A coded line as the exam check reads it: its grid row, department and code.
 struct CodedLine {

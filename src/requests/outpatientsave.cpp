@@ -37,6 +37,16 @@ QString amountOf(const QString& text)
     return pricing::amountText(pricing::valueOfText(text));
 }
 
+// An exam line charged without a price of its own: out-patient entry prices
+// every patient by the out-patient rules, an admission number too. A cash
+// receipt's lines are what the cashier took, charged to no account.
+std::optional<UnpricedLine> unpricedLineOf(const OutPatientEntry& e, const Session& s)
+{
+    if (isCashRequest(e.orNumber))
+        return std::nullopt;
+    return unpricedExamLine(linesOf(e.lines), s, pricing::RateOf::Patient);
+}
+
 
 // Pays one charge from the patient's allocations of the assistance fund, as
 // far as they reach.
@@ -117,6 +127,11 @@ std::optional<OutPatientRefusal> checkOutPatientEntry(const OutPatientEntry& e, 
     if (const auto beyond = totalBeyondACharge(amounts, QStringLiteral("request")))
         return OutPatientRefusal{OutPatientRefusal::Kind::AmountOutOfRange, beyond->row, beyond->message,
                                  QStringLiteral("Outpatient Charges")};
+    // Whatever a mark-up added to its amount, an exam without a price of its
+    // own is charged nothing: the line is named, never taken as a quantity.
+    if (const auto unpriced = unpricedLineOf(e, s))
+        return OutPatientRefusal{OutPatientRefusal::Kind::Unpriced, unpriced->row, unpriced->message,
+                                 QStringLiteral("Outpatient Charges")};
     const bool cash = isCashRequest(e.orNumber);
     const bool byQuantity = e.mode != EntryMode::Normal;
     for (const OutPatientLine& l : e.lines) {
@@ -163,15 +178,12 @@ std::optional<OutPatientRefusal> checkOutPatientEntry(const OutPatientEntry& e, 
     // A supply line is issued from its stock location; one without it (its
     // department typed but not confirmed, or another section's exam in a
     // one-section workstation) would be dropped without a word.
-    const SectionInfo* current = sectionByRevenueId(s, s.gSectionRevenueId);
-    for (const OutPatientLine& l : e.lines) {
+    const QStringList sections = lineSectionIds(linesOf(e.lines), s);
+    for (std::size_t i = 0; i < e.lines.size(); ++i) {
+        const OutPatientLine& l = e.lines[i];
         if (l.code.trimmed().isEmpty())
             continue;
-        if (s.gUnifiedSections)
-            if (const SectionInfo* sec = sectionByRevenueId(s, l.dept))
-                current = sec;
-        const QString sectionId = current ? s.*current->revenueId : s.gSectionRevenueId;
-        if (lineKindOf(l.dept, sectionId) == LineKind::Supply && l.location.trimmed().isEmpty())
+        if (lineKindOf(l.dept, sections[qsizetype(i)]) == LineKind::Supply && l.location.trimmed().isEmpty())
             return OutPatientRefusal{
                 OutPatientRefusal::Kind::SupplyWithoutLocation, l.row,
                 QStringLiteral("%1 (line %2) cannot be charged here: enter its department code %3 again and confirm it "
@@ -190,6 +202,10 @@ OutPatientSaveOutcome saveOutPatientCharges(db::Database& d, const OutPatientEnt
     const SectionInfo* const home = sectionByRevenueId(s, s.gSectionRevenueId);
     if (!home)
         throw db::DbError(QStringLiteral("No section is chosen: the request has no section to be charged to."));
+    // The form refused it before; whoever calls, an exam is never charged
+    // without a price.
+    if (const auto unpriced = unpricedLineOf(e, s))
+        throw db::RefusalError(unpriced->message);
     const QString user = businessLogUser(LogUser::Approver);
     const QString employee = businessLogUser(LogUser::LoggedIn);
     const bool normal = e.mode == EntryMode::Normal;

@@ -46,7 +46,15 @@ struct OutPatientEntry {
 };
 
 struct OutPatientRefusal {
-    enum class Kind { NoEntries, ZeroQuantity, NoAmount, SupplyWithoutLocation, FeeOnCashReceipt, AmountOutOfRange };
+    enum class Kind {
+        NoEntries,
+        ZeroQuantity,
+        NoAmount,
+        SupplyWithoutLocation,
+        FeeOnCashReceipt,
+        AmountOutOfRange,
+        Unpriced
+    };
     Kind kind;
     int row = 0;
     QString message;
@@ -55,7 +63,9 @@ struct OutPatientRefusal {
 
 // The checks before anything is written: at least one line with a coded exam
 // or item, no doctor's fee on a cash request (a fee line, or an exam's reader
-// or professional fee), and on every coded line an amount (for ward and
+// or professional fee), a price of its own on every exam line whatever a
+// mark-up added (unpricedExamLine; a cash receipt's paid lines excepted),
+// and on every coded line an amount (for ward and
 // scheduled requests a quantity as well) that is not 0 unless the entry is a
 // cash request, a whole quantity up to 32767, a stock location on every supply
 // line, and every amount, discount and fee a number from 0 to
@@ -67,9 +77,10 @@ struct OutPatientSaveOutcome : SaveOutcome {
     Money fundPaid, fundUnpaid; // what the assistance fund paid, and what it could not
 };
 
-// Writes the entry in one transaction (see above). The session is read, not
-// changed. Throws db::DbError (nothing written, no number consumed); the
-// caller checks first.
+// Writes the entry in one transaction (see above). An exam line without a
+// price of its own is refused first (db::RefusalError), whoever calls. The
+// session is read, not changed. Throws db::DbError (nothing written, no
+// number consumed); the caller checks first.
 OutPatientSaveOutcome saveOutPatientCharges(db::Database& d, const OutPatientEntry& entry, const Session& s,
                                             BusinessAction action);
 

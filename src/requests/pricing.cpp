@@ -392,24 +392,30 @@ bool isUnpricedExam(const QString& priceText)
     return valueOfText(priceText).toMoney().isZero();
 }
 
-QString unpricedExamMessage(const QString& exam, const QString& roomClass, PricedBy road, int line)
+QString unpricedExamMessage(const QString& exam, const QString& roomClass, PricedBy road, int line, RateOf rate)
 {
     const QString letter = roomClass.trimmed().toUpper();
-    QString text = QStringLiteral("Cannot process Zero Amount. %1%2 has no rate for the room's class%3.")
-                       .arg(exam.trimmed(), line > 0 ? QStringLiteral(" (line %1)").arg(line) : QString(),
-                            letter.isEmpty() ? QString() : QStringLiteral(" %1").arg(letter));
+    const bool byRoom = rate == RateOf::RoomClass;
+    const QString whose = byRoom ? QStringLiteral("the room's class%1")
+                                       .arg(letter.isEmpty() ? QString() : QStringLiteral(" %1").arg(letter))
+                                 : QStringLiteral("this patient");
+    const QString give = byRoom ? QStringLiteral("give the exam a rate for the class")
+                                : QStringLiteral("give the exam a rate for this patient");
+    QString text = QStringLiteral("Cannot process Zero Amount. %1%2 has no rate for %3.")
+                       .arg(exam.trimmed(), line > 0 ? QStringLiteral(" (line %1)").arg(line) : QString(), whose);
     switch (road) {
     case PricedBy::Clerk:
         return text + QStringLiteral(" Contact EDP Department for further instruction.");
     case PricedBy::WardRequest:
         return text + QStringLiteral(" Nothing was charged and the ward's request stays waiting: ask the EDP "
-                                     "Department to give the exam a rate for the class, or cancel the request.");
+                                     "Department to %1, or cancel the request.")
+                          .arg(give);
     case PricedBy::Schedule:
         return text + QStringLiteral(" Nothing was charged and the schedule stays waiting: ask the EDP Department "
-                                     "to give the exam a rate for the class, or cancel the schedule.");
+                                     "to %1, or cancel the schedule.")
+                          .arg(give);
     case PricedBy::Save:
-        return text + QStringLiteral(" Remove the line, or ask the EDP Department to give the exam a rate for the "
-                                     "class.");
+        return text + QStringLiteral(" Remove the line, or ask the EDP Department to %1.").arg(give);
     }
     return text;
 }

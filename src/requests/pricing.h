@@ -170,8 +170,14 @@ bool isUnpricedExam(const QString& priceText);
 // Where the clerk meets an exam without a price: his own typing, or lines
 // that come priced and greyed, whose code he cannot type again.
 enum class PricedBy { Clerk, WardRequest, Schedule, Save };
+// Whose rate the exam lacks: the room's class (in-patient and receivable
+// entry price an admission by its room) or the patient's own (out-patient
+// entry prices every patient by the out-patient rules, an admission number
+// too).
+enum class RateOf { RoomClass, Patient };
 // What he is told there: the exam, that the room's class (its letter, when
-// known) has no rate of it, and what he can do on that road.
-QString unpricedExamMessage(const QString& exam, const QString& roomClass, PricedBy road, int line = 0);
+// known) or the patient has no rate of it, and what he can do on that road.
+QString unpricedExamMessage(const QString& exam, const QString& roomClass, PricedBy road, int line = 0,
+                            RateOf rate = RateOf::RoomClass);
 
 } // namespace talvir::pricing

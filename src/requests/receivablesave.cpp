@@ -60,6 +60,13 @@ std::optional<ReceivableRefusal> checkReceivableEntry(const ReceivableEntry& e, 
                                  true};
     const bool receipt = isReceipt(e.orNumber);
     const bool byQuantity = e.mode != EntryMode::Normal;
+    // Whatever a mark-up added to its amount, an exam without a price of its
+    // own is charged nothing; a receipt's lines are what the cashier took.
+    if (!receipt)
+        if (const auto unpriced =
+                unpricedExamLine(linesOf(e.lines), s,
+                                 isAdmissionNumber(e.admNo) ? pricing::RateOf::RoomClass : pricing::RateOf::Patient))
+            return ReceivableRefusal{Kind::Unpriced, unpriced->row, unpriced->message, kChargesTitle};
     // The lines so far, whose total must hold as each holds alone.
     std::vector<std::pair<int, QStringList>> amounts;
     for (const ReceivableLine& l : e.lines) {

@@ -54,7 +54,7 @@ enum class ReceivableRowKind { Exam, DoctorFee, Supply, Unpostable };
 ReceivableRowKind receivableRowKind(const ReceivableLine& line, const Session& s);
 
 struct ReceivableRefusal {
-    enum class Kind { NoEntries, ZeroAmount, AmountOutOfRange, NoCode, Unpostable, FeeOnReceipt };
+    enum class Kind { NoEntries, ZeroAmount, AmountOutOfRange, NoCode, Unpostable, FeeOnReceipt, Unpriced };
     Kind kind;
     int row = 0; // the grid row the cursor goes back to (column 5); 0 for none
     QString message;
@@ -66,7 +66,8 @@ struct ReceivableRefusal {
 // are no entries to be saved."); on every line with a code an amount that is
 // not 0 ("Please indicate the quantity for the exam '...'.", the receipt mode
 // excepted) and a whole quantity up to 32767, every amount one a charge can
-// hold; and no line the save could not post: a line that names an item but
+// hold, a price of its own on every exam line whatever a mark-up added
+// (unpricedExamLine, the receipt mode excepted); and no line the save could not post: a line that names an item but
 // carries no code, a line whose department is neither an exam nor a fee nor a
 // supply with its stock location, and a doctor's fee in the receipt mode
 // (paid at the cashier, never on the receipt). Each refusal names its line,

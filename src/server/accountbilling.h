@@ -21,9 +21,10 @@ inline bool opensLateCharges(const QVariant& lateCharges)
 }
 
 // Whether a billing date, as written (empty: none), says the account was
-// billed, as a cancellation reads it: 01/01/1900 is billing's "not billed",
-// and a date the program cannot read counts as billed, as it closes the
-// account to a charge.
+// billed: the one reader of it for every road that charges an account and
+// for the cancellation. 01/01/1900 is billing's "not billed", and a date the
+// program cannot read counts as billed, as it closes the account to a
+// charge.
 inline bool billingDateMeansBilled(const QString& written)
 {
     const QString t = written.trimmed();

@@ -446,13 +446,12 @@ std::unique_ptr<requests::EntryForm> ward::prepareEntryWith(QWidget* owner, cons
         for (const QString& name : h.locked)
             if (auto* box = form->findChild<QWidget*>(name))
                 box->setEnabled(false);
-        // An exam the room's class gives no price is never charged: the
+        // An exam without a price for the patient is never charged: the
         // priced form does not show, the request stays waiting.
-        if (inPatient)
-            if (const auto refusal = inPatient->unpricedWaitingLine()) {
-                ui::MsgBox(*refusal, ui::Buttons::OK, ui::Icon::Warning);
-                return nullptr;
-            }
+        if (const auto refusal = form->unpricedWaitingLine()) {
+            ui::MsgBox(*refusal, ui::Buttons::OK, ui::Icon::Warning);
+            return nullptr;
+        }
     } catch (const std::exception& e) {
         ui::ui().showError(failure, e);
         return nullptr;

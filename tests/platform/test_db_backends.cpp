@@ -559,6 +559,25 @@ TEST_F(DbBackend, ValuesReadAsQtsDriverReadsThem)
     }
 }
 
+// The server's dates are read with their era, as its timestamps are: a date
+// BC is no date the program takes and comes as the server's text (as
+// infinity and a year past 9999 do), never as the same day AD.
+TEST_F(DbBackend, ADateBCIsReadAsTheServerWritesItNeverAsTheSameDayAD)
+{
+    if (db->backend() != Backend::PostgreSQL)
+        GTEST_SKIP() << "SQLite keeps dates as the text written, which the readers of dates judge";
+    const Result r = db->query("SELECT CAST('2026-12-16' AS DATE), CAST('2026-12-16 BC' AS DATE),"
+                               " CAST('0001-01-01 BC' AS DATE), CAST('infinity' AS DATE),"
+                               " CAST('10000-01-01' AS DATE), CAST('2026-12-16 00:00:00 BC' AS TIMESTAMP)");
+    ASSERT_EQ(r.size(), 1);
+    const Row& row = r.first();
+    EXPECT_EQ(row.at(0), QVariant(QDate(2026, 12, 16)));
+    const char* const written[] = {"2026-12-16 BC", "0001-01-01 BC", "infinity", "10000-01-01",
+                                   "2026-12-16 00:00:00 BC"};
+    for (int c = 1; c <= 5; ++c)
+        EXPECT_EQ(row.at(c), QVariant(QString::fromLatin1(written[c - 1]))) << written[c - 1];
+}
+
 // A statement whose third row fails fails whole: the rows before it are
 // never handed back as the whole answer.
 TEST_F(DbBackend, AStatementThatFailsAfterItsFirstRowsFailsWhole)

@@ -165,6 +165,52 @@ TEST_F(MarkupForms, AStatChargedLineIsSavedAsStat)
     }
 }
 
+// A price typed 0 charges nothing of its own: it is refused as its cell is
+// confirmed, in the words of any price that cannot be typed, on in-patient
+// entry and on out-patient entry of a visit and of an admission's number.
+// The line keeps its price, and the STAT mark-up ticked after it is charged
+// on that price, never alone.
+TEST_F(MarkupForms, APriceTyped0IsRefusedAtItsCellAndNoMarkUpIsChargedAlone)
+{
+    auto in = santosForm();
+    in->enterText(1, ColCode, "XR001");
+    ui_->clear();
+    in->enterText(1, ColPrice, "0");
+    EXPECT_EQ(ui_->messages(), QStringList{"Invalid Price!"});
+    EXPECT_EQ(in->cell(1, ColPrice), "350.00");
+    in->chkStat->setChecked(true);
+    EXPECT_EQ(in->cell(1, ColAmount), "450.00");
+
+    const QVariantMap admission = {{"txtOPDNo.text", "260001"},      {"txtHospNo.text", "H000001"},
+                                   {"txtSname.text", "SANTOS"},      {"txtFname.text", "JUAN"},
+                                   {"txtRoomNo.text", "301-A"},      {"txtDoctorID.text", "DR005"},
+                                   {"txtDoctor.text", "REYES, MARIA"}, {"HospNum", "H000001"}};
+    for (const auto& [what, handOver] : {std::pair{"a visit", rosarioChargeHandOver()},
+                                         std::pair{"an admission's number", admission}}) {
+        SCOPED_TRACE(what);
+        auto out = std::make_unique<frmOutPatient>();
+        ui::applyHandOver(out.get(), handOver);
+        out->ensureLoaded();
+        out->enterText(1, OutCode, "XR001");
+        const QString price = out->cell(1, OutPrice);
+        ASSERT_FALSE(pricing::isUnpricedExam(price));
+        ui_->clear();
+        out->enterText(1, OutPrice, "0");
+        EXPECT_EQ(ui_->messages(), QStringList{"Invalid Price!"});
+        EXPECT_EQ(out->cell(1, OutPrice), price);
+        out->chkStat->setChecked(true);
+        const Money charged = Money::fromText(price) + Money::fromText("100.00");
+        EXPECT_EQ(out->cell(1, OutAmount), charged.toString());
+        const qint64 before = slipCounter("XRAY");
+        out->cmdSave_Click();
+        ASSERT_EQ(out->result(), QDialog::Accepted) << ui_->messages().join("|").toStdString();
+        EXPECT_EQ(Money::fromDouble(db().scalar("SELECT Amount FROM RADIOLOGY..tbRadioCharge WHERE RefNum = ?",
+                                                {QStringLiteral("C%1X").arg(before)})
+                                        .toDouble()),
+                  charged);
+    }
+}
+
 // A fixed-rate exam's price stays locked on its line, also after a doctor's
 // fee whose price is open.
 TEST_F(MarkupForms, AFixedRateExamKeepsItsPrice)

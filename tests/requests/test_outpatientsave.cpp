@@ -143,6 +143,36 @@ TEST_F(OutPatientSave, RefusalsComeBeforeAnythingIsWritten)
     }
 }
 
+// An exam line without a price of its own is charged nothing, whatever a
+// mark-up added to its amount: its STAT mark-up alone ("+ 100") is refused
+// by the check, naming the exam, and by the save itself, whoever calls it,
+// for an out-patient's visit and for an admission's number alike: nothing
+// written, no number drawn.
+TEST_F(OutPatientSave, AnExamWithoutAPriceIsNotChargedItsMarkUpAlone)
+{
+    for (const auto& [visit, hosp] : {std::pair{"O260001", "H000002"}, std::pair{"260001", "H000001"}}) {
+        SCOPED_TRACE(visit);
+        OutPatientEntry e = delaCruz();
+        e.opdNo = visit;
+        e.hospNo = hosp;
+        OutPatientLine l = opLine(1, "XR", "XR004", "LUMBOSACRAL APL", "1", "100.00");
+        l.price = "0.00";
+        l.stat = "Stat";
+        e.lines = {l};
+        const auto refusal = checkOutPatientEntry(e, session());
+        ASSERT_TRUE(refusal);
+        EXPECT_EQ(refusal->row, 1);
+        EXPECT_EQ(refusal->message, "Cannot process Zero Amount. LUMBOSACRAL APL (line 1) has no rate for this "
+                                    "patient. Remove the line, or ask the EDP Department to give the exam a rate for "
+                                    "this patient.");
+        const qint64 charged = count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = ?", {visit});
+        const qint64 slip = slipCounter("XRAY");
+        EXPECT_THROW(saveOutPatientCharges(user(), e, session(), BusinessAction::SaveOpdRequest), db::RefusalError);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = ?", {visit}), charged);
+        EXPECT_EQ(slipCounter("XRAY"), slip);
+    }
+}
+
 TEST_F(OutPatientSave, AChargeEntryUnderOneSlipWithItsDiscount)
 {
     OutPatientEntry e = delaCruz();

@@ -449,6 +449,19 @@ TEST_F(ReceivableForm, AZeroPriceIsRefusedAndTheDoctorCodeIsChecked)
     EXPECT_TRUE(ui_->lastMessage()->text.startsWith("Cannot process Zero Amount."));
     EXPECT_TRUE(f->cell(1, R::ColCode).isEmpty());
     f->enterText(1, R::ColCode, "XR001");
+    // A price typed 0 (a doctor's fee's, whose price is typed here) is
+    // refused as its cell is confirmed, as on the other entry forms.
+    session().gCodeSearch->setDoctorSearch([](const QString&) {
+        return std::optional<suite::CodeSearchDoctor>(suite::CodeSearchDoctor{"DR006", "CRUZ", "JOSE", "M"});
+    });
+    f->enterText(2, R::ColDept, "MD");
+    f->enterText(2, R::ColCode, "CRUZ");
+    ASSERT_EQ(f->cell(2, R::ColCode), "DR006");
+    ui_->clear();
+    f->enterText(2, R::ColPrice, "0");
+    EXPECT_EQ(ui_->messages(), QStringList{"Invalid Price!"});
+    f->enterText(2, R::ColPrice, "500");
+    EXPECT_EQ(f->cell(2, R::ColAmount), "500.00");
     // No doctor named: the save asks for one and writes nothing.
     f->txtDoctorID->setText("");
     f->cmdSave_Click();

@@ -97,7 +97,8 @@ TEST_F(ReceivableRules, AnAdmissionWithItsVisitRowAlsoWrittenIsListedOnce)
 }
 
 // Which accounts take late charges, as the demo keeps them; an unknown flag
-// refuses like false.
+// refuses like false. An out-patient visit's `Latecharges` opens it on 1
+// alone, as an admission's does: 2 (or any other value) is closed.
 TEST_F(ReceivableRules, OnlyAnAccountThatTakesLateChargesIsOpened)
 {
     db().exec("UPDATE PATIENT_DATA..tbOutPatient SET Latecharges = NULL WHERE IdNum = 'O260003'");
@@ -105,6 +106,10 @@ TEST_F(ReceivableRules, OnlyAnAccountThatTakesLateChargesIsOpened)
                                     std::pair{"O260002", false}, std::pair{"O260003", false},
                                     std::pair{"999999", false}})
         EXPECT_EQ(!lateChargesBar(QLatin1String(id), "XRAY").barred(), takes) << id;
+    for (const auto& [flag, takes] : {std::pair{0, false}, std::pair{1, true}, std::pair{2, false}}) {
+        db().exec("UPDATE PATIENT_DATA..tbOutPatient SET Latecharges = ? WHERE IdNum = 'O260003'", {flag});
+        EXPECT_EQ(!lateChargesBar("O260003", "XRAY").barred(), takes) << "Latecharges " << flag;
+    }
 }
 
 TEST_F(ReceivableRules, AdmissionType9CountsOnlyWhereTheSitePricesIt)

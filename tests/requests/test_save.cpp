@@ -1,3 +1,4 @@
+#include "lookups/storedprocs.h"
 #include "platform/db/procedures.h"
 #include "requests/outpatientsave.h"
 #include "requests/receivablesave.h"
@@ -114,6 +115,30 @@ TEST_F(InPatientSave, RefusalsComeBeforeAnythingIsWritten)
     e.doctorId = "0";
     e.doctorName = "";
     EXPECT_FALSE(checkInPatientEntry(e, session()));
+}
+
+// Billing's "not billed", 01/01/1900, is read one way on every road that
+// charges an admission and by the cancellation: not billed. Request entry
+// charges the account, the Charge button's reader finds it open, and
+// receivable entry tells an admission billing never closed (`Latecharges`
+// empty) that it is not billed yet, not that it was closed long ago.
+TEST_F(InPatientSave, BillingsNotBilledDateIsNotBilledOnEveryRoad)
+{
+    db().exec("UPDATE PATIENT_DATA..tbPatient SET BillingDate = ?, Latecharges = NULL WHERE IdNum = '260001'",
+              {QDateTime(QDate(1900, 1, 1), QTime(0, 0))});
+    const QDate today = db().serverNow().date();
+    EXPECT_FALSE(StoredProcs::IsAccountClosedOn("01/01/1900", today));
+    EXPECT_FALSE(StoredProcs::IsAccountClosedOn("1900-01-01 00:00:00", today));
+    const AccountVerdict entry = accountBar(user(), "260001", ChargeRoad::Entry, {"XRAY"});
+    EXPECT_FALSE(entry.barred()) << entry.message().toStdString();
+    EXPECT_EQ(accountBar(user(), "260001", ChargeRoad::LateCharges, {"XRAY"}).message(),
+              "The patient's account is not billed yet: its charges are posted through In-Patient Request Entry, "
+              "not as late charges.");
+    const qint64 charged = count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260001'");
+    InPatientEntry e = santos();
+    e.lines = {line(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
+    saveInPatientCharges(user(), e, session(), BusinessAction::SaveInPatientRequest);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260001'"), charged + 1);
 }
 
 TEST_F(InPatientSave, OneSectionOneSlipForEveryLine)

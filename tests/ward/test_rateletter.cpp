@@ -94,6 +94,27 @@ class RateLetter : public QueueFixture {
         return "XR002 not loaded";
     }
 
+    // Processes the ward request from the queue and presses Save on the
+    // entry form it opens, its requesting doctor named; whether a form
+    // opened. What the clerk was told is in ui_.
+    bool processedAndSaved(const char* requestNum)
+    {
+        auto queued = queue();
+        queued->chooseRow(rowOf(*queued, requestNum));
+        bool opened = false;
+        for (const char* form : {"frmInPatient", "frmOutPatient"})
+            ui_->onModal(form, [&](QWidget* w) {
+                opened = true;
+                w->findChild<QLineEdit*>("txtDoctorID")->setText("DR005");
+                w->findChild<QLineEdit*>("txtDoctor")->setText("REYES, MARIA");
+                click(static_cast<requests::EntryForm*>(w)->cmdSave);
+                return static_cast<QDialog*>(w)->result();
+            });
+        ui_->clear();
+        queued->cmdProcess_Click();
+        return opened;
+    }
+
     // The cash assessment, NAVARRO found as a confined patient.
     QString assessment()
     {
@@ -172,17 +193,7 @@ TEST_F(RateLetter, AWardRequestTheRoomsClassHasNoRateOfIsNotCharged)
         SCOPED_TRACE(room);
         db().exec("UPDATE PATIENT_DATA..tbPatient SET RoomID = ? WHERE IdNum = '260002'", {room});
         const qint64 charged = charges("260002");
-        auto queued = queue();
-        queued->chooseRow(rowOf(*queued, "XR260102"));
-        bool opened = false;
-        ui_->onModal("frmInPatient", [&](QWidget* w) {
-            opened = true;
-            static_cast<frmInPatient*>(w)->cmdSave_Click();
-            return int(QDialog::Rejected);
-        });
-        ui_->clear();
-        queued->cmdProcess_Click();
-        EXPECT_FALSE(opened);
+        EXPECT_FALSE(processedAndSaved("XR260102"));
         EXPECT_EQ(ui_->messages(),
                   QStringList{QStringLiteral("Cannot process Zero Amount. CHEST PA/LATERAL has no rate for the room's "
                                              "class %1. Nothing was charged and the ward's request stays waiting: "
@@ -192,6 +203,65 @@ TEST_F(RateLetter, AWardRequestTheRoomsClassHasNoRateOfIsNotCharged)
         EXPECT_EQ(charges("260002"), charged);
         EXPECT_EQ(waiting("XR260102"), 1);
     }
+}
+
+// An out-patient's STAT ward request whose exam has no Rate A (0, or none
+// at all) opens no out-patient entry either: the clerk is told the exam and
+// what he can do, nothing is charged, the request stays waiting, whatever
+// the STAT mark-up ("+ 100") would add.
+TEST_F(RateLetter, AnOutPatientsWardRequestWithoutARateIsNotCharged)
+{
+    db().exec("UPDATE STATION..tbNurseCommunicationFile SET Stat = 'Y' WHERE RequestNum = 'XR260103'");
+    for (const char* rate : {"0", "NULL"}) {
+        SCOPED_TRACE(rate);
+        db().exec(QStringLiteral("UPDATE BUILD_FILE..tbCoXrayExam SET RateA = %1 WHERE XrayExamID = 'XR004'")
+                      .arg(QLatin1String(rate)));
+        const qint64 charged = charges("O260002");
+        EXPECT_FALSE(processedAndSaved("XR260103"));
+        EXPECT_EQ(ui_->messages(),
+                  QStringList{"Cannot process Zero Amount. LUMBOSACRAL APL has no rate for this patient. Nothing was "
+                              "charged and the ward's request stays waiting: ask the EDP Department to give the exam "
+                              "a rate for this patient, or cancel the request."});
+        EXPECT_EQ(charges("O260002"), charged);
+        EXPECT_EQ(waiting("XR260103"), 1);
+    }
+}
+
+// Receivable entry with the ward's STAT request of a room of class H loaded:
+// the exam has no rate there, and its Save charges nothing, neither the
+// price nor the STAT mark-up alone; the request stays waiting.
+TEST_F(RateLetter, ReceivableEntryChargesNoMarkUpOfAnExamWithoutARate)
+{
+    db().exec("INSERT INTO BUILD_FILE..tbCoroom (RoomID, RoomClassID, StationID, Description)"
+              " VALUES ('HMO-1', 'H', '3W', 'AN HMO SUITE')");
+    db().exec("UPDATE PATIENT_DATA..tbPatient SET RoomID = 'HMO-1', BillingDate = ?, Latecharges = 1"
+              " WHERE IdNum = '260002'",
+              {db().serverNow().addDays(-1)});
+    db().exec("UPDATE STATION..tbNurseCommunicationFile SET Stat = 'Y' WHERE RequestNum = 'XR260102'");
+    db().exec("UPDATE BUILD_FILE..tbCoXrayExam SET RateH = 999 WHERE XrayExamID = 'XR002'");
+    session().gNurseRequestRevenueId = "XR";
+    auto f = receivable(true);
+    session().gNurseRequestRevenueId.clear();
+    ASSERT_TRUE(f->isVisible()) << ui_->messages().join(" | ").toStdString();
+    int line = 0;
+    for (int l = 1; l <= f->lines(); ++l)
+        if (f->cell(l, frmReceivableEntry::ColCode) == u"XR002")
+            line = l;
+    ASSERT_GT(line, 0);
+    ASSERT_TRUE(f->chkStat->isChecked());
+    EXPECT_EQ(f->cell(line, frmReceivableEntry::ColPrice), "0.00");
+    f->txtDoctorID->setText("DR005");
+    f->txtDoctor->setText("REYES, MARIA");
+    const qint64 charged = charges("260002");
+    ui_->clear();
+    f->cmdSave_Click();
+    EXPECT_NE(f->result(), QDialog::Accepted);
+    ASSERT_FALSE(ui_->messages().isEmpty());
+    EXPECT_TRUE(ui_->messages().last().contains("CHEST PA/LATERAL")) << ui_->messages().join(" | ").toStdString();
+    EXPECT_TRUE(ui_->messages().last().contains("has no rate for the room's class"))
+        << ui_->messages().join(" | ").toStdString();
+    EXPECT_EQ(charges("260002"), charged);
+    EXPECT_EQ(waiting("XR260102"), 1);
 }
 
 } // namespace

@@ -531,9 +531,11 @@ QVariant postgresValue(const PGresult* r, int row, int column, QMetaType type)
         // A value the server holds that is no calendar date the program
         // can take (infinity, a year past 9999, a date BC) comes as the
         // server's text, as SQLite gives a text it cannot read: a reader
-        // sees what is written, never an empty date.
+        // sees what is written, never an empty date. The ISO reader takes
+        // the year, month and day alone and would read "2026-12-16 BC" as
+        // the same day AD: a date is its ten characters and nothing after.
         const QString written = QString::fromLatin1(val, length);
-        const QDate d = QDate::fromString(written, Qt::ISODate);
+        const QDate d = written.size() == 10 ? QDate::fromString(written, Qt::ISODate) : QDate();
         return d.isValid() ? QVariant(d) : QVariant(written);
     }
     case QMetaType::QTime:

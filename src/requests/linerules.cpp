@@ -1,0 +1,75 @@
+#include "requests/linerules.h"
+#include "common/sections.h"
+#include "common/session.h"
+#include "platform/base/feedepartment.h"
+#include "platform/db/database.h"
+
+namespace talvir::requests {
+
+namespace {
+constexpr QLatin1String kScheduleDone("RADIOLOGY..spRadio_ScheduleDone");
+} // namespace
+
+bool isDoctorFeeCode(const QString& dept)
+{
+    return isFeeDepartment(dept);
+}
+
+LineKind lineKindOf(const QString& dept, const QString& sectionRevenueId)
+{
+    if (dept.trimmed() == sectionRevenueId.trimmed() && !dept.trimmed().isEmpty())
+        return LineKind::Exam;
+    return isDoctorFeeCode(dept) ? LineKind::DoctorFee : LineKind::Supply;
+}
+
+std::pair<QString, QString> priorityPair(const QString& stat)
+{
+    if (stat == u"Routine")
+        return {QStringLiteral("0"), QStringLiteral("0")};
+    return {QStringLiteral("1"), stat};
+}
+
+QStringList lineSectionIds(const std::vector<const EntryLine*>& lines, const Session& s)
+{
+    QStringList ids;
+    const SectionInfo* current = sectionByRevenueId(s, s.gSectionRevenueId);
+    for (const EntryLine* l : lines) {
+        if (s.gUnifiedSections && !l->code.trimmed().isEmpty())
+            if (const SectionInfo* sec = sectionByRevenueId(s, l->dept))
+                current = sec;
+        ids << (current ? s.*current->revenueId : s.gSectionRevenueId);
+    }
+    return ids;
+}
+
+std::optional<UnpricedLine> unpricedExamLine(const std::vector<const EntryLine*>& lines, const Session& s,
+                                             pricing::RateOf rate)
+{
+    const QStringList sections = lineSectionIds(lines, s);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const EntryLine& l = *lines[i];
+        if (l.code.trimmed().isEmpty() || l.price.trimmed().isEmpty() ||
+            lineKindOf(l.dept, sections[qsizetype(i)]) != LineKind::Exam)
+            continue;
+        // Whatever a mark-up adds to its amount, an exam without a price of
+        // its own is not charged.
+        if (pricing::isUnpricedExam(l.price)) {
+            const QString exam = l.exam.trimmed().isEmpty() ? l.code.trimmed() : l.exam.trimmed();
+            return UnpricedLine{l.row, exam,
+                                pricing::unpricedExamMessage(exam, QString(), pricing::PricedBy::Save, l.row, rate)};
+        }
+    }
+    return std::nullopt;
+}
+
+void markSchedulesDone(db::Database& d, const QString& idNum, const QStringList& sequenceNumbers)
+{
+    for (const QString& text : sequenceNumbers) {
+        bool numeric = false;
+        const qint64 number = text.trimmed().toLongLong(&numeric);
+        if (numeric)
+            d.call(kScheduleDone, {number, idNum.trimmed()});
+    }
+}
+
+} // namespace talvir::requests
