@@ -397,6 +397,7 @@ TEST_F(DbBackend, AStatementThatFailsAsItRunsIsToldAsWhatFailed)
         ADD_FAILURE() << "a statement on a dropped table answered";
     } catch (const MissingPartError& e) {
         EXPECT_TRUE(e.part().contains("tbgone", Qt::CaseInsensitive)) << e.part().toStdString();
+        EXPECT_FALSE(e.part().contains("SELECT") || e.part().contains("ERROR")) << e.part().toStdString();
         EXPECT_TRUE(e.advice().startsWith("The database lacks a part that this program uses")) << e.advice().toStdString();
         EXPECT_TRUE(e.message().contains("tbGone", Qt::CaseInsensitive)) << e.message().toStdString();
     } catch (const DbError& e) {

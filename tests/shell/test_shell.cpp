@@ -1046,6 +1046,7 @@ TEST_F(Shell, APollWhoseStatementFailsSaysWhatFailedNotThatTheServerIsAway)
     EXPECT_TRUE(errors[0].text.contains("tbnurselogbook", Qt::CaseInsensitive)) << said;
     EXPECT_FALSE(errors[0].text.contains("server")) << said;
     EXPECT_FALSE(errors[0].text.contains("cannot be reached")) << said;
+    EXPECT_FALSE(errors[0].text.contains("SELECT")) << "the statement is for the log: " << said;
     EXPECT_TRUE(errors[0].aside) << "the poll's box stands in the clerk's way";
 }
 

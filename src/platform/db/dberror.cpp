@@ -3,6 +3,7 @@
 #include "platform/db/sqlnames.h"
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <sqlite3.h>
 
@@ -290,6 +291,18 @@ QString folderOf(const QString& file)
 {
     return file.isEmpty() ? file : QDir::toNativeSeparators(QFileInfo(file).path());
 }
+
+// What the database says is missing, in its first line alone: PostgreSQL
+// goes on with the statement's text and a caret under the name, which are
+// for the log, never for the clerk's sentence.
+QString missingPartOf(const QString& text)
+{
+    QString first = text.section(u'\n', 0, 0).trimmed();
+    if (first.startsWith(QLatin1String("ERROR:")))
+        first = first.mid(6).trimmed();
+    static const QRegularExpression state(QStringLiteral("\\s*\\([0-9A-Z]{5}\\)$"));
+    return first.remove(state);
+}
 } // namespace
 
 void throwError(Backend backend, const QSqlError& error, const QString& technical, const QString& where)
@@ -316,7 +329,7 @@ void throwError(Backend backend, const QSqlError& error, const QString& technica
     case DbErrorKind::StorageFault:
         throw StorageFaultError(technical, where);
     case DbErrorKind::MissingPart:
-        throw MissingPartError(technical, driverText(error));
+        throw MissingPartError(technical, missingPartOf(driverText(error)));
     case DbErrorKind::Other:
         break;
     }
