@@ -14,6 +14,12 @@ constexpr QLatin1String kLastMemo("SELECT CmNo FROM RADIOLOGY..tbRadCreditMemo W
                                   " ORDER BY PrintID DESC LIMIT 1");
 } // namespace
 
+QString creditedAlready(const CreditLine& line)
+{
+    return QStringLiteral("%1 (%2) of this receipt was credited already by credit memo %3.")
+        .arg(line.description, line.itemId, line.creditMemo);
+}
+
 bool acceptsOrNumber(const QString& typed)
 {
     return !typed.trimmed().isEmpty() && typed.left(2).trimmed() == u"OR";
@@ -45,8 +51,7 @@ std::optional<QString> creditMemoRefusal(const CreditMemoIssue& issue)
                               " administrator's password.");
     for (const CreditLine& l : issue.marked) {
         if (!l.creditMemo.isEmpty())
-            return QStringLiteral("%1 (%2) of this receipt was credited already by credit memo %3.")
-                .arg(l.description, l.itemId, l.creditMemo);
+            return creditedAlready(l);
         bool ok = false;
         Money::fromText(l.amount, &ok);
         if (!ok || l.amount.isEmpty())

@@ -34,6 +34,8 @@ struct CreditLine {
     QString csNum, quantity, itemId, amount, description, creditMemo, lineId, revenueId;
 };
 CreditLine creditLineOf(const db::Row& row);
+// What is said of a line credited already (the memo that credited it).
+QString creditedAlready(const CreditLine& line);
 
 // The last memo issued for the receipt (its number as printed); empty when
 // none was.

@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace talvir {
 
@@ -214,7 +215,14 @@ void frmCreditMemo::txtCSlip_Enter()
         txtMname->clear();
     }
     LoadRequests(rows);
-    cmdSave->setEnabled(true);
+    // A receipt whose every line was credited has nothing left to issue;
+    // its memo still prints again.
+    const bool creditable = std::any_of(lines_.begin(), lines_.end(),
+                                        [](const cashier::CreditLine& l) { return l.creditMemo.isEmpty(); });
+    cmdSave->setEnabled(creditable);
+    if (!creditable)
+        lblMessage->setText(
+            QStringLiteral("Every item of OR number %1 was credited already.").arg(typed.trimmed()));
 }
 
 void frmCreditMemo::LoadRequests(const db::Result& rows)
@@ -266,6 +274,13 @@ void frmCreditMemo::grdExams_DblClick()
     const int row = grdExams->currentRow();
     if (row < 0 || row >= int(lines_.size()))
         return;
+    // A line credited already stays listed (greyed) and is never marked
+    // again: the message says by which memo.
+    if (const cashier::CreditLine& line = lines_[size_t(row)]; !line.creditMemo.isEmpty()) {
+        lblMessage->setText(cashier::creditedAlready(line));
+        return;
+    }
+    lblMessage->clear();
     const bool marked = !isMarked(row);
     grdExams->item(row, 0)->setText(marked ? QStringLiteral("*") : QString());
     for (int c = 1; c < grdExams->columnCount(); ++c)
@@ -316,12 +331,11 @@ void frmCreditMemo::cmdSave_Click()
 
 void frmCreditMemo::printMemo(const QString& memoNumber, bool reprint)
 {
+    // Who issued the memo and who approved it are read from its rows.
     const auto& s = session();
     const QString name = patientName();
     ModFunc::PreviewReport(QStringLiteral("RADIOLOGY"), reportPath("RadFormRefund.rpt"), QStringLiteral("Credit Memo"),
-                           false,
-                           {name, employeeName(), s.gHospitalAddress, employeeCode(), name, employeeName(),
-                            memoNumber, reprint});
+                           false, {name, s.gHospitalAddress, name, memoNumber, reprint});
 }
 
 void frmCreditMemo::cmdReprint_Click()

@@ -54,11 +54,27 @@ QRadioButton* option(QWidget* parent, QLayout* layout, const QString& name, cons
 
 // The save puts the settings into effect on this workstation at once, all
 // but the personal account, which the session reads as the section is chosen;
-// the other workstations read them as the section is chosen there.
-const QString kSettingsSaved =
-    QStringLiteral("Settings has been successfully saved. \nThey count at once on this workstation, \"Allow Charging "
-                   "of Personal Account\" from the next log-in or choice of section; on the other workstations once "
-                   "the section is chosen there again.");
+// the other workstations read the section's as the section is chosen there.
+// The workstation's own settings count on no other workstation: a save that
+// changed only those says so, and one that changed both says which is which.
+QString settingsSavedMessage(const setup::SetupEditorModel& m)
+{
+    bool own = false, section = false;
+    for (auto it = m.controls().constBegin(); it != m.controls().constEnd(); ++it)
+        if (m.changed(it.key()))
+            (setup::isWorkstationOwn(it.key()) ? own : section) = true;
+    const QString saved = QStringLiteral("Settings has been successfully saved. \n");
+    if (own && !section)
+        return saved + QStringLiteral("They are this workstation's own and count on this workstation only.");
+    const QString sections =
+        QStringLiteral("They count at once on this workstation, \"Allow Charging of Personal Account\" from the next "
+                       "log-in or choice of section; on the other workstations once the section is chosen there "
+                       "again.");
+    return saved + sections +
+           (own ? QStringLiteral(" This workstation's own options (its access, its department, its display and "
+                                 "printing options) count on this workstation only.")
+                : QString());
+}
 
 const QRegularExpression kRateKeys(QStringLiteral("[0-9.]*"));
 const QRegularExpression kOperatorKeys(QStringLiteral("[-+*/]?"));
@@ -541,6 +557,8 @@ void frmSetup::cmdSave_Click()
         return;
     }
     auto& s = session();
+    // What the message says depends on what this save changed.
+    const QString saved = settingsSavedMessage(model_);
     try {
         // With confirmation on, the approver confirms each save and is recorded.
         const std::optional<QString> administrator = ModFunc::ApproverWhereAsked(this, administrator_);
@@ -560,7 +578,7 @@ void frmSetup::cmdSave_Click()
     }
     // The file number now stored is the one the next save compares with.
     Form_Load();
-    ui::MsgBox(kSettingsSaved, ui::Buttons::OK, ui::Icon::Information);
+    ui::MsgBox(saved, ui::Buttons::OK, ui::Icon::Information);
 }
 
 void frmSetup::cmdAddPicture_Click()

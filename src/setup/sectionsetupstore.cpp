@@ -103,6 +103,24 @@ SetupSave saveOf(const SetupEditorModel& m, const Session& s, const QString& adm
     return save;
 }
 
+bool isWorkstationOwn(const QString& control)
+{
+    // What saveSectionSetup writes to the workstation's access row and what
+    // storeWorkstationValues keeps in the workstation's settings; "Unified"
+    // is every section's as well, so it is not here.
+    static const QStringList own = [] {
+        QStringList controls{QStringLiteral("chkResultEntry"),      QStringLiteral("chkCharging"),
+                             QStringLiteral("chkPrevResults"),      QStringLiteral("chkByDepartment"),
+                             QStringLiteral("chkAutoPacs"),         QStringLiteral("chkBonzi"),
+                             QStringLiteral("chkMerlin"),           QStringLiteral("chkResultDirectPrint"),
+                             QStringLiteral("chkResultInsertExam"), QStringLiteral("chkResultPrintOptions"),
+                             QStringLiteral("chkRequestByModality"), QStringLiteral("chkDefaultModality"),
+                             QStringLiteral("chkNotify")};
+        return controls + SetupEditorModel::workstationDepartmentOptions();
+    }();
+    return own.contains(control);
+}
+
 QVariantList setupWriteArguments(const SetupSave& save)
 {
     QVariantList args{QStringLiteral("2")};

@@ -42,6 +42,11 @@ struct SetupSave {
 };
 SetupSave saveOf(const SetupEditorModel& m, const Session& s, const QString& administrator);
 
+// Whether the control holds a setting of this workstation alone (its access
+// row, its department, its own display and printing options): a save of it
+// counts on no other workstation.
+bool isWorkstationOwn(const QString& control);
+
 // The setup write's arguments (mode first); an unchanged file number goes as
 // an empty text, which leaves the series alone, and a field left alone as a
 // null, which leaves the column as stored.

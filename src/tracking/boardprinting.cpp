@@ -12,6 +12,10 @@ namespace talvir::tracking {
 
 namespace {
 
+// The board lists saved requests: their slip and request form were printed
+// with the save, so what it prints is a reprint and its foot says so.
+const QVariant kReprint(true);
+
 QString reportPath(const QString& file)
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/Reports/") + file;
@@ -51,7 +55,7 @@ void printRequestForm(const BoardRow& row)
                                                            : QStringLiteral("RadioConsultationCharged.rpt");
     if (!ModFunc::OpenReport(reportPath(file), QStringLiteral("RADIOLOGY"),
                              {refNum, s.gSectionRevenueId, s.gHospitalName, s.gHospitalAddress, s.gHospitalTitle,
-                              employeeName(), hospNum}))
+                              employeeName(), hospNum, kReprint}))
         return;
     if (s.gSiteCode.trimmed() == u"QRM")
         for (const char* sub : {"ItemCharged", "ItemCharged2"})
@@ -75,7 +79,7 @@ void printChargeSlip(const BoardRow& row)
     ModFunc::PreviewReport(QStringLiteral("RADIOLOGY"), reportPath(QStringLiteral("ChargeSlip_NewFormat.rpt")),
                            QStringLiteral("CHARGESLIP"), false,
                            {row.cell(ColRefNum), row.cell(ColIdNum).trimmed(), s.gSectionRevenueId,
-                            s.gHospitalAddress, s.gHospitalName, employeeName()});
+                            s.gHospitalAddress, s.gHospitalName, employeeName(), kReprint});
 }
 
 } // namespace talvir::tracking

@@ -263,6 +263,50 @@ TEST_F(CreditMemo, IssueCreditsTheMarkedLinesInOneMemoThatStaysReprintable)
         << reprint[0].toStdString();
 }
 
+// The memo printed again names who issued it, as its rows keep it, never
+// the user who prints it again; a line it credited is listed greyed and
+// cannot be marked again, and a receipt with nothing left to credit has no
+// Issue, only its Reprint.
+TEST_F(CreditMemo, TheReprintNamesTheIssuerAndACreditedLineIsNotMarkedAgain)
+{
+    auto f = receipt();
+    mark(*f, 0);
+    ui_->answer(ui::Answer::Yes);
+    const QStringList memo = printed([&] { click(f->cmdSave); });
+    ASSERT_EQ(memo.size(), 1);
+    EXPECT_TRUE(memo[0].contains("XAVIER RAMOS") && memo[0].contains("Issued by (E1002)")) << memo[0].toStdString();
+
+    // The administrator at this workstation prints it again.
+    ASSERT_TRUE(logIn("admin", "demo"));
+    auto again = receipt();
+    ASSERT_TRUE(again->cmdReprint->isVisibleTo(again.get()));
+    const QStringList reprint = printed([&] { click(again->cmdReprint); });
+    ASSERT_EQ(reprint.size(), 1);
+    EXPECT_TRUE(reprint[0].contains("XAVIER RAMOS") && reprint[0].contains("Issued by (E1002)"))
+        << reprint[0].toStdString();
+    EXPECT_FALSE(reprint[0].contains("Issued by (E1001)")) << reprint[0].toStdString();
+
+    // The chest PA credited: shown greyed, never marked; the ultrasound is.
+    ASSERT_EQ(again->grdExams->rowCount(), 2);
+    EXPECT_EQ(again->grdExams->item(0, 1)->foreground().color(), QColor(Qt::gray));
+    EXPECT_TRUE(again->cmdSave->isEnabled());
+    mark(*again, 0);
+    EXPECT_EQ(again->grdExams->item(0, 0)->text(), "");
+    EXPECT_EQ(again->lblMessage->text(), "CHEST PA (XR001) of this receipt was credited already by credit memo XR57.");
+    mark(*again, 1);
+    EXPECT_EQ(again->grdExams->item(1, 0)->text(), "*");
+    EXPECT_EQ(again->lblMessage->text(), "");
+    ui_->answer(ui::Answer::Yes);
+    ASSERT_EQ(printed([&] { click(again->cmdSave); }).size(), 1);
+
+    // Every line credited: nothing to issue, the last memo prints again.
+    auto done = receipt();
+    EXPECT_FALSE(done->cmdSave->isEnabled());
+    EXPECT_EQ(done->lblMessage->text(), "Every item of OR number OR700001 was credited already.");
+    EXPECT_TRUE(done->cmdReprint->isVisibleTo(done.get()));
+    EXPECT_EQ(credited(), (QStringList{"US71=US58", "XR70=XR57"}));
+}
+
 // One stored amount that no sum of money holds (beyond the largest on
 // SQLite, NaN on PostgreSQL) stops no receipt: its lines all show, the bad
 // one marked, and an issue that marks it is refused naming it, nothing drawn.
@@ -297,12 +341,16 @@ TEST_F(CreditMemo, ALineIsCreditedOnceAndAFailedIssueLeavesNothing)
     printed([&] { click(first->cmdSave); });
     ASSERT_EQ(credited(), QStringList{"XR70=XR57"});
 
-    // Listed again: the credited line is refused by name.
+    // Listed again: the credited line stays listed but is not marked; the
+    // form says by which memo it was credited.
     auto second = receipt();
     mark(*second, 0);
+    EXPECT_EQ(second->grdExams->item(0, 0)->text(), "");
+    EXPECT_EQ(second->lblMessage->text(), "CHEST PA (XR001) of this receipt was credited already by credit memo XR57.");
     click(second->cmdSave);
     ASSERT_TRUE(ui_->lastMessage());
-    EXPECT_EQ(ui_->lastMessage()->text, "CHEST PA (XR001) of this receipt was credited already by credit memo XR57.");
+    EXPECT_TRUE(ui_->lastMessage()->text.startsWith("Mark at least one item to credit"));
+    EXPECT_EQ(counter(), 58);
 
     // Listed before the first memo (another workstation's screen): the
     // stale line fails inside the issue, after the ultrasound line was

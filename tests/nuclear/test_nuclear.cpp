@@ -313,7 +313,10 @@ TEST_F(NuclearFixture, FailedSaveRollsBack)
     db().ddl("DROP TABLE NUCLEAR..tbNucRadioResult");
     ui_->onModal("frmReport", [](QWidget*) { return 0; });
     w->btnSavePrint_Click();
-    EXPECT_EQ(ui_->lastMessage()->text, "Data Not Successfully Saved.");
+    // The message says what failed: here the table the save writes is gone.
+    EXPECT_TRUE(ui_->lastMessage()->text.startsWith("Data Not Successfully Saved. The database lacks a part that this "
+                                                    "program uses"))
+        << ui_->lastMessage()->text.toStdString();
     EXPECT_EQ(ui_->lastMessage()->title, "Warning");
     EXPECT_EQ(ui_->modalCount("frmReport"), 0) << "prints only after a commit";
     EXPECT_TRUE(logBook(request, "RequestNum").isNull());

@@ -8,7 +8,12 @@
 #include "support/ownserver.h"
 #include "support/pgproxy.h"
 #include "support/testdb.h"
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QSqlDriver>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -333,9 +338,12 @@ TEST_F(DbBackend, FailuresComeAsTypedErrorsThatKeepTheStatementForTheLog)
     EXPECT_FALSE(constraint.second.contains("'a'")); // bound values stay out of the text
     EXPECT_EQ(kindOf([&] { db->exec("INSERT INTO PATIENT_DATA..tbTypes (Name) VALUES ('no code')"); }).first,
               DbErrorKind::Constraint);
-    const auto other = kindOf([&] { db->query("SELECT NoSuchColumn FROM PATIENT_DATA..tbTypes"); });
-    EXPECT_EQ(other.first, DbErrorKind::Other);
-    EXPECT_TRUE(other.second.contains("NoSuchColumn", Qt::CaseInsensitive)) << other.second.toStdString();
+    const auto missing = kindOf([&] { db->query("SELECT NoSuchColumn FROM PATIENT_DATA..tbTypes"); });
+    EXPECT_EQ(missing.first, DbErrorKind::MissingPart);
+    EXPECT_TRUE(missing.second.contains("NoSuchColumn", Qt::CaseInsensitive)) << missing.second.toStdString();
+    const auto other = kindOf([&] { db->query("SELEC Code FROM PATIENT_DATA..tbTypes"); });
+    EXPECT_EQ(other.first, DbErrorKind::Other) << other.second.toStdString();
+    EXPECT_NE(other.second, "no error");
     EXPECT_THROW(db->exec("INSERT INTO PATIENT_DATA..tbTypes (Code) VALUES (?)", {"a"}), ConstraintError);
 
     // Another workstation holds the writer's lock longer than this one waits.
@@ -365,6 +373,144 @@ TEST_F(DbBackend, FailuresComeAsTypedErrorsThatKeepTheStatementForTheLog)
     const auto lost = kindOf([&] { db->query("SELECT Code FROM PATIENT_DATA..tbTypes"); });
     EXPECT_EQ(lost.first, DbErrorKind::ConnectionLost) << lost.second.toStdString();
     EXPECT_THROW(db->query("SELECT Code FROM PATIENT_DATA..tbTypes"), ConnectionLostError);
+}
+
+// A statement the database refuses as it runs, not on the way to it: told
+// as what failed, in a sentence a clerk reads (a table gone, a full disk, a
+// database that may not be written), never as a server that cannot be
+// reached, on the embedded file above all, which has no server. Each comes
+// at the statement's step: prepared before, it meets the failure as it runs.
+TEST_F(DbBackend, AStatementThatFailsAsItRunsIsToldAsWhatFailed)
+{
+    db->exec("INSERT INTO PATIENT_DATA..tbTypes (Code) VALUES ('A')");
+    auto station = store->open();
+    const QString read = "SELECT COUNT(*) FROM PATIENT_DATA..tbTypes";
+    ASSERT_EQ(station->scalar(read).toInt(), 1);
+
+    // The table dropped by another connection after the statement was prepared.
+    db->ddl("CREATE TABLE PATIENT_DATA..tbGone (Code TEXT)");
+    const QString gone = "SELECT COUNT(*) FROM PATIENT_DATA..tbGone";
+    ASSERT_EQ(station->scalar(gone).toInt(), 0);
+    db->ddl("DROP TABLE PATIENT_DATA..tbGone");
+    try {
+        station->scalar(gone);
+        ADD_FAILURE() << "a statement on a dropped table answered";
+    } catch (const MissingPartError& e) {
+        EXPECT_TRUE(e.part().contains("tbgone", Qt::CaseInsensitive)) << e.part().toStdString();
+        EXPECT_FALSE(e.part().contains("SELECT") || e.part().contains("ERROR")) << e.part().toStdString();
+        EXPECT_TRUE(e.advice().startsWith("The database lacks a part that this program uses")) << e.advice().toStdString();
+        EXPECT_TRUE(e.message().contains("tbGone", Qt::CaseInsensitive)) << e.message().toStdString();
+    } catch (const DbError& e) {
+        ADD_FAILURE() << "told as " << int(e.kind()) << ": " << e.advice().toStdString() << " " << e.message().toStdString();
+    }
+    // The connection is whole: the next statement runs.
+    EXPECT_EQ(station->scalar(read).toInt(), 1);
+    if (db->backend() != Backend::SQLite)
+        return;
+
+    const QString folder = QDir::toNativeSeparators(store->config().dataDir);
+    // The file may grow no more (as on a full disk): SQLITE_FULL as the
+    // insert runs; the transaction is undone whole.
+    station->exec("PRAGMA max_page_count = 1"); // as many pages as the file has now
+    const QString insert = "INSERT INTO PATIENT_DATA..tbTypes (Code, Name) VALUES (?, ?)";
+    try {
+        Transaction tx(*station);
+        station->exec(insert, {"B", QString(1 << 20, u'x')});
+        tx.commit();
+        ADD_FAILURE() << "a row larger than the room left was written";
+    } catch (const DiskFullError& e) {
+        EXPECT_EQ(e.where(), folder);
+        EXPECT_EQ(e.advice(), QString("The disk that holds this workstation's database (%1) is full: nothing more can "
+                                      "be written to it. Make room on that disk, or call the department's "
+                                      "administrator.")
+                                  .arg(folder));
+    } catch (const DbError& e) {
+        ADD_FAILURE() << "told as " << int(e.kind()) << ": " << e.advice().toStdString() << " " << e.message().toStdString();
+    }
+    station->exec("PRAGMA max_page_count = 1073741823");
+    EXPECT_EQ(station->scalar(read).toInt(), 1);
+
+    // A database that may not be written (as a read-only file or disk):
+    // SQLITE_READONLY as the insert runs.
+    station->exec("PRAGMA query_only = 1");
+    try {
+        station->exec(insert, {"C", "c"});
+        ADD_FAILURE() << "a read-only database was written";
+    } catch (const NoWriteAccessError& e) {
+        EXPECT_EQ(e.where(), folder);
+        EXPECT_TRUE(e.advice().startsWith(QString("This workstation's user may not write in the data folder (%1)")
+                                              .arg(folder)))
+            << e.advice().toStdString();
+    } catch (const DbError& e) {
+        ADD_FAILURE() << "told as " << int(e.kind()) << ": " << e.advice().toStdString() << " " << e.message().toStdString();
+    }
+    station->exec("PRAGMA query_only = 0");
+    station->exec(insert, {"C", "c"});
+    EXPECT_EQ(station->scalar(read).toInt(), 2);
+}
+
+// The embedded database on a disk that really fills up (a small memory disk,
+// mounted where the machine lets this test mount one): the save that meets
+// the full disk is told so, and once room is made the next one is written.
+TEST_F(DbBackend, AFullDiskIsToldAsAFullDisk)
+{
+    if (db->backend() != Backend::SQLite)
+        GTEST_SKIP() << "the server's disk is the server's";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString mount = QStandardPaths::findExecutable("mount");
+    QProcess mounting;
+    mounting.start(mount, {"-t", "tmpfs", "-o", "size=1m", "tmpfs", dir.path()});
+    if (mount.isEmpty() || !mounting.waitForFinished(60000) || mounting.exitCode() != 0)
+        GTEST_SKIP() << "no small disk can be mounted here: " << mounting.readAllStandardError().toStdString();
+    struct Unmount {
+        QString path;
+        ~Unmount() { QProcess::execute("umount", {path}); }
+    } unmount{dir.path()};
+    ConnectionConfig small = store->config();
+    small.dataDir = dir.path() + "/data";
+    ASSERT_TRUE(QDir().mkpath(small.dataDir));
+    std::unique_ptr<Database> d;
+    {
+        d = Database::open(small);
+        d->actAsSystem();
+        d->dialect().prepareDatabase(*d);
+        d->ddl("CREATE TABLE PATIENT_DATA..tbNotes (Id IDENTITY, Note TEXT)");
+    }
+    // Another file takes part of the disk: removed, it makes room.
+    const QString filler = dir.path() + "/filler";
+    {
+        QFile f(filler);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(QByteArray(256 * 1024, 'f')), 256 * 1024);
+    }
+    const QString insert = "INSERT INTO PATIENT_DATA..tbNotes (Note) VALUES (?)";
+    int written = 0;
+    bool full = false;
+    for (int i = 0; i < 64 && !full; ++i) {
+        try {
+            Transaction tx(*d);
+            d->exec(insert, {QString(64 * 1024, QChar(u'a' + i % 26))});
+            tx.commit();
+            ++written;
+        } catch (const DiskFullError& e) {
+            full = true;
+            EXPECT_EQ(e.where(), QDir::toNativeSeparators(small.dataDir));
+            EXPECT_TRUE(e.advice().contains("is full")) << e.advice().toStdString();
+        } catch (const DbError& e) {
+            ADD_FAILURE() << "told as " << int(e.kind()) << ": " << e.advice().toStdString() << " "
+                          << e.message().toStdString();
+            break;
+        }
+    }
+    ASSERT_TRUE(full) << written << " notes of 64 KB filled no 1 MB disk";
+    EXPECT_GT(written, 0);
+    // What was written stays, nothing of the refused save.
+    EXPECT_EQ(d->scalar("SELECT COUNT(*) FROM PATIENT_DATA..tbNotes").toInt(), written);
+    ASSERT_TRUE(QFile::remove(filler));
+    d->exec(insert, {"room made"});
+    EXPECT_EQ(d->scalar("SELECT COUNT(*) FROM PATIENT_DATA..tbNotes").toInt(), written + 1);
+    d.reset();
 }
 
 // The server ends a workstation's connection (it restarted, or an

@@ -12,6 +12,7 @@
 #include "support/testdb.h"
 #include "support/waiting.h"
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -170,10 +172,19 @@ TEST(Commit, AProgramKilledWhileSavingLeavesWholeSavesOnly)
         writer.setProcessEnvironment(env);
         writer.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=Commit.WriterProcess"});
         ASSERT_TRUE(writer.waitForStarted());
-        // Killed at a moment the test does not choose, once saves are under way.
+        // Killed at a moment the test does not choose, once saves are under
+        // way: a writer that saved nothing would be killed before any save
+        // and prove nothing, so the round fails there. The pause after is
+        // no wait for anything: it only makes the moment of the kill fall
+        // anywhere in a save.
         auto d = store.open();
         const qint64 before = keys(*d, "RADIOLOGY..tbCommitA").size();
-        talvir::test::waitUntil([&] { return keys(*d, "RADIOLOGY..tbCommitA").size() >= before + 5; });
+        if (!talvir::test::waitUntil([&] { return keys(*d, "RADIOLOGY..tbCommitA").size() >= before + 5; })) {
+            writer.kill();
+            writer.waitForFinished();
+            FAIL() << "round " << round << ": the writer saved nothing: "
+                   << writer.readAllStandardError().toStdString();
+        }
         QThread::msleep(std::uniform_int_distribution<int>(0, 40)(random));
         writer.kill();
         writer.waitForFinished();
@@ -1637,6 +1648,9 @@ TEST_P(CrashRecovery, WorkstationsSavingThroughCrashesAreToldTheTruth)
     std::atomic<int> slowWorkstation{0};
     constexpr int kWorkstations = 6;
     std::atomic<bool> stop{false};
+    // What each workstation was told so far, read by the test as it runs:
+    // saves it was told saved, and saves told "not known".
+    std::array<std::atomic<int>, kWorkstations> savedBy{}, unknownBy{};
     struct Tally {
         int saved = 0, notSaved = 0, unknown = 0, answerLost = 0, earlierWritten = 0;
         int closedAtUnknown = 0, lockedAtUnknown = 0, toldWrittenAtLogIn = 0, toldNotWrittenAtLogIn = 0;
@@ -1732,6 +1746,7 @@ TEST_P(CrashRecovery, WorkstationsSavingThroughCrashesAreToldTheTruth)
                             inSlowCommit = true;
                         tx.commitWith([&] { own->nextNumber(counter); });
                         ++t.saved;
+                        ++savedBy[size_t(w)];
                         break;
                     } catch (const CommittedAnswerLostError&) {
                         ++t.answerLost;
@@ -1746,6 +1761,7 @@ TEST_P(CrashRecovery, WorkstationsSavingThroughCrashesAreToldTheTruth)
                         break;
                     } catch (const CommitOutcomeUnknownError&) {
                         ++t.unknown;
+                        ++unknownBy[size_t(w)];
                         // The workstation locks at "not known" and is
                         // unlocked: the unlock's log-in opens a connection of
                         // its own, and the clerk presses Save again on the
@@ -1781,8 +1797,27 @@ TEST_P(CrashRecovery, WorkstationsSavingThroughCrashesAreToldTheTruth)
         });
     std::mt19937 random(20261215);
     std::string crashFailed;
+    // Each workstation has saved since the server (re)started: a crash then
+    // meets saves under way, never only workstations still logging in.
+    const auto eachSavedAgain = [&] {
+        std::array<int, kWorkstations> before{};
+        for (size_t w = 0; w < before.size(); ++w)
+            before[w] = savedBy[w];
+        return talvir::test::waitUntil([&] {
+            for (size_t w = 0; w < before.size(); ++w)
+                if (savedBy[w] <= before[w])
+                    return false;
+            return true;
+        });
+    };
     for (int crash = 0; crash < 5 && crashFailed.empty(); ++crash) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(400 + random() % 800));
+        if (!eachSavedAgain()) {
+            crashFailed = "a workstation saved nothing before crash " + std::to_string(crash);
+            break;
+        }
+        // No wait for anything: the moment of the crash, which the test does
+        // not choose, falls anywhere in the saves under way.
+        std::this_thread::sleep_for(std::chrono::milliseconds(random() % 400));
         try {
             // Twice the crash cuts a commit under way, and the server stays
             // down past a save's wait for its answer: the saves cut then are
@@ -1795,31 +1830,44 @@ TEST_P(CrashRecovery, WorkstationsSavingThroughCrashesAreToldTheTruth)
                 slowWorkstation = crash - 2;
                 inSlowCommit = false;
                 slowWanted = true;
-                QElapsedTimer waited;
-                waited.start();
-                while (!inSlowCommit && waited.elapsed() < 30000)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                if (!talvir::test::waitUntil([&] { return inSlowCommit.load(); })) {
+                    crashFailed = "no save of the slow workstation began its commit";
+                    break;
+                }
                 // The commit is under way once the server sleeps in it.
-                talvir::test::waitUntil([&] {
-                    try {
-                        return admin
-                                   ->scalar("SELECT COUNT(*) FROM pg_catalog.pg_stat_activity"
-                                            " WHERE wait_event = 'PgSleep'")
-                                   .toInt() > 0;
-                    } catch (const DbError&) {
-                        return false; // its connection ended with the last crash
-                    }
-                });
+                if (!talvir::test::waitUntil([&] {
+                        try {
+                            return admin
+                                       ->scalar("SELECT COUNT(*) FROM pg_catalog.pg_stat_activity"
+                                                " WHERE wait_event = 'PgSleep'")
+                                       .toInt() > 0;
+                        } catch (const DbError&) {
+                            return false; // its connection ended with the last crash
+                        }
+                    })) {
+                    crashFailed = "the slow commit never reached the server";
+                    break;
+                }
             }
+            const int unknownBefore = unknownBy[size_t(slowWorkstation.load())];
             cluster->stop();
-            if (cutsASlowCommit)
-                std::this_thread::sleep_for(std::chrono::seconds(11));
+            // The server stays down until the slow workstation's save, cut in
+            // its commit, is told "not known": its program gave up waiting
+            // for the server's answer.
+            if (cutsASlowCommit &&
+                !talvir::test::waitUntil([&] { return unknownBy[size_t(slowWorkstation.load())] > unknownBefore; })) {
+                cluster->start();
+                crashFailed = "the save cut in its commit was never told not known";
+                break;
+            }
             cluster->start();
         } catch (const std::exception& e) {
             crashFailed = e.what();
         }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    // The last restart's saves: each workstation saves again before it stops.
+    if (crashFailed.empty() && !eachSavedAgain())
+        crashFailed = "a workstation saved nothing after the last restart";
     stop = true;
     for (std::thread& t : workstations)
         t.join();
@@ -1881,6 +1929,7 @@ TEST_P(CrashRecovery, ASaveWithTheServerStoppedIsTheServerAwayAndSavedOnceWhenBa
         {"stopped while a statement of the save is at the server", Stop::DuringAStatement},
     };
     qint64 k = 500;
+    std::atomic<bool> statementSeen{false};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ++k;
@@ -1889,15 +1938,32 @@ TEST_P(CrashRecovery, ASaveWithTheServerStoppedIsTheServerAwayAndSavedOnceWhenBa
             Transaction tx(*direct);
             direct->exec("INSERT INTO RADIOLOGY..tbCommitA (K) VALUES (?)", {k});
             if (stopping && c.stop == Stop::DuringAStatement) {
+                // Stopped once the statement is seen at the server (sleeping
+                // in it, as another connection sees), never before; the
+                // server is stopped all the same when it never comes, so
+                // that the statement returns, and the case fails.
                 std::thread stopper([&] {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    QDeadlineTimer deadline(talvir::test::kLoadedMachineMs);
+                    while (!deadline.hasExpired()) {
+                        try {
+                            if (admin->scalar("SELECT COUNT(*) FROM pg_catalog.pg_stat_activity"
+                                              " WHERE wait_event = 'PgSleep' AND pid <> pg_backend_pid()")
+                                    .toInt() > 0) {
+                                statementSeen = true;
+                                break;
+                            }
+                        } catch (const DbError&) {
+                            // Its connection ended with the last stop: opened again at the next look.
+                        }
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    }
                     cluster->stop();
                 });
                 struct Joined {
                     std::thread& t;
                     ~Joined() { t.join(); }
                 } joined{stopper};
-                direct->exec("INSERT INTO NUCLEAR..tbCommitB (K) SELECT CAST(? AS INTEGER) FROM pg_sleep(3)", {k});
+                direct->exec("INSERT INTO NUCLEAR..tbCommitB (K) SELECT CAST(? AS INTEGER) FROM pg_sleep(120)", {k});
             } else {
                 direct->exec("INSERT INTO NUCLEAR..tbCommitB (K) VALUES (?)", {k});
             }
@@ -1906,6 +1972,8 @@ TEST_P(CrashRecovery, ASaveWithTheServerStoppedIsTheServerAwayAndSavedOnceWhenBa
         if (c.stop == Stop::BeforeTheSave)
             cluster->stop();
         expectServerAway([&] { saveIt(true); }, "saved with the server stopped");
+        if (c.stop == Stop::DuringAStatement)
+            EXPECT_TRUE(statementSeen) << "the server was stopped before the statement reached it";
         cluster->start();
         EXPECT_EQ(count(k), 0);
         saveIt(false);

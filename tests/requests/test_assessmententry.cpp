@@ -861,6 +861,40 @@ TEST_F(AssessmentEntry, TheReprintShowsTheSlipAsItWasSaved)
     EXPECT_EQ(shownAfter(older, "Age:"), "") << older;
 }
 
+// Where the section prints the cash request form with the slip, the
+// reprint from the status list prints both again, and each one's foot says
+// it is a reprint; the papers printed with the save say "Printed" alone.
+TEST_F(AssessmentEntry, TheCashRequestFormPrintedAgainWithTheSlipSaysItIsAReprint)
+{
+    session().gCashRequestForm = true;
+    session().gClientForm = false;
+    QStringList papers;
+    ui_->onModal("frmReport", [&](QWidget*) {
+        papers << reports::plainText(ModFunc::gReport->document());
+        return 0;
+    });
+    auto f = form();
+    find(*f, f->optReg, "LIM");
+    f->txtDoctorID->setText("DR001");
+    f->enterText(1, C::ColCode, "XR001");
+    f->cmdPrint_Click();
+    ASSERT_EQ(f->result(), QDialog::Accepted) << ui_->messages().join(" | ").toStdString();
+    const QString number = db().scalar("SELECT MAX(refnum) FROM BILLING..tbCashAssessment").toString();
+    ASSERT_EQ(papers.size(), 2) << ui_->messages().join(" | ").toStdString();
+    const QStringList saved = std::exchange(papers, {});
+    reprint(number);
+    ASSERT_EQ(papers.size(), 2) << ui_->messages().join(" | ").toStdString();
+    // The slip first, then the request form, each time.
+    for (const QStringList* printed : std::initializer_list<const QStringList*>{&saved, &papers}) {
+        EXPECT_TRUE((*printed)[0].contains(number)) << (*printed)[0].toStdString();
+        EXPECT_TRUE((*printed)[1].contains("CHEST PA")) << (*printed)[1].toStdString();
+    }
+    for (const QString& paper : saved)
+        EXPECT_TRUE(paper.contains("Printed ") && !paper.contains("REPRINT")) << paper.toStdString();
+    for (const QString& paper : papers)
+        EXPECT_TRUE(paper.contains("REPRINT - printed again ") && !paper.contains("Printed ")) << paper.toStdString();
+}
+
 // What the slip says of the exam and the patient, printed with the save and
 // reprinted from the status list: "PORTABLE" for a portable exam; under
 // "Adm. No." an admitted patient's admission and nothing for an out-patient's

@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -202,6 +203,55 @@ TEST_F(TypedKept, ASaveWithTheDatabaseAwayIsOneMessageAndTheFormAsTyped)
 } // namespace
 
 namespace {
+
+// A Save the database refuses as it writes, on the README's single
+// workstation (a file that may not be written) as on a server (a table
+// gone): one message says the request was not saved and what failed, in
+// words a clerk reads, never that a server cannot be reached; the form
+// keeps what was typed, and once it is mended the same Save saves.
+TEST_F(TypedKept, ASaveTheDatabaseRefusesSaysWhatFailedNotThatAServerIsAway)
+{
+    struct Case {
+        const char* what;
+        bool fileOnly;
+        std::function<void()> fail, mend;
+        QString said;
+    };
+    const QString folder = QDir::toNativeSeparators(config_.dataDir);
+    const Case cases[] = {
+        {"a database that may not be written", true, [&] { user().exec("PRAGMA query_only = 1"); },
+         [&] { user().exec("PRAGMA query_only = 0"); },
+         QString("This workstation's user may not write in the data folder (%1)").arg(folder)},
+        {"a table gone", false, [&] { db().ddl("DROP TABLE RADIOLOGY..tbXRRequest"); }, {},
+         "The database lacks a part that this program uses"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.fileOnly && testBackend() != db::Backend::SQLite)
+            continue;
+        auto f = charge();
+        f->enterText(1, 2, "XR001");
+        const qint64 charged = charges("O260001");
+        ui_->clear();
+        c.fail();
+        EXPECT_NO_THROW(click(f->cmdSave));
+        EXPECT_NE(f->result(), QDialog::Accepted);
+        const QStringList told = ui_->messages();
+        ASSERT_EQ(told.size(), 1) << told.join(" | ").toStdString();
+        EXPECT_TRUE(told[0].startsWith("The request was not saved; nothing of it was written. " + c.said))
+            << told[0].toStdString();
+        EXPECT_FALSE(told[0].contains("cannot be reached") || told[0].contains("keeps trying")) << told[0].toStdString();
+        EXPECT_EQ(charges("O260001"), charged);
+        EXPECT_EQ(f->findChild<QTableView*>("grdTable")->model()->index(0, 2).data().toString(), "XR001");
+        if (!c.mend)
+            continue;
+        c.mend();
+        ui_->clear();
+        click(f->cmdSave);
+        EXPECT_EQ(f->result(), QDialog::Accepted) << ui_->messages().join(" | ").toStdString();
+        EXPECT_EQ(charges("O260001"), charged + 1);
+    }
+}
 
 // The database away (the shared server restarting, the workstation's
 // connection lost), whatever the clerk does on an entry form says so on the

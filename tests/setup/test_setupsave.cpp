@@ -75,6 +75,48 @@ TEST_F(SetupSave, SavesTheRowAccessAndSwitchesAndPutsThemIntoEffectAfterTheCommi
     EXPECT_EQ(priced.amount, Money::fromCents(60000));
 }
 
+// Save's message says where what it saved counts: the section's settings on
+// this workstation at once and on the others as the section is chosen there;
+// this workstation's own options (its assistants, its access) on no other
+// workstation, so a save of those alone never speaks of the others.
+TEST_F(SetupSave, TheSavedMessageSpeaksOfOtherWorkstationsOnlyForTheSectionsSettings)
+{
+    const QString saved = "Settings has been successfully saved. \n";
+    const QString sections = "They count at once on this workstation, \"Allow Charging of Personal Account\" from the "
+                             "next log-in or choice of section; on the other workstations once the section is chosen "
+                             "there again.";
+    const struct {
+        const char* what;
+        std::function<void(frmSetup*)> change;
+        QString said;
+    } cases[] = {
+        {"the assistant only", [](frmSetup* f) { click(child<QCheckBox>(f, "chkBonzi")); },
+         saved + "They are this workstation's own and count on this workstation only."},
+        {"its access only", [](frmSetup* f) { click(child<QCheckBox>(f, "chkCharging")); },
+         saved + "They are this workstation's own and count on this workstation only."},
+        {"the section's mark-up only", [](frmSetup* f) { typeInto(child<QLineEdit>(f, "txtMarkupRate"), "120"); },
+         saved + sections},
+        {"both",
+         [](frmSetup* f) {
+             typeInto(child<QLineEdit>(f, "txtMarkupRate"), "130");
+             click(child<QCheckBox>(f, "chkMerlin"));
+         },
+         saved + sections +
+             " This workstation's own options (its access, its department, its display and printing options) count on "
+             "this workstation only."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui_->clear();
+        withEditor([&](frmSetup* f) {
+            c.change(f);
+            save(f);
+        });
+        EXPECT_EQ(ui_->messages().value(0), c.said);
+    }
+    EXPECT_EQ(setupValue("XR", "Markup").toInt(), 130);
+}
+
 TEST_F(SetupSave, AFailingStepMidwayChangesNothing)
 {
     db().call("Radiology..Sp_RadioAccess", {"1", "ws-admin", "1", "0", "1"});

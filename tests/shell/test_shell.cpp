@@ -1026,6 +1026,30 @@ TEST_F(Shell, APollThatMeetsTheServerAwaySaysSoInItsOwnWordsForItsSessionOnly)
     EXPECT_EQ(ui_->errors().size(), 1u);
 }
 
+// A poll whose statement fails at the database, not on the way to it (here
+// the table it reads is gone, on the README's single workstation as on a
+// server): the box says what failed, in words a clerk reads, never that a
+// server cannot be reached, and it stands aside like every poll's box.
+TEST_F(Shell, APollWhoseStatementFailsSaysWhatFailedNotThatTheServerIsAway)
+{
+    ASSERT_TRUE(start("admin"));
+    main->optRevenueID_Click(0);
+    main->tmrPackage_Timer(); // its statement prepared: the next one fails as it runs
+    ui_->clear();
+    db().ddl("DROP TABLE STATION..tbNurseLogBook");
+    main->tmrPackage_Timer();
+    const auto errors = ui_->errors();
+    ASSERT_EQ(errors.size(), 1u) << ui_->messages().join("|").toStdString();
+    const std::string said = errors[0].text.toStdString();
+    EXPECT_TRUE(errors[0].text.startsWith("Waiting work could not be checked.")) << said;
+    EXPECT_TRUE(errors[0].text.contains("The database lacks a part that this program uses")) << said;
+    EXPECT_TRUE(errors[0].text.contains("tbnurselogbook", Qt::CaseInsensitive)) << said;
+    EXPECT_FALSE(errors[0].text.contains("server")) << said;
+    EXPECT_FALSE(errors[0].text.contains("cannot be reached")) << said;
+    EXPECT_FALSE(errors[0].text.contains("SELECT")) << "the statement is for the log: " << said;
+    EXPECT_TRUE(errors[0].aside) << "the poll's box stands in the clerk's way";
+}
+
 // The server away, the poll's box comes just as the clerk clicks a button
 // of the main window, his click on its way. The box does not take the
 // click: the click does what it was meant for, and the box stands aside,

@@ -160,6 +160,35 @@ TEST_F(Board, TheRequestingDoctorAsEnteredAndTheClerkWhoEnteredIt)
     EXPECT_TRUE(ui_->messages().isEmpty()) << messages().toStdString();
 }
 
+// The board lists saved requests, whose charge slip and request form were
+// printed with the save: printed from the board (the row's double click,
+// Print) they are reprints, and their foot says so, whichever layout of the
+// request form the site prints, so a same-day reprint taken to the cashier
+// is never read as the original.
+TEST_F(Board, TheSlipAndTheRequestFormPrintedFromTheBoardSayTheyAreReprints)
+{
+    givenDay();
+    auto f = board();
+    QStringList printed;
+    ui_->onModal("frmReport", [&](QWidget*) {
+        printed << reports::plainText(ModFunc::gReport->document());
+        return 0;
+    });
+    for (const char* site : {"", "ZELKAN"}) {
+        SCOPED_TRACE(site);
+        session().gSiteCode = site;
+        ASSERT_GE(rowOf(*f, "TB0001"), 0);
+        printed.clear();
+        f->cmdPrint_Click();
+        f->PrintChargeSlip();
+        ASSERT_EQ(printed.size(), 2) << messages().toStdString();
+        for (const QString& paper : printed) {
+            EXPECT_TRUE(paper.contains("REPRINT - printed again ")) << paper.toStdString();
+            EXPECT_FALSE(paper.contains("Printed ")) << paper.toStdString();
+        }
+    }
+}
+
 TEST_F(Board, AllSectionsFilterBySectionAndTheSearchIsBound)
 {
     givenDay();

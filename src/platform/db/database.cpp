@@ -785,8 +785,10 @@ int Database::runSqlite(Prepared& p, const QVariantList& params, std::vector<Row
     }
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         // A failed step is reported with the code that resetting the
-        // statement gives (the specific one), as Qt's driver reported it.
-        fail(QStringLiteral("Unable to fetch row"), QSqlError::ConnectionError,
+        // statement gives (the specific one). It is the statement's failure
+        // (a full disk, a read-only file, a table gone), never a connection
+        // lost: a file has no connection to lose. Its code tells which.
+        fail(QStringLiteral("Unable to fetch row"), QSqlError::StatementError,
              rc == SQLITE_ERROR || rc == SQLITE_CONSTRAINT ? sqlite3_reset(st) : rc);
     return sqlite3_changes(sqlite_);
 }

@@ -1,7 +1,11 @@
 #include "platform/db/dberror.h"
 #include "platform/db/serverproof.h"
 #include "platform/db/sqlnames.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
+#include <sqlite3.h>
 
 namespace talvir::db {
 
@@ -137,6 +141,39 @@ QString DamagedDatabaseError::advice() const
         .arg(where_);
 }
 
+QString NoWriteAccessError::advice() const
+{
+    return QStringLiteral("This workstation's user may not write in the data folder (%1) or its database files: a "
+                          "folder or file made read-only, files of another user, or a read-only disk. The database "
+                          "is not damaged. Give the user permission to write there, or call the department's "
+                          "administrator.")
+        .arg(where_);
+}
+
+QString DiskFullError::advice() const
+{
+    if (where_.isEmpty())
+        return QStringLiteral("The disk of the department's database server is full: nothing more can be written to "
+                              "it. Call the department's administrator.");
+    return QStringLiteral("The disk that holds this workstation's database (%1) is full: nothing more can be written "
+                          "to it. Make room on that disk, or call the department's administrator.")
+        .arg(where_);
+}
+
+QString StorageFaultError::advice() const
+{
+    return QStringLiteral("The disk that holds this workstation's database (%1) failed to read or write it. Call the "
+                          "department's administrator: the disk may be failing or no longer attached.")
+        .arg(where_);
+}
+
+QString MissingPartError::advice() const
+{
+    return QStringLiteral("The database lacks a part that this program uses (%1): it may be of another version of "
+                          "the program, or changed by hand. Call the department's administrator.")
+        .arg(part_);
+}
+
 QString driverText(const QSqlError& e)
 {
     QString t = e.databaseText().trimmed();
@@ -165,16 +202,38 @@ DbErrorKind classify(Backend backend, const QSqlError& e)
 {
     const QString code = e.nativeErrorCode().trimmed();
     if (backend == Backend::SQLite) {
+        // A file of this workstation: no server, so no connection to lose.
+        // The result code says what failed, whichever step of the statement
+        // (its preparing, a row, the commit) met it.
         bool ok = false;
         const int primary = code.toInt(&ok) & 0xff; // extended result codes keep the primary in the low byte
-        if (ok && (primary == 5 || primary == 6))   // SQLITE_BUSY, SQLITE_LOCKED
+        if (!ok)
+            return DbErrorKind::Other;
+        switch (primary) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
             return DbErrorKind::Busy;
-        if (ok && primary == 19) // SQLITE_CONSTRAINT
+        case SQLITE_CONSTRAINT:
             return DbErrorKind::Constraint;
-        if (ok && (primary == 11 || primary == 26)) // SQLITE_CORRUPT, SQLITE_NOTADB
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
             return DbErrorKind::Damaged;
-        if (e.type() == QSqlError::ConnectionError)
-            return DbErrorKind::ConnectionLost;
+        case SQLITE_FULL:
+            return DbErrorKind::DiskFull;
+        case SQLITE_IOERR:
+            return DbErrorKind::StorageFault;
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_CANTOPEN:
+            return DbErrorKind::NoWriteAccess;
+        case SQLITE_ERROR:
+            if (driverText(e).startsWith(QLatin1String("no such table")) ||
+                driverText(e).startsWith(QLatin1String("no such column")))
+                return DbErrorKind::MissingPart;
+            break;
+        default:
+            break;
+        }
         return DbErrorKind::Other;
     }
     // PostgreSQL's SQLSTATE: lock time-out, deadlock and serialization
@@ -184,6 +243,10 @@ DbErrorKind classify(Backend backend, const QSqlError& e)
         return DbErrorKind::Busy;
     if (code.startsWith(QLatin1String("23")))
         return DbErrorKind::Constraint;
+    if (code == QLatin1String("53100")) // disk_full
+        return DbErrorKind::DiskFull;
+    if (code == QLatin1String("42P01") || code == QLatin1String("42703")) // undefined table, column
+        return DbErrorKind::MissingPart;
     // A refused log-in comes without a SQLSTATE when the connection is
     // opened: libpq gives the server's message ("password authentication
     // failed") or its own when no password was at hand.
@@ -222,6 +285,26 @@ DbErrorKind classify(Backend backend, const QSqlError& e)
     return DbErrorKind::Other;
 }
 
+namespace {
+// The folder of a database file (as the error display names it).
+QString folderOf(const QString& file)
+{
+    return file.isEmpty() ? file : QDir::toNativeSeparators(QFileInfo(file).path());
+}
+
+// What the database says is missing, in its first line alone: PostgreSQL
+// goes on with the statement's text and a caret under the name, which are
+// for the log, never for the clerk's sentence.
+QString missingPartOf(const QString& text)
+{
+    QString first = text.section(u'\n', 0, 0).trimmed();
+    if (first.startsWith(QLatin1String("ERROR:")))
+        first = first.mid(6).trimmed();
+    static const QRegularExpression state(QStringLiteral("\\s*\\([0-9A-Z]{5}\\)$"));
+    return first.remove(state);
+}
+} // namespace
+
 void throwError(Backend backend, const QSqlError& error, const QString& technical, const QString& where)
 {
     switch (classify(backend, error)) {
@@ -237,6 +320,16 @@ void throwError(Backend backend, const QSqlError& error, const QString& technica
         throw ServerNotProvenError(technical);
     case DbErrorKind::Damaged:
         throw DamagedDatabaseError(where.isEmpty() ? technical : QStringLiteral("%1: %2").arg(where, technical), where);
+    case DbErrorKind::DiskFull:
+        // The workstation's own file is told by its folder; a server's disk
+        // is the server's administrator's.
+        throw DiskFullError(technical, backend == Backend::SQLite ? folderOf(where) : QString());
+    case DbErrorKind::NoWriteAccess:
+        throw NoWriteAccessError(technical, folderOf(where));
+    case DbErrorKind::StorageFault:
+        throw StorageFaultError(technical, where);
+    case DbErrorKind::MissingPart:
+        throw MissingPartError(technical, missingPartOf(driverText(error)));
     case DbErrorKind::Other:
         break;
     }

@@ -18,6 +18,10 @@ enum class DbErrorKind {
     PasswordRefused, // the server refused the user's password (or asked for one and got none)
     Damaged,         // the database file's contents are not a database's (a damaged page, a file overwritten)
     ServerNotProven, // the server could not prove over TLS that it is the department's
+    DiskFull,        // the disk that holds the database has no room left
+    NoWriteAccess,   // the database file or its folder may not be written (permission, a read-only disk)
+    StorageFault,    // the disk failed to read or write the database file
+    MissingPart,     // a table or column the statement names is not in the database
 };
 
 // A failed database operation. The message names the statement's purpose or
@@ -266,12 +270,59 @@ class DamagedDatabaseError : public DbError {
 // is damaged, and the permission is what to mend.
 class NoWriteAccessError : public DbError {
   public:
-    NoWriteAccessError(const QString& message, QString where) : DbError(message), where_(std::move(where)) {}
+    NoWriteAccessError(const QString& message, QString where)
+        : DbError(message, DbErrorKind::NoWriteAccess), where_(std::move(where))
+    {}
     // The folder (or file) without the permission.
     const QString& where() const { return where_; }
+    QString advice() const override;
 
   private:
     QString where_;
+};
+
+// The disk that holds the database has no room left: the statement wrote
+// nothing (a save's transaction is undone whole). `where` names the data
+// folder of a workstation's own file, or is empty for the server's disk.
+class DiskFullError : public DbError {
+  public:
+    DiskFullError(const QString& message, QString where)
+        : DbError(message, DbErrorKind::DiskFull), where_(std::move(where))
+    {}
+    const QString& where() const { return where_; }
+    QString advice() const override;
+
+  private:
+    QString where_;
+};
+
+// The disk reported a fault reading or writing the database file (a failing
+// or removed disk, a network share gone): nothing says the file is damaged.
+class StorageFaultError : public DbError {
+  public:
+    StorageFaultError(const QString& message, QString where)
+        : DbError(message, DbErrorKind::StorageFault), where_(std::move(where))
+    {}
+    const QString& where() const { return where_; }
+    QString advice() const override;
+
+  private:
+    QString where_;
+};
+
+// A table or column the statement names is not in the database: a database
+// of another version of the program, or one a person changed by hand.
+// `part` is the database's own words for what is missing.
+class MissingPartError : public DbError {
+  public:
+    MissingPartError(const QString& message, QString part)
+        : DbError(message, DbErrorKind::MissingPart), part_(std::move(part))
+    {}
+    const QString& part() const { return part_; }
+    QString advice() const override;
+
+  private:
+    QString part_;
 };
 
 // The kind of a driver's error on a backend: SQLite's result code or
