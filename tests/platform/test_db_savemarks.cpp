@@ -1050,6 +1050,34 @@ TEST_F(MovedServerClock, EveryRemovalIsCountedWhateverVersionRunsIt)
     }
 }
 
+// The step that lets the server count every removal, on a department that
+// counted only this version's (step 195), keeps what it holds and runs again
+// safely: one trigger, and the row of the latest cut-off that the version
+// before moved past every generation (its removal with the server's clock
+// ahead, which counted nothing) counted once.
+TEST_F(SaveMarks, TheStepThatCountsEveryRemovalKeepsTheDataAndRunsAgain)
+{
+    admin->ddl("DROP TRIGGER tr_tbsavemarks_removals ON RADIOLOGY..tbSaveMarks");
+    const QDateTime ahead = admin->serverNow().addDays(1);
+    admin->exec("UPDATE RADIOLOGY..tbSaveMarks SET SavedAt = ? WHERE Station = 'latest cut-off of the marks'",
+                {QDateTime(ahead.date(), QTime(0, 0))});
+    admin->exec("INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt) VALUES ('a station', 'a mark', ?)",
+                {admin->serverNow()});
+    const auto count = [&](const char* sql) { return admin->scalar(sql).toLongLong(); };
+    const qint64 rows = count("SELECT COUNT(*) FROM RADIOLOGY..tbSaveMarks");
+    const qint64 generations = count("SELECT COUNT(*) FROM RADIOLOGY..tbSaveMarkCutOffs");
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "the step" : "the step again");
+        countSaveMarkRemovals(*admin);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM pg_catalog.pg_trigger WHERE tgname = 'tr_tbsavemarks_removals'"), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbSaveMarks"), rows);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbSaveMarkCutOffs"), generations + 1);
+        EXPECT_EQ(admin->scalar("SELECT CutOff FROM RADIOLOGY..tbSaveMarkCutOffs ORDER BY Generation DESC LIMIT 1")
+                      .toDateTime(),
+                  QDateTime(ahead.date(), QTime(0, 0)));
+    }
+}
+
 // No removal of any version reaches a save younger than 29 days on the
 // server's clock: one not written, 28 and a half days old, is told "not
 // written". One older is told as one to check, saying why: the oldest
