@@ -184,8 +184,9 @@ bool killedWithItsBoxUpAt(const ConnectionConfig& config, const Place& place)
 // lock class, "TALC").
 int claimsHeld(Database& d)
 {
-    return d.scalar("SELECT COUNT(*) FROM pg_catalog.pg_locks WHERE locktype = 'advisory' AND objsubid = 2 AND "
-                    "classid = CAST(1413565507 AS oid)")
+    return d
+        .scalar("SELECT COUNT(*) FROM pg_catalog.pg_locks WHERE locktype = 'advisory' AND objsubid = 2 AND "
+                "classid = CAST(1413565507 AS oid)")
         .toInt();
 }
 
@@ -1110,7 +1111,8 @@ TEST_F(SaveMarks, TheAgeOfASaveIsJudgedByTheDayNoRemovalReaches)
         for (const QString& text : said) {
             EXPECT_FALSE(text.contains("28 days")) << text.toStdString();
             if (QString(c.told).startsWith("cannot-tell")) {
-                EXPECT_TRUE(text.contains("more than 29 days old on the database server's clock")) << text.toStdString();
+                EXPECT_TRUE(text.contains("more than 29 days old on the database server's clock"))
+                    << text.toStdString();
                 EXPECT_TRUE(text.contains("oldest version of the program counts those days from the time it removes"))
                     << text.toStdString();
             }
@@ -1143,9 +1145,9 @@ TEST_F(SaveMarks, AClaimWhoseHolderIsGoneIsTakenOverAndToldOnce)
         ASSERT_TRUE(killedWithItsBoxUpAt(road(), there));
         // The killed program's session ends with it (its connection closed).
         EXPECT_TRUE(talvir::test::waitUntil([&] { return claimsHeld(*admin) == 0; })) << "its claim still held";
-        ASSERT_EQ(QProcess::execute("cp", {"-a", (fromTheKilledCopy ? second.path() : original.path()) + "/.",
-                                           third.path()}),
-                  0);
+        ASSERT_EQ(
+            QProcess::execute("cp", {"-a", (fromTheKilledCopy ? second.path() : original.path()) + "/.", third.path()}),
+            0);
         EXPECT_EQ(loggedIn(road(), further), QStringList{QStringLiteral("made-elsewhere entry-%1").arg(k)});
         EXPECT_EQ(entries(k), 1) << "lost";
         EXPECT_EQ(loggedIn(road(), there), QStringList()) << "told again at the killed copy";

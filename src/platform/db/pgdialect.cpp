@@ -517,26 +517,26 @@ class PostgresDialect final : public Dialect {
         // removed. It runs with its owner's rights, so that a workstation's
         // login needs none on the count to be counted. Two removals at once
         // keep one generation, with the later cut-off.
-        return {QStringLiteral(
-                    "CREATE OR REPLACE FUNCTION RADIOLOGY..fnCountSaveMarkRemovals() RETURNS trigger "
-                    "LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $body$ "
-                    "DECLARE reached timestamp; "
-                    "BEGIN "
-                    "SELECT date_trunc('day', MAX(SavedAt)) + INTERVAL '1 day' INTO reached FROM removed "
-                    "WHERE SavedAt < date_trunc('day', LOCALTIMESTAMP) - INTERVAL '29 days' AND Station <> %1; "
-                    "IF reached IS NOT NULL THEN "
-                    "INSERT INTO RADIOLOGY..tbSaveMarkCutOffs AS c (Generation, CutOff) "
-                    "SELECT COALESCE(MAX(Generation), 0) + 1, reached FROM RADIOLOGY..tbSaveMarkCutOffs "
-                    "ON CONFLICT (Generation) DO UPDATE SET CutOff = GREATEST(c.CutOff, EXCLUDED.CutOff); "
-                    "END IF; "
-                    "RETURN NULL; "
-                    "END $body$")
-                    .arg(QStringLiteral("'%1'").arg(QString(horizonKey).replace(u'\'', QStringLiteral("''")))),
-                QStringLiteral("REVOKE ALL ON FUNCTION RADIOLOGY..fnCountSaveMarkRemovals() FROM PUBLIC"),
-                QStringLiteral("DROP TRIGGER IF EXISTS %1 ON RADIOLOGY..tbSaveMarks").arg(QLatin1String(kRemovalsTrigger)),
-                QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON RADIOLOGY..tbSaveMarks REFERENCING OLD TABLE AS removed "
-                               "FOR EACH STATEMENT EXECUTE FUNCTION RADIOLOGY..fnCountSaveMarkRemovals()")
-                    .arg(QLatin1String(kRemovalsTrigger))};
+        return {
+            QStringLiteral("CREATE OR REPLACE FUNCTION RADIOLOGY..fnCountSaveMarkRemovals() RETURNS trigger "
+                           "LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $body$ "
+                           "DECLARE reached timestamp; "
+                           "BEGIN "
+                           "SELECT date_trunc('day', MAX(SavedAt)) + INTERVAL '1 day' INTO reached FROM removed "
+                           "WHERE SavedAt < date_trunc('day', LOCALTIMESTAMP) - INTERVAL '29 days' AND Station <> %1; "
+                           "IF reached IS NOT NULL THEN "
+                           "INSERT INTO RADIOLOGY..tbSaveMarkCutOffs AS c (Generation, CutOff) "
+                           "SELECT COALESCE(MAX(Generation), 0) + 1, reached FROM RADIOLOGY..tbSaveMarkCutOffs "
+                           "ON CONFLICT (Generation) DO UPDATE SET CutOff = GREATEST(c.CutOff, EXCLUDED.CutOff); "
+                           "END IF; "
+                           "RETURN NULL; "
+                           "END $body$")
+                .arg(QStringLiteral("'%1'").arg(QString(horizonKey).replace(u'\'', QStringLiteral("''")))),
+            QStringLiteral("REVOKE ALL ON FUNCTION RADIOLOGY..fnCountSaveMarkRemovals() FROM PUBLIC"),
+            QStringLiteral("DROP TRIGGER IF EXISTS %1 ON RADIOLOGY..tbSaveMarks").arg(QLatin1String(kRemovalsTrigger)),
+            QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON RADIOLOGY..tbSaveMarks REFERENCING OLD TABLE AS removed "
+                           "FOR EACH STATEMENT EXECUTE FUNCTION RADIOLOGY..fnCountSaveMarkRemovals()")
+                .arg(QLatin1String(kRemovalsTrigger))};
     }
 
     bool removalsCounted(Database& db) const override
@@ -573,9 +573,8 @@ class PostgresDialect final : public Dialect {
         const QString cutOffs = mapSqlNames(QStringLiteral("RADIOLOGY..tbSaveMarkCutOffs"), Backend::PostgreSQL);
         const QString schema = marks.section(QLatin1Char('.'), 0, 0);
         const QList<QPair<QString, QString>> wanted = {
-            {marks, QStringLiteral("SELECT")},   {marks, QStringLiteral("INSERT")},
-            {marks, QStringLiteral("UPDATE")},   {marks, QStringLiteral("DELETE")},
-            {cutOffs, QStringLiteral("SELECT")},
+            {marks, QStringLiteral("SELECT")}, {marks, QStringLiteral("INSERT")},   {marks, QStringLiteral("UPDATE")},
+            {marks, QStringLiteral("DELETE")}, {cutOffs, QStringLiteral("SELECT")},
         };
         QString sql = QStringLiteral("SELECT has_schema_privilege(?, 'USAGE')");
         QVariantList values{schema};

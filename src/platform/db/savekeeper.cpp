@@ -196,8 +196,8 @@ QString pastHorizon(Database& db, const PendingSave& save, bool removalsCounted)
     // by the same margin, after the latest cut-off.
     if (!save.at.isValid())
         return {};
-    const QString keptDays = QStringLiteral("the department's database keeps what tells a save for %1 days")
-                                 .arg(kSaveMarksKeptDays);
+    const QString keptDays =
+        QStringLiteral("the department's database keeps what tells a save for %1 days").arg(kSaveMarksKeptDays);
     if (save.at < Clock::now().addDays(-kOlderRecordJudgedDays))
         return QStringLiteral("it is more than %1 days old, and %2").arg(kOlderRecordJudgedDays).arg(keptDays);
     if (reach.isValid() && save.at < reach.addDays(kSaveMarksKeptDays - kOlderRecordJudgedDays))
@@ -366,8 +366,8 @@ std::optional<SettledSave> SaveKeeper::nextToTell(Database& db)
             // lives is told there.
             const std::optional<bool> held = db.dialect().holdClaim(db, save.mark);
             const auto word = [&] {
-                return db.scalar(QStringLiteral("SELECT Told FROM RADIOLOGY..tbSaveMarks WHERE Station = ?"),
-                                 {save.mark})
+                return db
+                    .scalar(QStringLiteral("SELECT Told FROM RADIOLOGY..tbSaveMarks WHERE Station = ?"), {save.mark})
                     .toString();
             };
             const QString mine = claimOf(madeElsewhere ? kTellingMadeElsewhere : kTellingNotWritten);
@@ -968,7 +968,8 @@ void countSaveMarkRemovals(Database& db)
     const QDateTime kept =
         db.scalar(QStringLiteral("SELECT SavedAt FROM RADIOLOGY..tbSaveMarks WHERE Station = ?"), {kHorizon})
             .toDateTime();
-    const QDateTime latest = db.scalar(QStringLiteral("SELECT MAX(CutOff) FROM RADIOLOGY..tbSaveMarkCutOffs")).toDateTime();
+    const QDateTime latest =
+        db.scalar(QStringLiteral("SELECT MAX(CutOff) FROM RADIOLOGY..tbSaveMarkCutOffs")).toDateTime();
     if (kept.isValid() && (!latest.isValid() || kept > latest))
         db.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbSaveMarkCutOffs (Generation, CutOff) SELECT "
                                "COALESCE(MAX(Generation), 0) + 1, ? FROM RADIOLOGY..tbSaveMarkCutOffs"),
