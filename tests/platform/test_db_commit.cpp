@@ -789,8 +789,8 @@ TEST(PendingRecords, TellingProgramProcess)
         const auto d = logIn();
         const std::vector<SettledSave> told = d->takeSettledSaves();
         for (const SettledSave& settled : told) {
-            const char* outcome[] = {"written",    "not-written",    "cannot-tell",
-                                     "unreadable", "made-elsewhere", "records-refused"};
+            const char* outcome[] = {"written",        "not-written",     "cannot-tell",   "unreadable",
+                                     "made-elsewhere", "records-refused", "rights-missing"};
             std::cout << "told " << outcome[int(settled.outcome)] << ' ' << settled.save.entry.toStdString()
                       << std::endl;
             std::cout << "said " << tellSettled(settled).simplified().toStdString() << std::endl;

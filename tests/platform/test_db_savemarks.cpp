@@ -180,6 +180,16 @@ bool killedWithItsBoxUpAt(const ConnectionConfig& config, const Place& place)
     return said.contains("box up\n");
 }
 
+// A program's claims of tellings held by their sessions now (the claim's
+// lock class, "TALC").
+int claimsHeld(Database& d)
+{
+    return d
+        .scalar("SELECT COUNT(*) FROM pg_catalog.pg_locks WHERE locktype = 'advisory' AND objsubid = 2 AND "
+                "classid = CAST(1413565507 AS oid)")
+        .toInt();
+}
+
 // A program at `dataHome` saves entry "entry-K" through `proxy`; its answer
 // is lost (the save `written` or not) with the server gone, and the program
 // ends before the server is back. `workstationDays`: the workstation's clock
@@ -533,21 +543,17 @@ TEST_F(SaveMarks, ACopyOnAnotherComputerThatTellsFirstIsHeardAtTheOriginal)
 // (checks, and enters what is not there); the entry is stored once.
 TEST_F(SaveMarks, ARemovedMarkIsNeverToldNotWrittenWhateverTheClocksSay)
 {
+    // The server's clock set ahead for one log-in is moved for real, where
+    // the server sees it as the removal does (MovedServerClock).
     struct Case {
         const char* name;
         int serverBehindDays; // the server's clock at the save, so many days behind
-        int removalAheadDays; // another workstation's log-in, the server's clock so many days ahead
         int workstationDays;  // the workstation's clock at its log-in, so many days after the save
     };
     const Case cases[] = {
-        {"nothing removed, the workstation's clock 40 days ahead", 0, 0, 40},
-        {"the server's clock 31 days behind at the save, the workstation's clock right", 31, 0, 0},
-        {"the server's clock 31 days behind at the save, the workstation's clock 27 days ahead", 31, 0, 27},
-        // The server's clock set ahead for one log-in, then put right: these
-        // move the latest cut-off ahead of every save made before, so they
-        // come last.
-        {"the server's clock 31 days ahead for one log-in, the workstation's clock right", 0, 31, 0},
-        {"the server's clock 31 days ahead for one log-in, the workstation's clock 27 days ahead", 0, 31, 27},
+        {"nothing removed, the workstation's clock 40 days ahead", 0, 40},
+        {"the server's clock 31 days behind at the save, the workstation's clock right", 31, 0},
+        {"the server's clock 31 days behind at the save, the workstation's clock 27 days ahead", 31, 27},
     };
     qint64 k = 1200;
     for (const Case& c : cases)
@@ -563,17 +569,13 @@ TEST_F(SaveMarks, ARemovedMarkIsNeverToldNotWrittenWhateverTheClocksSay)
                 dayBack(o, "at", c.workstationDays);
                 dayBack(o, "serverAt", c.serverBehindDays);
             }));
-            // The mark's day as the removal reads it: a clock behind at the
-            // save wrote it so; a clock ahead at the removal reads it so
-            // (the removal of an older program reads the server's clock
-            // itself; this one reads the time of record, the tests' fixed
-            // clock, as well).
-            if (const int aged = c.serverBehindDays + c.removalAheadDays)
+            // The mark's day as a clock behind at the save wrote it.
+            if (c.serverBehindDays)
                 admin->exec("UPDATE RADIOLOGY..tbSaveMarks SET SavedAt = SavedAt - CAST(? AS INTEGER) * INTERVAL "
                             "'1 day' WHERE Mark = ?",
-                            {aged, mark});
-            const bool removed = c.serverBehindDays != 0 || c.removalAheadDays != 0;
-            EXPECT_EQ(loggedIn(road(), {elsewhere.path(), {}, {}}, nullptr, c.removalAheadDays), QStringList());
+                            {c.serverBehindDays, mark});
+            const bool removed = c.serverBehindDays != 0;
+            EXPECT_EQ(loggedIn(road(), {elsewhere.path(), {}, {}}), QStringList());
             if (written) {
                 EXPECT_EQ(admin->scalar("SELECT COUNT(*) FROM RADIOLOGY..tbSaveMarks WHERE Mark = ?", {mark}).toInt(),
                           removed ? 0 : 1);
@@ -581,12 +583,8 @@ TEST_F(SaveMarks, ARemovedMarkIsNeverToldNotWrittenWhateverTheClocksSay)
             QStringList said;
             EXPECT_EQ(loggedIn(road(), {home.path(), {}, {}}, &said),
                       QStringList{removed ? QStringLiteral("cannot-tell entry-%1").arg(k) : told(written, k)});
-            for (const QString& text : said) {
-                EXPECT_FALSE(text.contains("more than 28 days old") && !c.serverBehindDays) << text.toStdString();
-                if (c.removalAheadDays) {
-                    EXPECT_TRUE(text.contains("clock was set ahead")) << text.toStdString();
-                }
-            }
+            for (const QString& text : said)
+                EXPECT_FALSE(text.contains("days old") && !c.serverBehindDays) << text.toStdString();
             EXPECT_EQ(loggedIn(road(), {home.path(), {}, {}}), QStringList()) << "told twice";
             EXPECT_EQ(entries(k), 1) << "stored twice, or lost";
         }
@@ -898,24 +896,30 @@ TEST_F(MovedServerClock, ASaveIsJudgedByTheRemovalsThatCameAfterIt)
         qint64 k;
         int workstationDays; // the workstation's clock at the save, so many days ahead
         bool olderRecord;    // the record as an older program keeps it: no time of the server's
+        bool written = true;
+        int logInDays = 0; // the workstation's clock at its log-in, so many days after the save
     };
     const Before before[] = {
         {"the workstation's clock right", 11, 0, false},
         {"the workstation's clock 40 days ahead at the save, right since", 12, 40, false},
         {"a record of an older program", 13, 0, true},
+        {"not written", 14, 0, false, false},
+        {"the workstation's clock 27 days ahead at the log-in", 15, 0, false, true, 27},
+        {"not written, the workstation's clock 27 days ahead at the log-in", 16, 0, false, false, 27},
     };
     std::vector<std::unique_ptr<QTemporaryDir>> homes;
     for (const Before& b : before) {
         homes.push_back(std::make_unique<QTemporaryDir>());
-        saveInDoubt(homes.back()->path(), b.k, true, b.workstationDays);
-        if (b.olderRecord) {
-            const QString record = recordAt(homes.back()->path());
-            ASSERT_FALSE(record.isEmpty());
-            ASSERT_TRUE(changeRecord(record, [](QJsonObject& o) {
+        saveInDoubt(homes.back()->path(), b.k, b.written, b.workstationDays);
+        const QString record = recordAt(homes.back()->path());
+        ASSERT_FALSE(record.isEmpty());
+        ASSERT_TRUE(changeRecord(record, [&](QJsonObject& o) {
+            dayBack(o, "at", b.logInDays);
+            if (b.olderRecord) {
                 o.remove("serverAt");
                 o.remove("removalsSeen");
-            }));
-        }
+            }
+        }));
     }
     logInElsewhereWithTheClock(31);
     logInElsewhereWithTheClock(0);
@@ -952,9 +956,346 @@ TEST_F(SaveMarks, ACopyKilledWithItsMessageUpTellsTheRecordAgain)
     ASSERT_EQ(QProcess::execute("cp", {"-a", original.path() + "/.", copied.path()}), 0);
     const Place there{copied.path(), {}, QStringLiteral("0123456789abcdef0123456789abcdef")};
     ASSERT_TRUE(killedWithItsBoxUpAt(road(), there));
+    // The killed program's session ends with it (its connection closed).
+    EXPECT_TRUE(talvir::test::waitUntil([&] { return claimsHeld(*admin) == 0; })) << "its claim still held";
     EXPECT_EQ(loggedIn(road(), there), QStringList{"made-elsewhere entry-1501"});
     EXPECT_EQ(entries(1501), 1) << "lost";
     EXPECT_EQ(loggedIn(road(), there), QStringList()) << "told again";
+}
+
+// A removal of the marks as a program of each version runs it at its log-in,
+// on a connection of its own, with the server's clock so many days ahead:
+// this version's (a program of its own at another workstation); the version
+// before's, which moves the row of the latest cut-off only where it lies
+// behind its cut and counts nothing; and the plain removal by the clock's
+// time of the version before that.
+enum class Version { This, Before, BeforeThat };
+
+// Every removal of the marks is counted where the server sees it, whatever
+// version's program runs it: a save written whose mark a removal under a
+// clock ahead took is told as one to check, never "not written", in every
+// order of the versions' removals; the clerk checks, and it is stored once.
+// A save not written after the clock was put right is told "not written",
+// no word of a clock. Each order: removals with the server's clock 31 days
+// ahead, the clock put right, the save written; removals ahead again, the
+// clock right, the save not written; a log-in of this version.
+TEST_F(MovedServerClock, EveryRemovalIsCountedWhateverVersionRunsIt)
+{
+    using Removals = std::vector<Version>;
+    struct Order {
+        const char* name;
+        Removals before; // ahead, before the save written
+        Removals after;  // ahead, after it
+    };
+    const Order orders[] = {
+        {"this version's, then the version before's", {Version::This}, {Version::Before}},
+        {"the version before's and this version's the same day, then the version before's",
+         {Version::Before, Version::This},
+         {Version::Before}},
+        {"this version's, then the plain removal of the version before that", {Version::This}, {Version::BeforeThat}},
+        {"the plain removal, then the plain removal again", {Version::BeforeThat}, {Version::BeforeThat}},
+        // The cut-off the same as the one counted last, the rows written
+        // since taken: the server's clock ahead twice in one day.
+        {"this version's twice in one day", {Version::This}, {Version::This}},
+    };
+    const auto removeAhead = [&](Version version) {
+        cluster->setClockDays(31);
+        if (version == Version::This) {
+            QTemporaryDir elsewhere;
+            EXPECT_EQ(loggedIn(road(), {elsewhere.path(), {}, {}}), QStringList());
+        } else {
+            auto older = Database::open(cluster->config("marks"), std::make_shared<SaveKeeper>());
+            const QString key = "latest cut-off of the marks";
+            const QString cut = "(date_trunc('day', date_trunc('second', LOCALTIMESTAMP)) - CAST(? AS INTEGER) * "
+                                "INTERVAL '1 day')";
+            if (version == Version::Before)
+                older->exec(QStringLiteral("WITH moved AS (UPDATE RADIOLOGY..tbSaveMarks SET SavedAt = %1 WHERE "
+                                           "Station = ? AND SavedAt < %1) DELETE FROM RADIOLOGY..tbSaveMarks WHERE "
+                                           "SavedAt < %1 AND Station <> ?")
+                                .arg(cut),
+                            {kSaveMarksKeptDays, key, kSaveMarksKeptDays, kSaveMarksKeptDays, key});
+            else
+                older->exec("DELETE FROM RADIOLOGY..tbSaveMarks WHERE SavedAt < LOCALTIMESTAMP(0) - CAST(? AS "
+                            "INTEGER) * INTERVAL '1 day'",
+                            {kSaveMarksKeptDays});
+        }
+        cluster->setClockDays(0);
+    };
+    qint64 k = 30;
+    for (const Order& order : orders) {
+        SCOPED_TRACE(order.name);
+        const qint64 written = ++k;
+        const qint64 notWritten = ++k;
+        QTemporaryDir home, later;
+        for (const Version v : order.before)
+            removeAhead(v);
+        saveInDoubt(home.path(), written, true);
+        for (const Version v : order.after)
+            removeAhead(v);
+        saveInDoubt(later.path(), notWritten, false);
+        logInElsewhereWithTheClock(0);
+        QStringList said;
+        EXPECT_EQ(loggedIn(road(), {home.path(), {}, {}}, &said),
+                  QStringList{QStringLiteral("cannot-tell entry-%1").arg(written)});
+        for (const QString& text : said)
+            EXPECT_TRUE(text.contains("clock was set ahead")) << text.toStdString();
+        said.clear();
+        EXPECT_EQ(loggedIn(road(), {later.path(), {}, {}}, &said),
+                  QStringList{QStringLiteral("not-written entry-%1").arg(notWritten)});
+        for (const QString& text : said)
+            EXPECT_FALSE(text.contains("clock")) << text.toStdString();
+        EXPECT_EQ(loggedIn(road(), {home.path(), {}, {}}), QStringList()) << "told twice";
+        EXPECT_EQ(loggedIn(road(), {later.path(), {}, {}}), QStringList()) << "told twice";
+        EXPECT_EQ(entries(written), 1) << "stored twice, or lost";
+        EXPECT_EQ(entries(notWritten), 1) << "not entered again";
+    }
+}
+
+// The step that lets the server count every removal, on a department that
+// counted only this version's (step 195), keeps what it holds and runs again
+// safely: one trigger, and the row of the latest cut-off that the version
+// before moved past every generation (its removal with the server's clock
+// ahead, which counted nothing) counted once.
+TEST_F(SaveMarks, TheStepThatCountsEveryRemovalKeepsTheDataAndRunsAgain)
+{
+    admin->ddl("DROP TRIGGER tr_tbsavemarks_removals ON RADIOLOGY..tbSaveMarks");
+    const QDateTime ahead = admin->serverNow().addDays(1);
+    admin->exec("UPDATE RADIOLOGY..tbSaveMarks SET SavedAt = ? WHERE Station = 'latest cut-off of the marks'",
+                {QDateTime(ahead.date(), QTime(0, 0))});
+    admin->exec("INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt) VALUES ('a station', 'a mark', ?)",
+                {admin->serverNow()});
+    const auto count = [&](const char* sql) { return admin->scalar(sql).toLongLong(); };
+    const qint64 rows = count("SELECT COUNT(*) FROM RADIOLOGY..tbSaveMarks");
+    const qint64 generations = count("SELECT COUNT(*) FROM RADIOLOGY..tbSaveMarkCutOffs");
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "the step" : "the step again");
+        countSaveMarkRemovals(*admin);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM pg_catalog.pg_trigger WHERE tgname = 'tr_tbsavemarks_removals'"), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbSaveMarks"), rows);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbSaveMarkCutOffs"), generations + 1);
+        EXPECT_EQ(admin->scalar("SELECT CutOff FROM RADIOLOGY..tbSaveMarkCutOffs ORDER BY Generation DESC LIMIT 1")
+                      .toDateTime(),
+                  QDateTime(ahead.date(), QTime(0, 0)));
+    }
+}
+
+// No removal of any version reaches a save younger than 29 days on the
+// server's clock: one not written, 28 and a half days old, is told "not
+// written". One older is told as one to check, saying why: the oldest
+// version counts the days from its own time.
+TEST_F(SaveMarks, TheAgeOfASaveIsJudgedByTheDayNoRemovalReaches)
+{
+    struct Case {
+        qint64 k;
+        qint64 hoursOld;
+        const char* told;
+    };
+    const Case cases[] = {
+        {1701, (kSaveMarksKeptDays - 2) * 24 + 12, "not-written entry-1701"},
+        {1702, (kSaveMarksKeptDays - 1) * 24 + 12, "cannot-tell entry-1702"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.k);
+        QTemporaryDir home;
+        saveInDoubt(home.path(), c.k, false);
+        const QString record = recordAt(home.path());
+        ASSERT_FALSE(record.isEmpty());
+        ASSERT_TRUE(changeRecord(record, [&](QJsonObject& o) {
+            for (const char* key : {"at", "serverAt"}) {
+                const QDateTime at = QDateTime::fromString(o.value(key).toString(), Qt::ISODateWithMs);
+                o.insert(key, at.addSecs(-c.hoursOld * 3600).toString(Qt::ISODateWithMs));
+            }
+        }));
+        QStringList said;
+        EXPECT_EQ(loggedIn(road(), {home.path(), {}, {}}, &said), QStringList{c.told});
+        for (const QString& text : said) {
+            EXPECT_FALSE(text.contains("28 days")) << text.toStdString();
+            if (QString(c.told).startsWith("cannot-tell")) {
+                EXPECT_TRUE(text.contains("more than 29 days old on the database server's clock"))
+                    << text.toStdString();
+                EXPECT_TRUE(text.contains("oldest version of the program counts those days from the time it removes"))
+                    << text.toStdString();
+            }
+        }
+        EXPECT_EQ(entries(c.k), 1) << "not entered again, or twice";
+    }
+}
+
+// A data folder copied to a second computer while a save not written is in
+// doubt, and copied again to a third; the second's program is killed with
+// its message up (its claim of the telling unfinished), and neither it nor
+// the original starts again. The third computer's copy, taken from the
+// original or from the killed copy's folder, tells the record, its clerk
+// checks and enters it: stored once. The killed copy, back later, tells
+// nothing twice.
+TEST_F(SaveMarks, AClaimWhoseHolderIsGoneIsTakenOverAndToldOnce)
+{
+    if (!asRoot())
+        GTEST_SKIP() << "only root can give a program another machine id";
+    qint64 k = 1800;
+    for (const bool fromTheKilledCopy : {false, true}) {
+        SCOPED_TRACE(fromTheKilledCopy ? "the third copy taken from the killed copy's folder"
+                                       : "the third copy taken from the original");
+        ++k;
+        QTemporaryDir original, second, third;
+        saveInDoubt(original.path(), k, false);
+        ASSERT_EQ(QProcess::execute("cp", {"-a", original.path() + "/.", second.path()}), 0);
+        const Place there{second.path(), {}, QStringLiteral("0123456789abcdef0123456789abcdef")};
+        const Place further{third.path(), {}, QStringLiteral("fedcba9876543210fedcba9876543210")};
+        ASSERT_TRUE(killedWithItsBoxUpAt(road(), there));
+        // The killed program's session ends with it (its connection closed).
+        EXPECT_TRUE(talvir::test::waitUntil([&] { return claimsHeld(*admin) == 0; })) << "its claim still held";
+        ASSERT_EQ(
+            QProcess::execute("cp", {"-a", (fromTheKilledCopy ? second.path() : original.path()) + "/.", third.path()}),
+            0);
+        EXPECT_EQ(loggedIn(road(), further), QStringList{QStringLiteral("made-elsewhere entry-%1").arg(k)});
+        EXPECT_EQ(entries(k), 1) << "lost";
+        EXPECT_EQ(loggedIn(road(), there), QStringList()) << "told again at the killed copy";
+        EXPECT_EQ(loggedIn(road(), further), QStringList()) << "told again";
+        EXPECT_EQ(entries(k), 1) << "stored twice";
+    }
+}
+
+// Two live programs never both tell a claimed record: while the one that
+// claimed it tells it (its message up), another copy of the record made
+// elsewhere says nothing of it and keeps it; once the first is gone unfinished,
+// the other tells it at its next look.
+TEST_F(SaveMarks, AClaimWhoseHolderLivesIsToldByItAlone)
+{
+    QTemporaryDir original, first, other;
+    saveInDoubt(original.path(), 1901, false);
+    for (const QTemporaryDir* copy : {&first, &other})
+        ASSERT_EQ(QProcess::execute("cp", {"-a", original.path() + "/.", copy->path()}), 0);
+    // Each copy's records made elsewhere: another key in its folder.
+    for (const QTemporaryDir* copy : {&first, &other})
+        ASSERT_TRUE(QFile::remove(copy->path() + "/talvir/workstation-key"));
+    std::unique_ptr<Database> copies[2];
+    std::optional<SettledSave> next[2];
+    const QString homes[2] = {first.path(), other.path()};
+    for (int i = 0; i < 2; ++i) {
+        const DataHome here(homes[i]);
+        copies[i] = Database::open(road(), std::make_shared<SaveKeeper>());
+        copies[i]->actAsSystem();
+        copies[i]->adoptPendingSaves();
+        next[i] = copies[i]->keeper().nextToTell(*copies[i]);
+    }
+    ASSERT_TRUE(next[0]) << "the first told nothing";
+    EXPECT_EQ(int(next[0]->outcome), int(SaveOutcome::MadeElsewhere));
+    EXPECT_FALSE(next[1]) << "told while another tells it: " << tellSettled(*next[1]).toStdString();
+    // The first program ends with its message up.
+    copies[0].reset();
+    EXPECT_TRUE(talvir::test::waitUntil([&] { return claimsHeld(*admin) == 0; })) << "its claim still held";
+    {
+        const DataHome here(homes[1]);
+        next[1] = copies[1]->keeper().nextToTell(*copies[1]);
+        ASSERT_TRUE(next[1]) << "a claim whose holder is gone was not taken over";
+        EXPECT_EQ(int(next[1]->outcome), int(SaveOutcome::MadeElsewhere));
+        copies[1]->keeper().told(*copies[1], *next[1]);
+        EXPECT_FALSE(copies[1]->keeper().nextToTell(*copies[1])) << "told twice";
+    }
+    EXPECT_EQ(claimsHeld(*admin), 0) << "the claim was not let go once told";
+}
+
+// What the README's administration part gives a workstation's database login
+// that is not the department's owner (`talvir` there, the cluster's owner
+// here), run as it stands.
+QStringList rightsOfAWorkstationLogin(const QString& owner, const QString& login)
+{
+    const QString schemas = "radiology, patient_data, billing, build_file, nuclear, laboratory, password, station, "
+                            "cardio, hemodialysis, reports, inventory";
+    return {
+        QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(schemas, login),
+        QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO %2").arg(schemas, login),
+        QStringLiteral("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %1 TO %2").arg(schemas, login),
+        QStringLiteral("ALTER DEFAULT PRIVILEGES FOR ROLE %1 IN SCHEMA %2 GRANT SELECT, INSERT, UPDATE, DELETE ON "
+                       "TABLES TO %3")
+            .arg(owner, schemas, login),
+        QStringLiteral("ALTER DEFAULT PRIVILEGES FOR ROLE %1 IN SCHEMA %2 GRANT USAGE, SELECT, UPDATE ON SEQUENCES "
+                       "TO %3")
+            .arg(owner, schemas, login),
+    };
+}
+
+// A workstation's database login that may not read or write what keeps the
+// saves in doubt is told so at its log-in, in words that name the table (or
+// schema) and the right, once; given the rights the README gives, it is told
+// nothing, saves, and removes the marks past their horizon, the removal
+// counted.
+TEST(KeeperRights, ALoginWithoutTheKeepersRightsIsToldSoAtItsLogIn)
+{
+    if (talvir::test::testBackend() != Backend::PostgreSQL)
+        GTEST_SKIP() << "a file's database has no logins";
+    OwnDataFolder dataFolder;
+    SaveKeeper::startProgramAgain();
+    talvir::test::OwnServer cluster;
+    cluster.start();
+    cluster.createDatabase("rights");
+    auto admin = Database::open(cluster.config("rights"), std::make_shared<SaveKeeper>());
+    admin->actAsSystem();
+    createTables(*admin);
+    createSaveMarks(*admin);
+    admin->ddl("CREATE TABLE IF NOT EXISTS RADIOLOGY..tbEntries (K INTEGER NOT NULL)");
+    for (const DatabaseMapping& m : hospitalDatabases())
+        admin->ddl(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(m.pgSchema));
+    admin->ddl("CREATE ROLE talvir_clerk LOGIN");
+    ConnectionConfig clerk = cluster.config("rights");
+    const QString owner = clerk.user;
+    clerk.user = "talvir_clerk";
+    const auto toldAtLogIn = [&] {
+        auto d = Database::open(clerk, std::make_shared<SaveKeeper>());
+        d->actAsSystem();
+        d->adoptPendingSaves();
+        QStringList said;
+        for (const SettledSave& settled : d->takeSettledSaves())
+            said << tellSettled(settled);
+        d->adoptPendingSaves();
+        EXPECT_TRUE(d->takeSettledSaves().empty()) << "told twice";
+        return said;
+    };
+    struct Case {
+        const char* name;
+        QStringList grants;
+        const char* lacks;
+    };
+    const Case cases[] = {
+        {"no right at all", {}, "it lacks USAGE on the schema radiology"},
+        {"the marks' table only",
+         {"GRANT USAGE ON SCHEMA radiology TO talvir_clerk",
+          "GRANT SELECT, INSERT, UPDATE, DELETE ON radiology.tbsavemarks TO talvir_clerk"},
+         "it lacks SELECT on the table radiology.tbsavemarkcutoffs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& grant : c.grants)
+            admin->ddl(grant);
+        const QStringList said = toldAtLogIn();
+        ASSERT_EQ(said.size(), 1) << said.join(" | ").toStdString();
+        EXPECT_TRUE(said.front().contains(c.lacks)) << said.front().toStdString();
+        EXPECT_TRUE(said.front().contains("database login")) << said.front().toStdString();
+    }
+    for (const QString& grant : rightsOfAWorkstationLogin(owner, "talvir_clerk"))
+        admin->ddl(grant);
+    EXPECT_EQ(toldAtLogIn(), QStringList());
+    // A table that a later upgrade makes, as the owner, is given too.
+    admin->ddl("CREATE TABLE IF NOT EXISTS BILLING..tbLater (K INTEGER NOT NULL)");
+    admin->exec("INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt) VALUES ('long gone', 'a mark', ?)",
+                {admin->serverNow().addDays(-kSaveMarksKeptDays - 2)});
+    const qint64 counted = admin->scalar("SELECT MAX(Generation) FROM RADIOLOGY..tbSaveMarkCutOffs").toLongLong();
+    auto d = Database::open(clerk, std::make_shared<SaveKeeper>());
+    d->actAsSystem();
+    d->adoptPendingSaves();
+    EXPECT_TRUE(d->takeSettledSaves().empty());
+    {
+        Transaction tx(*d);
+        d->exec("INSERT INTO RADIOLOGY..tbEntries (K) VALUES (2001)");
+        d->exec("INSERT INTO BILLING..tbLater (K) VALUES (2001)");
+        tx.commit();
+    }
+    EXPECT_EQ(admin->scalar("SELECT COUNT(*) FROM RADIOLOGY..tbSaveMarks WHERE Station = 'long gone'").toInt(), 0);
+    EXPECT_EQ(admin->scalar("SELECT MAX(Generation) FROM RADIOLOGY..tbSaveMarkCutOffs").toLongLong(), counted + 1)
+        << "the removal by a login that is not the owner was not counted";
+    EXPECT_EQ(admin->scalar("SELECT COUNT(*) FROM RADIOLOGY..tbSaveMarks WHERE Workstation IS NOT NULL").toInt(), 1)
+        << "the save wrote no mark";
 }
 
 // A records folder that may not be read (a link to another place, a file in

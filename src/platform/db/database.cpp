@@ -220,7 +220,7 @@ bool Database::marksTable()
     if (*marksTable_ && !markTold_)
         markTold_ = columnExists(QStringLiteral("RADIOLOGY..tbSaveMarks"), QStringLiteral("Told"));
     if (*marksTable_ && !markCutOffs_)
-        markCutOffs_ = tableExists(QStringLiteral("RADIOLOGY..tbSaveMarkCutOffs"));
+        markCutOffs_ = tableExists(QStringLiteral("RADIOLOGY..tbSaveMarkCutOffs")) && dialect_->removalsCounted(*this);
     return *marksTable_;
 }
 

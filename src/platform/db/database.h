@@ -597,7 +597,7 @@ class Dialect {
         std::optional<bool> marks;
         std::optional<bool> markOwners; // the marks name their workstation and process
         std::optional<bool> markTold;   // what was told of a save is kept beside its mark
-        std::optional<bool> markCutOffs; // the removals past the horizon are counted
+        std::optional<bool> markCutOffs; // the server counts the removals past the horizon
     };
     virtual Opened opened(QSqlDatabase& db) const { return {}; }
     // What the server process `process` does now, asked on another
@@ -619,13 +619,28 @@ class Dialect {
     // changing nothing where one is (a claim: one row written, or none); and
     // the statement that removes the rows older than the days the cut-off's
     // values give, before the day of `now` (an expression of the time of
-    // record, its values then the cut-off's first), counts the removal where
-    // its cut-off is new, and keeps the row "latest cut-off of the marks" at
-    // or past it. Its values: the cut-off's, that row's key (the removal
-    // leaves that row), the cut-off's twice, the key twice, the cut-off's,
-    // the key twice, the cut-off's. Empty where no answer is ever lost.
+    // record, its values then the cut-off's first), and keeps the row
+    // "latest cut-off of the marks" at or past it (the server counts the
+    // removal, countRemovalsDdl). Its values: the cut-off's, that row's key
+    // (the removal leaves that row), the key three times, the cut-off's, the
+    // key twice, the cut-off's. Empty where no answer is ever lost.
     virtual QString markToldSql(bool replace) const { return {}; }
     virtual QString forgetMarksSql(const QString& now) const { return {}; }
+    // The statements that make the server count every removal of the marks
+    // past their horizon, whatever program runs it (`horizonKey`: the row
+    // of the latest cut-off, which is no mark), and whether it does; empty
+    // and false where no answer is ever lost.
+    virtual QStringList countRemovalsDdl(const QString& horizonKey) const { return {}; }
+    virtual bool removalsCounted(Database& db) const { return false; }
+    // The claim of a save's telling (savekeeper.h) held by this connection's
+    // session while it tells: taken (true), held by another session that
+    // lives (false), or none where the server keeps no sessions; and let go.
+    virtual std::optional<bool> holdClaim(Database& db, const QString& mark) const { return std::nullopt; }
+    virtual void letClaimGo(Database& db, const QString& mark) const {}
+    // The rights this connection's login lacks on what the keeper of
+    // unfinished saves reads and writes, each in words ("SELECT on the table
+    // radiology.tbsavemarkcutoffs"); none where it lacks none.
+    virtual QStringList keeperRightsMissing(Database& db) const { return {}; }
     // What makes an open Rows transaction OneAtATime (none where every
     // write transaction is one at a time anyway).
     virtual QString oneAtATimeSql() const { return {}; }

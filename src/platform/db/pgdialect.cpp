@@ -35,6 +35,14 @@ constexpr qint64 writerLockKey = 0x54414C564952; // "TALVIR"
 // take turns with each other.
 constexpr qint32 counterTurnClass = 0x54414C56; // "TALV"
 
+// The telling of a save in doubt that a program claimed (savekeeper.h): a
+// session's lock of this class, keyed by a hash of the save's mark, held by
+// the claimant while it tells.
+constexpr qint32 claimClass = 0x54414C43; // "TALC"
+
+// The server's trigger that counts the removals of the marks.
+constexpr const char* kRemovalsTrigger = "tr_tbsavemarks_removals";
+
 qint32 counterTurnKey(const QString& counter)
 {
     // FNV-1a: the same on every workstation (qHash is seeded per process).
@@ -411,13 +419,17 @@ class PostgresDialect final : public Dialect {
         const QString marks = mapSqlNames(QStringLiteral("RADIOLOGY..tbSaveMarks"), Backend::PostgreSQL);
         const QString cutOffs = mapSqlNames(QStringLiteral("RADIOLOGY..tbSaveMarkCutOffs"), Backend::PostgreSQL);
         QSqlQuery q(db);
+        // The removals are counted where the server counts every one (its
+        // trigger, schema step RADIOLOGY 196), not merely where the table is.
         if (!q.exec(QStringLiteral("SELECT pg_backend_pid(), (SELECT %1 FROM pg_catalog.pg_stat_activity "
                                    "WHERE pid = pg_backend_pid()), to_regclass('%2') IS NOT NULL, "
                                    "EXISTS (SELECT 1 FROM pg_catalog.pg_attribute WHERE attrelid = to_regclass('%2') "
                                    "AND attname = 'workstation' AND NOT attisdropped), "
                                    "EXISTS (SELECT 1 FROM pg_catalog.pg_attribute WHERE attrelid = to_regclass('%2') "
-                                   "AND attname = 'told' AND NOT attisdropped), to_regclass('%3') IS NOT NULL")
-                        .arg(QLatin1String(kStartedUs), marks, cutOffs)) ||
+                                   "AND attname = 'told' AND NOT attisdropped), to_regclass('%3') IS NOT NULL AND "
+                                   "EXISTS (SELECT 1 FROM pg_catalog.pg_trigger WHERE tgrelid = to_regclass('%2') "
+                                   "AND tgname = '%4')")
+                        .arg(QLatin1String(kStartedUs), marks, cutOffs, QLatin1String(kRemovalsTrigger))) ||
             !q.next())
             return {};
         return {{q.value(0).toLongLong(), q.value(1).toLongLong()},
@@ -468,35 +480,117 @@ class PostgresDialect final : public Dialect {
     QString forgetMarksSql(const QString& now) const override
     {
         // The cut-off is a day's start (the marks write their day). The
-        // removal is counted, in its own statement, on a table of its own
-        // that no removal by age reaches: a new generation wherever its
-        // cut-off differs from the latest counted (once a day, or when the
-        // server's clock was moved) or it removed a row written since that
-        // one was counted (a save made after the clock was put right, then
-        // removed with the clock ahead again). A save reads the count as it
-        // writes its mark, so a removal counted later is one that came after
-        // it in the server's order of transactions, whatever the clock did.
-        // Two log-ins counting at once keep one generation, with the later
-        // cut-off. The row "latest cut-off of the marks" is kept for the
-        // programs of the version before, which read it: made again where a
-        // removal of the version before that took it, and moved forward
-        // where it lies behind, found by its key, so that a log-in that
-        // finds it up to date takes no lock. (No common table of the
-        // cut-off: its join costs the statement several times over.)
+        // server counts the removal itself (countRemovalsDdl), as it counts
+        // any program's. The row "latest cut-off of the marks" is kept for
+        // the programs of the version before, which read it: made again where
+        // a removal of the version before that took it, and moved forward
+        // where it lies behind, found by its key, so that a log-in that finds
+        // it up to date takes no lock. (No common table of the cut-off: its
+        // join costs the statement several times over.)
         const QString cut = QStringLiteral("(date_trunc('day', %1) - CAST(? AS INTEGER) * INTERVAL '1 day')").arg(now);
         return QStringLiteral(
-                   "WITH latest AS (SELECT Generation, CutOff FROM RADIOLOGY..tbSaveMarkCutOffs "
-                   "ORDER BY Generation DESC LIMIT 1), "
-                   "removed AS (DELETE FROM RADIOLOGY..tbSaveMarks WHERE SavedAt < %1 AND Station <> ? RETURNING 1), "
-                   "counted AS (INSERT INTO RADIOLOGY..tbSaveMarkCutOffs AS c (Generation, CutOff) "
-                   "SELECT COALESCE((SELECT Generation FROM latest), 0) + 1, %1 "
-                   "WHERE NOT EXISTS (SELECT 1 FROM latest WHERE CutOff = %1) OR EXISTS (SELECT 1 FROM removed) "
-                   "ON CONFLICT (Generation) DO UPDATE SET CutOff = GREATEST(c.CutOff, EXCLUDED.CutOff)) "
+                   "WITH removed AS (DELETE FROM RADIOLOGY..tbSaveMarks WHERE SavedAt < %1 AND Station <> ?) "
                    "INSERT INTO RADIOLOGY..tbSaveMarks AS m (Station, Mark, SavedAt, Told) "
                    "SELECT ?, ?, GREATEST(%1, (SELECT MAX(CutOff) FROM RADIOLOGY..tbSaveMarkCutOffs)), ? "
                    "WHERE NOT EXISTS (SELECT 1 FROM RADIOLOGY..tbSaveMarks WHERE Station = ? AND SavedAt >= %1) "
                    "ON CONFLICT (Station) DO UPDATE SET SavedAt = EXCLUDED.SavedAt WHERE m.SavedAt < EXCLUDED.SavedAt")
             .arg(cut);
+    }
+
+    QStringList countRemovalsDdl(const QString& horizonKey) const override
+    {
+        // Every statement that removes a row of the marks past the horizon
+        // is counted by the server, whatever program runs it (this version's
+        // removal, the version before's, which counted nothing, and the
+        // plain DELETE by age of the one before that): a new generation,
+        // whose cut-off lies past the day of every such row it removed. A
+        // row is past the horizon once its day lies 29 days behind the
+        // server's clock: no removal of any version takes a younger one
+        // while that clock is right (the oldest removes what is 30 days
+        // older than the clock's time, the later ones than its day), and a
+        // clock set ahead shows here as it showed to the removal. So a
+        // connection that closes, removing its own young row, counts
+        // nothing, and a statement that removes rows written since the
+        // latest generation (a clock ahead twice in one day) counts one
+        // more, whatever its cut-off. The row of the latest cut-off is no
+        // mark. A trigger fires once a statement: one look at the rows it
+        // removed. It runs with its owner's rights, so that a workstation's
+        // login needs none on the count to be counted. Two removals at once
+        // keep one generation, with the later cut-off.
+        return {
+            QStringLiteral("CREATE OR REPLACE FUNCTION RADIOLOGY..fnCountSaveMarkRemovals() RETURNS trigger "
+                           "LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $body$ "
+                           "DECLARE reached timestamp; "
+                           "BEGIN "
+                           "SELECT date_trunc('day', MAX(SavedAt)) + INTERVAL '1 day' INTO reached FROM removed "
+                           "WHERE SavedAt < date_trunc('day', LOCALTIMESTAMP) - INTERVAL '29 days' AND Station <> %1; "
+                           "IF reached IS NOT NULL THEN "
+                           "INSERT INTO RADIOLOGY..tbSaveMarkCutOffs AS c (Generation, CutOff) "
+                           "SELECT COALESCE(MAX(Generation), 0) + 1, reached FROM RADIOLOGY..tbSaveMarkCutOffs "
+                           "ON CONFLICT (Generation) DO UPDATE SET CutOff = GREATEST(c.CutOff, EXCLUDED.CutOff); "
+                           "END IF; "
+                           "RETURN NULL; "
+                           "END $body$")
+                .arg(QStringLiteral("'%1'").arg(QString(horizonKey).replace(u'\'', QStringLiteral("''")))),
+            QStringLiteral("REVOKE ALL ON FUNCTION RADIOLOGY..fnCountSaveMarkRemovals() FROM PUBLIC"),
+            QStringLiteral("DROP TRIGGER IF EXISTS %1 ON RADIOLOGY..tbSaveMarks").arg(QLatin1String(kRemovalsTrigger)),
+            QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON RADIOLOGY..tbSaveMarks REFERENCING OLD TABLE AS removed "
+                           "FOR EACH STATEMENT EXECUTE FUNCTION RADIOLOGY..fnCountSaveMarkRemovals()")
+                .arg(QLatin1String(kRemovalsTrigger))};
+    }
+
+    bool removalsCounted(Database& db) const override
+    {
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_trigger WHERE tgrelid = "
+                                        "to_regclass(?) AND tgname = ?"),
+                         {mapSqlNames(QStringLiteral("RADIOLOGY..tbSaveMarks"), Backend::PostgreSQL),
+                          QLatin1String(kRemovalsTrigger)})
+                   .toInt() > 0;
+    }
+
+    std::optional<bool> holdClaim(Database& db, const QString& mark) const override
+    {
+        // Held by the claimant's session for as long as it tells: the server
+        // lets it go however that session ends (the program killed, the
+        // workstation gone: the connection's keepalives end it within a
+        // minute), so one free is a claim whose holder is gone.
+        return db.scalar(QStringLiteral("SELECT pg_try_advisory_lock(%1, ?)").arg(claimClass), {counterTurnKey(mark)})
+            .toBool();
+    }
+
+    void letClaimGo(Database& db, const QString& mark) const override
+    {
+        db.scalar(QStringLiteral("SELECT pg_advisory_unlock(%1, ?)").arg(claimClass), {counterTurnKey(mark)});
+    }
+
+    QStringList keeperRightsMissing(Database& db) const override
+    {
+        // What the keeper of unfinished saves reads and writes at every
+        // save, log-in and log-off, asked as the server judges this login,
+        // in one statement: a table's rights only where the schema may be
+        // used, and only for a table that is there.
+        const QString marks = mapSqlNames(QStringLiteral("RADIOLOGY..tbSaveMarks"), Backend::PostgreSQL);
+        const QString cutOffs = mapSqlNames(QStringLiteral("RADIOLOGY..tbSaveMarkCutOffs"), Backend::PostgreSQL);
+        const QString schema = marks.section(QLatin1Char('.'), 0, 0);
+        const QList<QPair<QString, QString>> wanted = {
+            {marks, QStringLiteral("SELECT")}, {marks, QStringLiteral("INSERT")},   {marks, QStringLiteral("UPDATE")},
+            {marks, QStringLiteral("DELETE")}, {cutOffs, QStringLiteral("SELECT")},
+        };
+        QString sql = QStringLiteral("SELECT has_schema_privilege(?, 'USAGE')");
+        QVariantList values{schema};
+        for (const auto& [table, right] : wanted) {
+            sql += QStringLiteral(", CASE WHEN has_schema_privilege(?, 'USAGE') THEN CASE WHEN to_regclass(?) IS "
+                                  "NOT NULL THEN has_table_privilege(?, ?) ELSE true END ELSE true END");
+            values << schema << table << table << right;
+        }
+        const Row r = db.query(sql, values).first();
+        if (!r.at(0).toBool())
+            return {QStringLiteral("USAGE on the schema %1").arg(schema)};
+        QStringList missing;
+        for (int i = 0; i < wanted.size(); ++i)
+            if (!r.at(i + 1).toBool())
+                missing << QStringLiteral("%1 on the table %2").arg(wanted[i].second, wanted[i].first.toLower());
+        return missing;
     }
 
     QString oneAtATimeSql() const override

@@ -32,6 +32,9 @@ struct SaveKeeper::Kept {
     // This program claimed the telling of a save not written (see
     // nextToTell).
     bool claimed = false;
+    // This program's session holds the lock of its telling's claim (see
+    // nextToTell) until it is told.
+    bool lockHeld = false;
     // Told, its record kept by the disk, and not yet told to the server.
     bool told = false;
     std::unique_ptr<SaveRecord> record;
@@ -64,6 +67,9 @@ const QString kToldMadeElsewhere = QStringLiteral("told as made elsewhere");
 // programs of the version before (see forgetMarksPastHorizon): its key is no
 // mark nor station, which are ids.
 const QString kHorizon = QStringLiteral("latest cut-off of the marks");
+// A record of an older program is judged by the workstation's time of its
+// save: a margin for that clock besides.
+constexpr int kOlderRecordJudgedDays = kSaveMarksKeptDays - 2;
 
 QString claimOf(const QString& telling)
 {
@@ -137,14 +143,15 @@ QDateTime dayOf(QDateTime at)
 // transactions: a removal counted before the save's mark was written (the
 // count the save read with it) cannot have taken it, whatever the server's
 // clock did then; one counted later may have, where its cut-off lies past
-// the save's day on the server's clock (a removal that takes a row is always
-// counted, see Dialect::forgetMarksSql). A save more than kSaveJudgedDays
-// old on the server's clock may have lost its mark to any program's
-// removal. A removal of the version before, which counts
-// nothing, shows only where it moved the row "latest cut-off of the marks"
-// past every cut-off counted. A save the department's count does not know
-// (a record of an older program, a department whose schema counts none) is
-// judged by the latest cut-off of all.
+// the save's day on the server's clock. The server counts every statement
+// that removes a mark past the horizon, whatever program runs it
+// (Dialect::countRemovalsDdl). A save kSaveJudgedDays old on the server's
+// clock may have lost its mark to a removal the server did not count yet (an
+// older program's, before the department's schema counted them). Where the
+// department's server counts nothing (its schema not up to date), the row
+// "latest cut-off of the marks" that the removals of the version before keep
+// is all there is. A save the department's count does not know (a record of
+// an older program) is judged by the latest cut-off of all.
 QString pastHorizon(Database& db, const PendingSave& save, bool removalsCounted)
 {
     QDateTime reach;
@@ -152,6 +159,7 @@ QString pastHorizon(Database& db, const PendingSave& save, bool removalsCounted)
     const QDateTime kept =
         db.scalar(QStringLiteral("SELECT SavedAt FROM RADIOLOGY..tbSaveMarks WHERE Station = ?"), {kHorizon})
             .toDateTime();
+    const bool counted = removalsCounted && save.removalsSeen >= 0 && save.serverAt.isValid();
     if (removalsCounted) {
         const Row r = db.query(QStringLiteral("SELECT (SELECT MAX(CutOff) FROM RADIOLOGY..tbSaveMarkCutOffs WHERE "
                                               "Generation > ?) AS Reach, (SELECT MAX(CutOff) FROM "
@@ -159,12 +167,10 @@ QString pastHorizon(Database& db, const PendingSave& save, bool removalsCounted)
                                {std::max<qint64>(save.removalsSeen, 0)})
                           .first();
         latest = r.at(1).toDateTime();
-        reach = save.removalsSeen >= 0 && save.serverAt.isValid() ? r.at(0).toDateTime() : latest;
+        reach = counted ? r.at(0).toDateTime() : latest;
     }
-    if (kept.isValid() && (!latest.isValid() || kept > latest) && (!reach.isValid() || kept > reach))
+    if (!counted && kept.isValid() && (!reach.isValid() || kept > reach))
         reach = kept;
-    const QString keptDays = QStringLiteral("the department's database keeps what tells a save for %1 days")
-                                 .arg(kSaveMarksKeptDays);
     if (save.serverAt.isValid()) {
         const QDateTime serverNow = db.serverNow();
         const bool old = save.serverAt < serverNow.addDays(-kSaveJudgedDays);
@@ -172,13 +178,16 @@ QString pastHorizon(Database& db, const PendingSave& save, bool removalsCounted)
         if (!reached && !old)
             return {};
         if (old || !reach.isValid())
-            return QStringLiteral("it is more than %1 days old on the database server's clock, and %2")
+            return QStringLiteral("it is more than %1 days old on the database server's clock, and from then on what "
+                                  "tells a save may be gone: the department's database keeps it %2 days from the "
+                                  "start of the save's day, and a workstation still running the oldest version of "
+                                  "the program counts those days from the time it removes it, a day sooner")
                 .arg(kSaveJudgedDays)
-                .arg(keptDays);
+                .arg(kSaveMarksKeptDays);
         return QStringLiteral("the database server's clock was set ahead since that save (at a log-in it read %1 "
                               "or later, and reads %2 now), and what tells the saves made before %3 was removed "
                               "then")
-            .arg(QLocale::c().toString(reach.addDays(kSaveMarksKeptDays).date(), QStringLiteral("dd MMM yyyy")),
+            .arg(QLocale::c().toString(reach.addDays(kSaveMarksKeptDays - 1).date(), QStringLiteral("dd MMM yyyy")),
                  QLocale::c().toString(serverNow.date(), QStringLiteral("dd MMM yyyy")),
                  QLocale::c().toString(reach.date(), QStringLiteral("dd MMM yyyy")));
     }
@@ -187,9 +196,11 @@ QString pastHorizon(Database& db, const PendingSave& save, bool removalsCounted)
     // by the same margin, after the latest cut-off.
     if (!save.at.isValid())
         return {};
-    if (save.at < Clock::now().addDays(-kSaveJudgedDays))
-        return QStringLiteral("it is more than %1 days old, and %2").arg(kSaveJudgedDays).arg(keptDays);
-    if (reach.isValid() && save.at < reach.addDays(kSaveMarksKeptDays - kSaveJudgedDays))
+    const QString keptDays =
+        QStringLiteral("the department's database keeps what tells a save for %1 days").arg(kSaveMarksKeptDays);
+    if (save.at < Clock::now().addDays(-kOlderRecordJudgedDays))
+        return QStringLiteral("it is more than %1 days old, and %2").arg(kOlderRecordJudgedDays).arg(keptDays);
+    if (reach.isValid() && save.at < reach.addDays(kSaveMarksKeptDays - kOlderRecordJudgedDays))
         return QStringLiteral("it was kept by an earlier version of the program, which kept only this "
                               "workstation's time of the save, and by that time it may be older than what the "
                               "department's database still keeps (from %1)")
@@ -283,6 +294,21 @@ void SaveKeeper::settleTold(size_t index, Recorded recorded)
     kept_.erase(kept_.begin() + std::ptrdiff_t(index));
 }
 
+void SaveKeeper::letClaimGo(Database& db, Kept& kept)
+{
+    if (!kept.lockHeld)
+        return;
+    kept.lockHeld = false;
+    try {
+        db.dialect().letClaimGo(db, kept.settled.save.mark);
+    } catch (const DbError& e) {
+        // Let go with the session, whenever it ends.
+        log::append(QStringLiteral("The claim of an unfinished save's telling could not be let go; it goes with "
+                                   "the connection."),
+                    e.message());
+    }
+}
+
 void SaveKeeper::flushTold(Database& db)
 {
     for (size_t i = 0; i < kept_.size();) {
@@ -331,53 +357,82 @@ std::optional<SettledSave> SaveKeeper::nextToTell(Database& db)
                 k.claimed = true; // a department that keeps no word of it
                 return k.settled;
             }
-            if (db.exec(db.dialect().markToldSql(false),
-                        {save.mark, save.mark, claimOf(madeElsewhere ? kTellingMadeElsewhere : kTellingNotWritten)}) ==
-                1) {
-                k.claimed = true;
-                return k.settled;
-            }
-            const QString word =
-                db.scalar(QStringLiteral("SELECT Told FROM RADIOLOGY..tbSaveMarks WHERE Station = ?"), {save.mark})
+            // A claim belongs to one who lives: the claimant's session holds
+            // the claim's lock while it tells (Dialect::holdClaim), taken
+            // before the claim is written. A claim found with its lock free
+            // is one whose holder is gone (its program killed, its
+            // workstation switched off, never back perhaps): this program
+            // takes it over and tells the record, once. One whose holder
+            // lives is told there.
+            const std::optional<bool> held = db.dialect().holdClaim(db, save.mark);
+            const auto word = [&] {
+                return db
+                    .scalar(QStringLiteral("SELECT Told FROM RADIOLOGY..tbSaveMarks WHERE Station = ?"), {save.mark})
                     .toString();
-            if (word.isEmpty()) { // gone meanwhile: claimed at the next look
-                ++i;
-                continue;
+            };
+            const QString mine = claimOf(madeElsewhere ? kTellingMadeElsewhere : kTellingNotWritten);
+            const auto unfinished = [](const QString& w) {
+                return isTellingClaim(w) || isClaim(kTellingMadeElsewhere, w);
+            };
+            QString found;
+            if (held == false) {
+                // Its holder lives: a record made elsewhere is told there (and
+                // looked at again later, for its holder may end before it
+                // finishes); a save not written is told here as one that may
+                // have been entered since.
+                found = word();
+                if (found.isEmpty() || (madeElsewhere && unfinished(found))) {
+                    ++i;
+                    continue;
+                }
+            } else {
+                k.lockHeld = held.has_value();
+                if (db.exec(db.dialect().markToldSql(false), {save.mark, save.mark, mine}) == 1) {
+                    k.claimed = true;
+                    return k.settled;
+                }
+                found = word();
+                if (madeElsewhere && unfinished(found)) {
+                    // A telling claimed and never finished, here, where it
+                    // was made or at another copy, its holder gone: told
+                    // here, for nothing to be lost; what it asks is to check
+                    // first.
+                    if (db.exec(QStringLiteral("UPDATE RADIOLOGY..tbSaveMarks SET Told = ? WHERE Station = ? AND "
+                                               "Told = ?"),
+                                {mine, save.mark, found}) == 1) {
+                        k.claimed = true;
+                        return k.settled;
+                    }
+                    letClaimGo(db, k); // changed meanwhile: looked at again
+                    ++i;
+                    continue;
+                }
             }
-            if (madeElsewhere && isTellingClaim(word)) {
-                // Told where it was made, unfinished there (a program ended
-                // with its message up may never start again): told here too,
-                // for nothing to be lost.
-                k.claimed = true;
-                return k.settled;
-            }
-            if (madeElsewhere && isClaim(kTellingMadeElsewhere, word) &&
-                claimant(kTellingMadeElsewhere, word) == thisWorkstation()) {
-                // This workstation's own telling, unfinished (a program
-                // ended with its message up, and the workstation where it was
-                // made may never start again): told again, for nothing to be
-                // lost; what it asks is to check first.
-                k.claimed = true;
-                return k.settled;
-            }
-            if (!madeElsewhere && isTellingClaim(word)) {
-                // Another program (a copy of this data folder) tells it now,
-                // or ended with its message up: it may be entered already.
+            if (!madeElsewhere && isTellingClaim(found)) {
+                // Another program (a copy of this data folder, or one of
+                // this workstation) tells it now or ended with its message
+                // up: it may have been entered already.
                 k.settled.outcome = SaveOutcome::CannotTell;
-                k.settled.why = toldElsewhere(word);
+                k.settled.why = toldElsewhere(found);
                 k.settled.notWrittenThen = true;
                 return k.settled;
             }
-            if (!madeElsewhere && isToldMadeElsewhere(word)) {
+            if (!madeElsewhere && isToldMadeElsewhere(found)) {
                 // A copy of the data folder told its clerk to enter it
                 // again if it was not there.
                 k.settled.outcome = SaveOutcome::CannotTell;
                 k.settled.why = toldAsMadeElsewhere();
                 return k.settled;
             }
+            letClaimGo(db, k);
+            if (found.isEmpty()) { // gone meanwhile: claimed at the next look
+                ++i;
+                continue;
+            }
         } catch (const DbError& e) {
             log::append(QStringLiteral("An unfinished save's telling could not be claimed; it is told later."),
                         e.message());
+            letClaimGo(db, k);
             ++i;
             continue;
         }
@@ -393,7 +448,9 @@ void SaveKeeper::told(Database& db, const SettledSave& settled)
     std::lock_guard lock(mutex_);
     for (size_t i = 0; i < kept_.size(); ++i)
         if (kept_[i]->toTell() && same(kept_[i]->settled, settled)) {
-            settleTold(i, recordTold(db, *kept_[i]));
+            const Recorded recorded = recordTold(db, *kept_[i]);
+            letClaimGo(db, *kept_[i]);
+            settleTold(i, recorded);
             return;
         }
 }
@@ -670,6 +727,25 @@ void SaveKeeper::takeUp(Database& db)
     }
     if (db.transactionDepth() != 0)
         return;
+    // A login that may not read or write what keeps the saves in doubt
+    // (tables made by another role, an upgrade run as the server's
+    // administrator) meets the server's refusal at every save: said once a
+    // program, in words, at the log-in.
+    if (!rightsTold_) {
+        try {
+            if (const QStringList missing = db.dialect().keeperRightsMissing(db); !missing.isEmpty()) {
+                rightsTold_ = true;
+                auto k = std::make_unique<Kept>();
+                k->settled.outcome = SaveOutcome::RightsMissing;
+                k->settled.why = missing.join(QStringLiteral(", "));
+                k->learned = true;
+                kept_.push_back(std::move(k));
+            }
+        } catch (const DbError& e) {
+            log::append(QStringLiteral("The rights of this workstation's database login could not be asked."),
+                        e.message());
+        }
+    }
     flushTold(db);
     if (hasPending())
         askPending(db, false);
@@ -718,7 +794,7 @@ std::pair<QString, QVariantList> marksRemoval(Database& db)
     cut << kSaveMarksKeptDays;
     const QVariantList key{kHorizon};
     return {db.dialect().forgetMarksSql(now.isEmpty() ? QStringLiteral("CAST(? AS TIMESTAMP)") : now),
-            cut + key + cut + cut + key + key + cut + key + key + cut};
+            cut + key + key + key + cut + key + key + cut};
 }
 
 void SaveKeeper::refuse(Database& db, Kept& kept, bool sameEntry)
@@ -762,7 +838,9 @@ void SaveKeeper::beforeSave(Database& db, const SaveOf& of)
         if (k.toTell() && sameEntry(k.settled.save) && k.learnedAs(SaveOutcome::NotWritten)) {
             // Where the database cannot be told, neither can this save be
             // written: the failure is this save's.
-            settleTold(i, recordTold(db, k, true));
+            const Recorded recorded = recordTold(db, k, true);
+            letClaimGo(db, k);
+            settleTold(i, recorded);
             continue;
         }
         ++i;
@@ -821,6 +899,7 @@ void createSaveMarks(Database& db)
     addSaveMarkTelling(db);
     addSaveMarkHorizon(db);
     addSaveMarkCutOffs(db);
+    countSaveMarkRemovals(db);
 }
 
 void addSaveMarkOwners(Database& db)
@@ -871,6 +950,30 @@ void addSaveMarkCutOffs(Database& db)
     db.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbSaveMarkCutOffs (Generation, CutOff) SELECT 1, ? WHERE NOT EXISTS "
                            "(SELECT 1 FROM RADIOLOGY..tbSaveMarkCutOffs)"),
             {cut});
+}
+
+void countSaveMarkRemovals(Database& db)
+{
+    // The server counts every removal from now on, whoever runs it. What it
+    // could not count before (a removal of the version before with the
+    // server's clock ahead moved only the row "latest cut-off of the marks")
+    // is counted once, at that row's cut-off where it lies past every
+    // generation: the saves made before this step are judged as they were.
+    const QStringList ddl = db.dialect().countRemovalsDdl(kHorizon);
+    if (ddl.isEmpty() || !db.tableExists(QStringLiteral("RADIOLOGY..tbSaveMarks")) ||
+        !db.tableExists(QStringLiteral("RADIOLOGY..tbSaveMarkCutOffs")))
+        return;
+    for (const QString& statement : ddl)
+        db.ddl(statement);
+    const QDateTime kept =
+        db.scalar(QStringLiteral("SELECT SavedAt FROM RADIOLOGY..tbSaveMarks WHERE Station = ?"), {kHorizon})
+            .toDateTime();
+    const QDateTime latest =
+        db.scalar(QStringLiteral("SELECT MAX(CutOff) FROM RADIOLOGY..tbSaveMarkCutOffs")).toDateTime();
+    if (kept.isValid() && (!latest.isValid() || kept > latest))
+        db.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbSaveMarkCutOffs (Generation, CutOff) SELECT "
+                               "COALESCE(MAX(Generation), 0) + 1, ? FROM RADIOLOGY..tbSaveMarkCutOffs"),
+                {kept});
 }
 
 void addSaveMarkHorizon(Database& db)

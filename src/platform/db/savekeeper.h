@@ -128,6 +128,9 @@ class SaveKeeper : public std::enable_shared_from_this<SaveKeeper> {
     // it leaves the keeper once the server knows (`recorded`), else it stays
     // for flushTold.
     void settleTold(size_t index, Recorded recorded);
+    // Lets go of the lock of the kept save's claim where this program's
+    // session holds it (see nextToTell).
+    void letClaimGo(Database& db, Kept& kept);
     // Removes the marks older than any save still judged: one statement,
     // whoever else runs.
     void forgetMarksPastHorizon(Database& db);
@@ -143,6 +146,9 @@ class SaveKeeper : public std::enable_shared_from_this<SaveKeeper> {
     QMap<QString, QString> writtenEntries_;
     // A records folder that may not be read was told (once a program).
     bool refusedFolderTold_ = false;
+    // The rights this login lacks on the keeper's tables were told (once a
+    // program).
+    bool rightsTold_ = false;
     std::unique_ptr<ProgramPresence> presence_;
 };
 
@@ -164,5 +170,8 @@ void addSaveMarkHorizon(Database& db);
 // The step that counts the removals past the horizon, each with its cut-off,
 // on a table of their own.
 void addSaveMarkCutOffs(Database& db);
+// The step that lets the server count every removal past the horizon,
+// whatever program runs it.
+void countSaveMarkRemovals(Database& db);
 
 } // namespace talvir::db

@@ -130,6 +130,7 @@ QString outcomeWord(SaveOutcome outcome)
     case SaveOutcome::Unreadable:
     case SaveOutcome::MadeElsewhere:
     case SaveOutcome::RecordsRefused:
+    case SaveOutcome::RightsMissing:
         break;
     }
     return {};
@@ -163,6 +164,12 @@ QString tellSettled(const SettledSave& settled, const QString& user, const QStri
         return QStringLiteral("The records of this workstation's unfinished saves are not read: %1. Until then a save "
                               "whose answer is lost cannot be kept on this workstation, and no record kept there is "
                               "read or told.")
+            .arg(settled.why);
+    if (settled.outcome == SaveOutcome::RightsMissing)
+        return QStringLiteral("This workstation's database login may not use what the program keeps on the database "
+                              "server for saves whose answer is lost: it lacks %1. Until the department's "
+                              "administrator gives it these rights (the README's administration part says how), "
+                              "the database server refuses every save made here.")
             .arg(settled.why);
     // Told to another user than the one who saved, it names whose it was,
     // and what is to be entered again may not be his to enter.
@@ -214,6 +221,7 @@ QString tellSettled(const SettledSave& settled, const QString& user, const QStri
     case SaveOutcome::Unreadable:
     case SaveOutcome::MadeElsewhere:
     case SaveOutcome::RecordsRefused:
+    case SaveOutcome::RightsMissing:
         break;
     }
     return QStringLiteral("Whether %1 was written cannot be learned: %2. Check the saved records (the slip list, the "

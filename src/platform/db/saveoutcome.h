@@ -103,21 +103,24 @@ bool programRuns(const PendingSave& save);
 // the record is kept once told). MadeElsewhere: a record made at another
 // workstation (its data folder copied here), never judged here (`why`:
 // where it is kept once told). RecordsRefused: no save, the folder of the
-// records may not be read (`why` says why and what to do).
-enum class SaveOutcome { Written, NotWritten, CannotTell, Unreadable, MadeElsewhere, RecordsRefused };
+// records may not be read (`why` says why and what to do). RightsMissing: no
+// save, this connection's database login lacks rights on what keeps the saves
+// in doubt (`why` names each table and right).
+enum class SaveOutcome { Written, NotWritten, CannotTell, Unreadable, MadeElsewhere, RecordsRefused, RightsMissing };
 
 // The word of an outcome, as a record and the told row keep it: "written",
 // "not written", "cannot tell"; empty for what is no outcome of a save.
 QString outcomeWord(SaveOutcome outcome);
 
 // How long the department keeps a row of the saves' marks (its day, on the
-// server's clock). The removal keeps the latest cut-off it used: a save whose
-// mark is missing and which was saved before that cut-off cannot be told by
-// its marks. A record of an older program, which knows only the
-// workstation's time of its save, is judged by them only while it is younger
-// than kSaveJudgedDays on that clock and saved that margin after the cut-off.
+// server's clock). The server counts each removal with its cut-off: a save
+// whose mark is missing and which a removal counted after it reached cannot
+// be told by its marks. Nor can one kSaveJudgedDays old on the server's
+// clock: a mark's day is at most a day before its save, and the oldest
+// version's removal counts the days from its own time, so none of any
+// version removes a younger one.
 constexpr int kSaveMarksKeptDays = 30;
-constexpr int kSaveJudgedDays = kSaveMarksKeptDays - 2;
+constexpr int kSaveJudgedDays = kSaveMarksKeptDays - 1;
 struct SettledSave {
     PendingSave save;
     SaveOutcome outcome = SaveOutcome::CannotTell;
