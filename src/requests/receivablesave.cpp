@@ -141,6 +141,7 @@ SaveOutcome saveReceivableCharges(db::Database& d, const ReceivableEntry& e, con
         in.clinical = e.clinical;
         in.portable = e.portable;
         in.callersWrite = billing;
+        in.receivableNote = true;
         in.road = ChargeRoad::LateCharges;
         for (ReceivableLine l : lines) {
             // The films entered for an X-ray exam travel with it whatever its
@@ -166,6 +167,7 @@ SaveOutcome saveReceivableCharges(db::Database& d, const ReceivableEntry& e, con
     out.clinical = e.clinical;
     out.portable = e.portable;
     out.callersWrite = billing;
+    out.receivableNote = true;
     out.road = ChargeRoad::LateCharges;
     for (const ReceivableLine& l : lines) {
         OutPatientLine o;
