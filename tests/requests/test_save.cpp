@@ -1111,20 +1111,40 @@ TEST_F(InPatientSave, ABillWaitsForOneSaveNotForAStreamOfSavesOnTheAdmission)
     while (saved < workstations && !started.hasExpired())
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     auto own = billingConnection(db());
+    const QVariant billingPid = own->scalar("SELECT pg_backend_pid()");
+    // The saves committed while the bill's update waits in the server's
+    // queue for the row (from when it is seen there).
+    std::atomic<bool> written{false};
+    std::atomic<int> savedWhenQueued{-1};
+    std::thread watch([&] {
+        auto look = billingConnection(db());
+        QSqlQuery w(look->qt());
+        while (!written) {
+            if (w.exec(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE pid = %1 AND NOT granted")
+                           .arg(billingPid.toLongLong())) &&
+                w.next() && w.value(0).toInt() > 0) {
+                savedWhenQueued = saved.load();
+                return;
+            }
+        }
+    });
     QSqlQuery q(own->qt());
-    const int before = saved;
-    const bool written =
+    const bool updated =
         q.exec("BEGIN") && q.exec("UPDATE patient_data.tbpatient SET latecharges = latecharges WHERE idnum = '260001'");
-    const int savedMeanwhile = saved - before;
-    const bool committed = written && q.exec("COMMIT");
+    const int savedWhenWritten = saved;
+    written = true;
+    watch.join();
+    const bool committed = updated && q.exec("COMMIT");
     billIn = true;
     for (std::thread& t : stream)
         t.join();
     EXPECT_EQ(failed, "");
     EXPECT_TRUE(committed) << q.lastError().text().toStdString();
-    // The save that held the account when the bill came, and one that
-    // committed as the bill's update was sent.
-    EXPECT_LE(savedMeanwhile, 2) << "the bill waited behind a stream of saves";
+    // The save that held the account when the bill came, and one or two
+    // that committed just before the bill was seen waiting but were
+    // counted after.
+    if (savedWhenQueued >= 0)
+        EXPECT_LE(savedWhenWritten - savedWhenQueued, 3) << "the bill waited behind a stream of saves";
 }
 
 // While a save waits for a bill, the server's log stays clean: no error a

@@ -1179,8 +1179,9 @@ bool Database::lockRowsFirst(const RowsFirst& first, QElapsedTimer& waited)
     if (waitObserver_)
         waitObserver_(saveWords ? first.waitingForSave : first.waitingFor);
     // Short enough that the save follows the bill's commit closely, long
-    // enough that a wait of seconds costs the server little.
-    QThread::msleep(50);
+    // enough that a wait of seconds costs the server little. Another save
+    // of the account holds it for a save's time: the next try comes sooner.
+    QThread::msleep(saveWords ? 10 : 50);
     return false;
 }
 
