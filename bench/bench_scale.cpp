@@ -19,9 +19,13 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <future>
+#include <optional>
 
 using namespace talvir;
 using namespace talvir::bench;
@@ -537,10 +541,62 @@ int worker(const db::ConnectionConfig& c, const QStringList& saves, double secon
     return 0;
 }
 
-// Answers whether every save of every workstation was made.
-bool concurrency(const db::ConnectionConfig& c, const QStringList& args, const QStringList& saves, int workstations,
-                 double seconds, bool oneAtATime, double pace)
+bool oneAdmissionRun = false;
+
+// Billing beside the workstations (`--bill-every`): one bill every `every`
+// seconds on the admission the in-patient save charges first (all of them
+// with `--one-admission`), each its update of the admission's row in a
+// transaction of its own; what each update waited.
+struct Bills {
+    std::vector<double> waitsMs;
+    int failures = 0;
+    QString lastError;
+};
+
+Bills billBeside(const db::ConnectionConfig& c, double seconds, double every)
 {
+    Bills b;
+    db::ConnectionConfig own = c;
+    own.administrative = true;
+    own.lockWaitMs = 600000;
+    auto d = db::Database::open(own);
+    const QString admission = inPatientSaveAdmission(0);
+    QElapsedTimer total, clock;
+    total.start();
+    while (total.elapsed() + every * 1000 < seconds * 1000) {
+        QThread::usleep(static_cast<unsigned long>(every * 1e6));
+        // Billing's own transaction, not the department's: no writer lock.
+        QSqlQuery q(d->qt());
+        const auto failed = [&] {
+            ++b.failures;
+            b.lastError = q.lastError().text();
+            q.exec(QStringLiteral("ROLLBACK"));
+        };
+        if (!q.exec(QStringLiteral("BEGIN"))) {
+            failed();
+            continue;
+        }
+        q.prepare(QStringLiteral("UPDATE patient_data.tbpatient SET latecharges = latecharges WHERE idnum = ?"));
+        q.addBindValue(admission);
+        clock.start();
+        if (!q.exec()) {
+            failed();
+            continue;
+        }
+        b.waitsMs.push_back(clock.nsecsElapsed() / 1e6);
+        if (!q.exec(QStringLiteral("COMMIT")))
+            failed();
+    }
+    return b;
+}
+
+// Answers whether every save of every workstation (and every bill) was made.
+bool concurrency(const db::ConnectionConfig& c, const QStringList& args, const QStringList& saves, int workstations,
+                 double seconds, bool oneAtATime, double pace, double billEvery)
+{
+    std::optional<std::future<Bills>> bills;
+    if (billEvery > 0)
+        bills = std::async(std::launch::async, [&] { return billBeside(c, seconds, billEvery); });
     std::vector<std::unique_ptr<QProcess>> children;
     for (int w = 0; w < workstations; ++w) {
         auto p = std::make_unique<QProcess>();
@@ -579,6 +635,19 @@ bool concurrency(const db::ConnectionConfig& c, const QStringList& args, const Q
         qPrintable(saves.join(QStringLiteral(" + "))), all.size() / seconds, f.median, f.p95,
         sorted.empty() ? 0.0 : sorted.back(), failures,
         lastError.isEmpty() ? "" : qPrintable(QStringLiteral(" (") + lastError + u')'));
+    if (bills) {
+        const Bills b = bills->get();
+        std::vector<double> waits = b.waitsMs;
+        std::sort(waits.begin(), waits.end());
+        const Figures w = figures(b.waitsMs);
+        std::printf("| %s | billing, one bill every %.1f s%s | %zu bills | median wait %.2f ms | max wait %.1f ms | %d "
+                    "failed%s |\n",
+                    c.backend == db::Backend::SQLite ? "SQLite" : "PostgreSQL", billEvery,
+                    oneAdmissionRun ? " on the workstations' one admission" : " on the first save's admission",
+                    waits.size(), w.median, waits.empty() ? 0.0 : waits.back(), b.failures,
+                    b.lastError.isEmpty() ? "" : qPrintable(QStringLiteral(" (") + b.lastError.simplified() + u')'));
+        failures += b.failures;
+    }
     return failures == 0;
 }
 
@@ -603,6 +672,11 @@ int main(int argc, char** argv)
                    "login row,charge-slip number"});
     cli.addOption({"one-at-a-time", "Concurrency run: every save takes the writer lock whole."});
     cli.addOption({"pace", "Concurrency run: each workstation saves once every this many seconds at most.", "s", "0"});
+    cli.addOption({"one-admission", "Concurrency run: every in-patient save charges one admission."});
+    cli.addOption({"bill-every",
+                   "Concurrency run: billing writes the in-patient save's admission every this many "
+                   "seconds beside the workstations, and its waits are shown.",
+                   "s", "0"});
     cli.addOption({"worker", "(internal) one workstation of a concurrency run, by its number.", "n"});
     cli.process(app);
 
@@ -614,6 +688,8 @@ int main(int argc, char** argv)
         // Names holding a comma are separated by semicolons.
         const QString names = cli.value("saves");
         const QStringList saves = names.split(names.contains(u';') ? u';' : u',');
+        oneAdmissionRun = cli.isSet("one-admission");
+        saveOnOneAdmission(oneAdmissionRun);
         if (cli.isSet("worker"))
             return worker(c, saves, cli.value("seconds").toDouble(), cli.isSet("one-at-a-time"),
                           cli.value("pace").toDouble(), cli.value("worker").toInt());
@@ -621,7 +697,8 @@ int main(int argc, char** argv)
         if (cli.isSet("workstations")) {
             QStringList args = app.arguments().mid(1);
             return concurrency(c, args, saves, cli.value("workstations").toInt(), cli.value("seconds").toDouble(),
-                               cli.isSet("one-at-a-time"), cli.value("pace").toDouble())
+                               cli.isSet("one-at-a-time"), cli.value("pace").toDouble(),
+                               cli.value("bill-every").toDouble())
                        ? 0
                        : 1;
         }

@@ -112,6 +112,13 @@ void bareAccountJudged(Native& n, const QString& visit);
 void enterXraySection();
 std::vector<requests::EntryLine> threeXrayExams(int i);
 
+// The admission the in-patient save charges on its run `i`; with
+// saveOnOneAdmission(true) every run's is the first run's, so that
+// workstations saving at once meet on one account (the concurrency run's
+// `--one-admission`, with a bill written on it beside them).
+QString inPatientSaveAdmission(int i);
+void saveOnOneAdmission(bool one);
+
 // The topics' own registration functions (one line each in scale.cpp).
 Topic coreTopic();
 Topic usersTopic();

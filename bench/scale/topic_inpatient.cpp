@@ -150,17 +150,25 @@ std::vector<requests::EntryLine> threeXrayExams(int i)
 
 namespace {
 
-requests::InPatientEntry entryOf(int i)
+bool oneAdmission = false;
+
+// An admitted patient the X-ray section charges: one admission in three
+// has its sections' flags, and three in four of those take X-ray charges
+// (the patients' fill); without them the patient is under cash basis.
+qint64 admissionOf(int i)
 {
-    // An admitted patient the X-ray section charges: one admission in three
-    // has its sections' flags, and three in four of those take X-ray charges
-    // (the patients' fill); without them the patient is under cash basis.
-    qint64 a = kAdmissions - 1 - spread(i, kAdmittedNow);
+    qint64 a = kAdmissions - 1 - spread(oneAdmission ? 0 : i, kAdmittedNow);
     a -= a % 3;
     if ((a / 3) % 4 == 0)
         a -= 3;
     if (a < kAdmissions - kAdmittedNow)
         a += 12;
+    return a;
+}
+
+requests::InPatientEntry entryOf(int i)
+{
+    const qint64 a = admissionOf(i);
     requests::InPatientEntry e;
     e.admNo = admission(a);
     e.hospNo = admissionPatient(a);
@@ -171,6 +179,20 @@ requests::InPatientEntry entryOf(int i)
     e.lines = threeXrayExams(i);
     return e;
 }
+
+} // namespace
+
+QString inPatientSaveAdmission(int i)
+{
+    return admission(admissionOf(i));
+}
+
+void saveOnOneAdmission(bool one)
+{
+    oneAdmission = one;
+}
+
+namespace {
 
 std::vector<Operation> operations()
 {

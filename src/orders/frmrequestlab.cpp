@@ -8,6 +8,7 @@
 #include "platform/db/database.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
+#include "requests/entrysave.h"
 #include "suite/components.h"
 #include "suite/currentuser.h"
 #include <QGridLayout>
@@ -314,6 +315,9 @@ void frmRequestLab::cmdSave_Click()
         return;
     }
     try {
+        // Waiting for billing to finish writing a patient's account, the
+        // form says so, as the entry forms do.
+        requests::WaitNotice waitShown(&userDb());
         postLabOrders(userDb(), std::move(entries), states);
     } catch (const std::exception& e) {
         // Nothing of the save was kept; the rows stay to save again.

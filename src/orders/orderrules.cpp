@@ -3,6 +3,7 @@
 #include "lookups/labchecks.h"
 #include "platform/base/text.h"
 #include "platform/db/database.h"
+#include "requests/chargeaccount.h"
 #include <QRegularExpression>
 #include <stdexcept>
 
@@ -158,22 +159,14 @@ void postLabOrders(db::Database& d, std::vector<LogBookEntry> entries, const std
         throw std::invalid_argument("no exam");
     // The patients' flags' rows, which the orders write, are taken before
     // the writer lock, as a charge save takes an account's rows: a charge
-    // save holding them waits for the writer lock, never for these orders.
-    db::RowsFirst flagsFirst;
-    if (d.backend() == db::Backend::PostgreSQL && !states.empty()) {
-        QStringList marks;
-        for (const PatientState& p : states) {
-            marks << QStringLiteral("?");
-            flagsFirst.params << p.patient.idNum.trimmed();
-        }
-        flagsFirst.sql = QStringLiteral("SELECT COUNT(*) FROM (SELECT IdNum FROM PATIENT_DATA..tbPatient2"
-                                        " WHERE IdNum IN (%1) FOR NO KEY UPDATE NOWAIT) x")
-                             .arg(marks.join(QStringLiteral(", ")));
-        flagsFirst.waitingFor = QStringLiteral("The patient's account is being written at another workstation or "
-                                               "by billing: the orders wait until it has finished.");
-        flagsFirst.heldAdvice = QStringLiteral("The patient's account is being written at another workstation or by "
-                                               "billing. Post the orders again in a moment.");
-    }
+    // save holding them waits for the writer lock, never for these orders,
+    // and a bill waits for these orders alone.
+    QStringList patients;
+    for (const PatientState& p : states)
+        patients << p.patient.idNum.trimmed();
+    const db::RowsFirst flagsFirst =
+        requests::accountRowsFirst(d, patients, requests::AccountRow::Flags, QStringLiteral("the orders wait"),
+                                   QStringLiteral("Post the orders again"));
     d.begin(db::Writers::Rows, db::Failures::FailTheSave, flagsFirst.sql.isEmpty() ? nullptr : &flagsFirst);
     try {
         for (const PatientState& p : states)

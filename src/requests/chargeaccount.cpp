@@ -177,23 +177,86 @@ void refuseClosedAccount(db::Database& d, const QString& visitNo, ChargeRoad roa
         throw db::RefusalError(verdict.message());
 }
 
-db::RowsFirst accountLockFirst(db::Database& d, const QString& visitNo, bool forWrite)
+namespace {
+
+// The account's turn among saves: a transaction lock of the server keyed by
+// this class and the account's number, which a save takes (without waiting)
+// with the account's rows, so that a save finding the rows held can tell
+// another save of the account (the turn held too) from billing, which takes
+// no turn. Its own class beside the counters' turns ("TALV") and the
+// department's writer lock (one 64-bit key, a space of its own).
+constexpr qint32 accountTurnClass = 0x54414C41; // "TALA"
+
+struct HeldTable {
+    AccountRow row;
+    QLatin1String table;
+};
+
+constexpr HeldTable kHeldTables[] = {
+    {AccountRow::Admission, QLatin1String("PATIENT_DATA..tbPatient")},
+    {AccountRow::Flags, QLatin1String("PATIENT_DATA..tbPatient2")},
+    {AccountRow::ReceivableNote, QLatin1String("BILLING..tbReceivableOtherInfo")},
+};
+
+} // namespace
+
+db::RowsFirst accountRowsFirst(db::Database& d, const QStringList& visitNos, AccountRows rows, const QString& waits,
+                               const QString& again)
 {
     db::RowsFirst first;
-    if (d.backend() != db::Backend::PostgreSQL)
+    if (d.backend() != db::Backend::PostgreSQL || visitNos.isEmpty() || !rows)
         return first;
-    const QString visit = visitNo.trimmed();
-    // One statement takes both rows or fails at once, holding neither.
-    first.sql = QStringLiteral("WITH a AS (SELECT IdNum FROM PATIENT_DATA..tbPatient WHERE IdNum = ? FOR SHARE NOWAIT),"
-                               " f AS (SELECT IdNum FROM PATIENT_DATA..tbPatient2 WHERE IdNum = ? %1 NOWAIT)"
-                               " SELECT (SELECT COUNT(*) FROM a) + (SELECT COUNT(*) FROM f)")
-                    .arg(forWrite ? QStringLiteral("FOR NO KEY UPDATE") : QStringLiteral("FOR SHARE"));
-    first.params = {visit, visit};
-    first.waitingFor = QStringLiteral("Billing is writing this patient's account: the save waits until it has "
-                                      "finished.");
-    first.heldAdvice = QStringLiteral("Billing is writing this patient's account and still holds it. Save again "
-                                      "once billing has finished.");
+    QStringList visits;
+    for (const QString& v : visitNos)
+        visits << v.trimmed();
+    const QString marks = QStringList(visits.size(), QStringLiteral("?")).join(QStringLiteral(", "));
+    // One statement takes every row it can, skipping a row another holds:
+    // the rows that exist less those taken is what others hold (0: all
+    // taken). An exclusive lock, so that saves of one account take turns and
+    // a bill already waiting for the rows (queued on the row, which a
+    // skipping locker does not pass) goes first.
+    QStringList takes, exist, taken;
+    QVariantList existParams;
+    for (const HeldTable& t : kHeldTables) {
+        if (!rows.testFlag(t.row))
+            continue;
+        const QString name = QStringLiteral("t%1").arg(takes.size());
+        takes << QStringLiteral("%1 AS (SELECT 1 FROM %2 WHERE IdNum IN (%3) FOR NO KEY UPDATE SKIP LOCKED)")
+                     .arg(name, t.table, marks);
+        exist << QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE IdNum IN (%2))").arg(t.table, marks);
+        taken << QStringLiteral("(SELECT COUNT(*) FROM %1)").arg(name);
+        first.params += QVariantList(visits.begin(), visits.end());
+        existParams += QVariantList(visits.begin(), visits.end());
+    }
+    first.params += QVariantList(visits.begin(), visits.end()); // the turns
+    first.params += existParams;
+    first.sql = QStringLiteral("WITH %1, turn AS (SELECT bool_and(pg_try_advisory_xact_lock(%2, hashtext(upper(v))))"
+                               " AS ours FROM (VALUES %3) AS x(v)) SELECT %4 - %5, (SELECT ours FROM turn)")
+                    .arg(takes.join(QStringLiteral(", ")), QString::number(accountTurnClass),
+                         QStringList(visits.size(), QStringLiteral("(?)")).join(QStringLiteral(", ")),
+                         exist.join(QStringLiteral(" + ")), taken.join(QStringLiteral(" - ")));
+    first.waitingFor =
+        QStringLiteral("Billing is writing this patient's account: %1 until it has finished.").arg(waits);
+    first.heldAdvice = QStringLiteral("Billing is writing this patient's account and still holds it. %1 once billing "
+                                      "has finished.")
+                           .arg(again);
+    first.waitingForSave = QStringLiteral("Another save of this patient's account is being written: %1 until it has "
+                                          "finished.")
+                               .arg(waits);
+    first.heldAdviceSave = QStringLiteral("Another save of this patient's account is still being written. %1 in a "
+                                          "moment.")
+                               .arg(again);
     return first;
+}
+
+db::RowsFirst accountLockFirst(db::Database& d, const QString& visitNo, bool account, bool receivableNote)
+{
+    AccountRows rows;
+    if (account)
+        rows |= AccountRow::Admission | AccountRow::Flags;
+    if (receivableNote)
+        rows |= AccountRow::ReceivableNote;
+    return accountRowsFirst(d, {visitNo}, rows, QStringLiteral("the save waits"), QStringLiteral("Save again"));
 }
 
 } // namespace talvir::requests

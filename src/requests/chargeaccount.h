@@ -1,4 +1,5 @@
 #pragma once
+#include <QFlags>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -113,15 +114,32 @@ AccountVerdict accountBar(db::Database& d, const QString& visitNo, ChargeRoad ro
 // locked. Errors of the database pass to the caller.
 void refuseClosedAccount(db::Database& d, const QString& visitNo, ChargeRoad road, const QStringList& sectionCodes);
 
-// The account's lock, which a save that charges the visit (or writes its
-// account's rows) takes first, before the department's writer lock
-// (db::RowsFirst): the admission's row and its flags' row, both at once or
-// neither, shared (`forWrite`: the flags' row for update, by a save that
-// writes it). While billing or credit and collections write either row, in
-// whatever order, the save waits for them holding nothing, and is judged
-// once they commit; once it holds both, their writers wait for it. None on
+// The account's rows a save takes first (accountRowsFirst).
+enum class AccountRow {
+    Admission = 0x1,      // PATIENT_DATA..tbPatient
+    Flags = 0x2,          // PATIENT_DATA..tbPatient2
+    ReceivableNote = 0x4, // BILLING..tbReceivableOtherInfo, billing's note of new charges
+};
+Q_DECLARE_FLAGS(AccountRows, AccountRow)
+
+// The account's lock, which a save that charges the visits (or writes
+// their accounts' rows) takes first, before the department's writer lock
+// (db::RowsFirst): the `rows` of each visit that exist, every one at once
+// or none. While billing, credit and collections or another save write any
+// of them, in whatever order, the save waits for them holding nothing, and
+// is judged once they commit; once it holds them, their writers wait for it
+// alone (a later save lets a waiting bill go first). `waits` and `again`
+// finish the notice and the advice ("the save waits", "Save again"). None on
 // the embedded backend, whose save holds the one writer's lock from its
 // start.
-db::RowsFirst accountLockFirst(db::Database& d, const QString& visitNo, bool forWrite = false);
+db::RowsFirst accountRowsFirst(db::Database& d, const QStringList& visitNos, AccountRows rows, const QString& waits,
+                               const QString& again);
+
+// A charge save's: the admission's row and its flags' row (a cash
+// receipt's save charges no account), and billing's note of new charges
+// where the save writes it (receivable entry's).
+db::RowsFirst accountLockFirst(db::Database& d, const QString& visitNo, bool account, bool receivableNote);
 
 } // namespace talvir::requests
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(talvir::requests::AccountRows)

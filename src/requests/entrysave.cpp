@@ -142,6 +142,22 @@ QString entryWhat(const QString& kind, const QString& lastName, const QString& f
     return what;
 }
 
+WaitNotice::WaitNotice(db::Database* d) : d_(d)
+{
+    if (!d_)
+        return;
+    before_ = d_->waitObserver();
+    d_->setWaitObserver([](const QString& waitingFor) { ui::ui().showWaiting(waitingFor); });
+}
+
+WaitNotice::~WaitNotice()
+{
+    if (!d_)
+        return;
+    d_->setWaitObserver(std::move(before_));
+    ui::ui().showWaiting(QString());
+}
+
 EntryWrite writeEntry(QObject* form, const QString& what, const std::function<void()>& write)
 {
     // The save is this form's entry (see Database::begin); without a
@@ -151,22 +167,7 @@ EntryWrite writeEntry(QObject* form, const QString& what, const std::function<vo
         label.emplace(*session().gCurrentUser->SqlConnection(), db::SaveOf{what, entryKey(form)});
     // A save waiting for billing to finish writing the patient's account
     // says so on the form while it waits.
-    struct WaitShown {
-        db::Database* d = nullptr;
-        db::Database::WaitObserver before;
-        ~WaitShown()
-        {
-            if (!d)
-                return;
-            d->setWaitObserver(std::move(before));
-            ui::ui().showWaiting(QString());
-        }
-    } waitShown;
-    if (label) {
-        waitShown.d = session().gCurrentUser->SqlConnection();
-        waitShown.before = waitShown.d->waitObserver();
-        waitShown.d->setWaitObserver([](const QString& waitingFor) { ui::ui().showWaiting(waitingFor); });
-    }
+    WaitNotice waitShown(label ? session().gCurrentUser->SqlConnection() : nullptr);
     ui::ui().setBusy(true);
     const auto written = [](EntryWrite how) {
         if (currentRun)

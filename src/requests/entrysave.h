@@ -7,6 +7,10 @@
 
 class QObject;
 
+namespace talvir::db {
+class Database;
+}
+
 // The save-and-print road of the request-entry kit, the one every form that
 // prices a request takes from its Save and Save/Print buttons: the form's own
 // checks, the save in one transaction, the papers of each saved section, the
@@ -66,6 +70,23 @@ enum class EntryWrite {
     // its numbers are not known: shown so, and the form is done with it.
     WrittenAnswerLost,
 };
+// While it lives, a save on `d` that waits for another's transaction (see
+// db::RowsFirst) says so over the form (ui::UiService::showWaiting); gone,
+// the connection's own observer is back and the notice is off, however the
+// save ended (refused, failed, its connection lost). writeEntry holds one;
+// a form saving without it (the laboratory orders) holds its own.
+class WaitNotice {
+  public:
+    explicit WaitNotice(db::Database* d);
+    ~WaitNotice();
+    WaitNotice(const WaitNotice&) = delete;
+    WaitNotice& operator=(const WaitNotice&) = delete;
+
+  private:
+    db::Database* d_;
+    std::function<void(const QString&)> before_;
+};
+
 // Runs a form's write under the busy cursor; a failure is shown. The write
 // saves `form`'s entry, described as `what` ("the out-patient request of
 // DELA CRUZ, ROSARIO (O260001)"): where an earlier Save of the same entry

@@ -291,9 +291,11 @@ SaveOutcome saveInPatientCharges(db::Database& d, const InPatientEntry& e, const
             out.slips.push_back({examsSection, written.first().text(QStringLiteral("Slip"))});
     };
 
-    // The account's rows are locked first, before the department's writer
-    // lock: a bill being written is waited for holding nothing.
-    db::Transaction tx(d, writersOf(e, s, home, sectionOfLine), db::Failures::FailTheSave, accountLockFirst(d, adm));
+    // The account's rows (and billing's note, where the caller writes it)
+    // are locked first, before the department's writer lock: a bill being
+    // written is waited for holding nothing.
+    db::Transaction tx(d, writersOf(e, s, home, sectionOfLine), db::Failures::FailTheSave,
+                       accountLockFirst(d, adm, true, e.receivableNote));
     // A save's counters stay held from the first draw to the commit: what
     // needs no number (the server's time, the ward and schedule updates, the
     // business log's record, the file number, the caller's write) comes

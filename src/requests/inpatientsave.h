@@ -54,6 +54,9 @@ struct InPatientEntry {
     // the save's last write draws its numbers (receivable entry's billing
     // call): its failure undoes the whole save.
     std::function<void(db::Database&)> callersWrite;
+    // The caller's write writes billing's note of new charges: its row is
+    // taken first with the account's (accountLockFirst).
+    bool receivableNote = false;
     // The road the charges take to the admission's account: the save
     // refuses an account closed to it (refuseClosedAccount).
     ChargeRoad road = ChargeRoad::Entry;

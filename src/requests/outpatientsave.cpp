@@ -259,10 +259,11 @@ OutPatientSaveOutcome saveOutPatientCharges(db::Database& d, const OutPatientEnt
             out.slips.push_back({examsSection, written.first().text(QStringLiteral("Slip"))});
     };
 
-    // An admission's rows are locked first, before the department's writer
-    // lock: a bill being written is waited for holding nothing.
+    // An admission's rows (and billing's note, where the caller writes it)
+    // are locked first, before the department's writer lock: a bill being
+    // written is waited for holding nothing.
     db::Transaction tx(d, writersOf(e, s, home, coded), db::Failures::FailTheSave,
-                       cash ? db::RowsFirst{} : accountLockFirst(d, e.opdNo));
+                       accountLockFirst(d, e.opdNo, !cash, e.receivableNote));
     // A save's counters stay held from the first draw to the commit: what
     // needs no number (the server's time, the exams' names, the receipt's and
     // the ward requests' updates, the business log's record, the file

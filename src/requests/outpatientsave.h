@@ -39,6 +39,9 @@ struct OutPatientEntry {
     // the save's last write draws its numbers (receivable entry's billing
     // call): its failure undoes the whole save.
     std::function<void(db::Database&)> callersWrite;
+    // The caller's write writes billing's note of new charges: its row is
+    // taken first with the account's (accountLockFirst).
+    bool receivableNote = false;
     // The road of charges to a visit that is an admission: the save refuses
     // an account closed to it (refuseClosedAccount); a cash request's
     // receipt is paid, never charged to the account.

@@ -148,6 +148,7 @@ SaveOutcome saveReceivableCharges(db::Database& d, const ReceivableEntry& e, con
         in.clinical = e.clinical;
         in.portable = e.portable;
         in.callersWrite = billing;
+        in.receivableNote = true;
         in.road = ChargeRoad::LateCharges;
         for (ReceivableLine l : lines) {
             // The films entered for an X-ray exam travel with it whatever its
@@ -173,6 +174,7 @@ SaveOutcome saveReceivableCharges(db::Database& d, const ReceivableEntry& e, con
     out.clinical = e.clinical;
     out.portable = e.portable;
     out.callersWrite = billing;
+    out.receivableNote = true;
     out.road = ChargeRoad::LateCharges;
     for (const ReceivableLine& l : lines) {
         OutPatientLine o;

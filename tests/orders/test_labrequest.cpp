@@ -3,13 +3,19 @@
 #include "orders/frmrequestlab.h"
 #include "orders/ordergrid.h"
 #include "orders_fixture.h"
+#include "platform/ui/forms.h"
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QLabel>
-#include "platform/ui/forms.h"
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableWidget>
+#include <atomic>
+#include <future>
+#include <thread>
 
 namespace talvir::test {
 namespace {
@@ -289,6 +295,87 @@ TEST_F(LabRoad, RefusedPatientsNeverReachTheGridAndAFailedSaveKeepsTheRows)
     EXPECT_EQ(user().transactionDepth(), 0);
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->orders()->rowCount(), 3);
+}
+
+// A bill writes the patient's flags' row and then his admission's row, in
+// one transaction, its second write as late as it likes; the laboratory
+// orders saved between wait for it holding nothing (never queued in the
+// server, so neither the bill nor they are ended), the form saying so as the
+// entry forms do, and are posted once it commits.
+TEST_F(LabRoad, OrdersSavedWhileABillWritesThePatientsAccountWaitTellingSo)
+{
+    if (db().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "one writer at a time on SQLite: no bill is written while orders are saved";
+    ui_->onModal("frmRequestforLab", [](QWidget* w) {
+        auto* grid = static_cast<frmRequestforLab*>(w);
+        enter(grid->grid().box(), "L006");
+        click(child<QPushButton>(w, "cmdOption_0"));
+        return 1;
+    });
+    ui_->onModal("frmRemarks", [](QWidget* r) {
+        click(child<QPushButton>(r, "Command1"));
+        return 1;
+    });
+    auto f = form();
+    pick(*f, 2, "261001");
+    ASSERT_EQ(f->orders()->rowCount(), 1);
+    std::atomic<bool> told{false}, queued{false}, saved{false};
+    ui_->watchWaiting([&](const QString& text) { told = told || !text.isEmpty(); });
+    db::ConnectionConfig config = db().config();
+    config.administrative = true; // a bill that may stay open a while
+    QString billFailed;
+    std::promise<void> flagsWritten;
+    std::thread billing([&] {
+        auto own = db::Database::open(config);
+        auto look = db::Database::open(config);
+        QSqlQuery q(own->qt()), w(look->qt());
+        const auto queuedFor = [&](int ms) {
+            return w.exec(QStringLiteral("SELECT COUNT(*) FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid"
+                                         " WHERE NOT l.granted AND a.datname = current_database()"
+                                         " AND l.waitstart <= clock_timestamp() - make_interval(secs => %1)")
+                              .arg(ms / 1000.0)) &&
+                   w.next() && w.value(0).toInt() > 0;
+        };
+        if (!q.exec("BEGIN") ||
+            !q.exec("UPDATE patient_data.tbpatient2 SET okeyxray = okeyxray WHERE idnum = '261001'")) {
+            billFailed = q.lastError().text();
+            flagsWritten.set_value();
+            return;
+        }
+        flagsWritten.set_value();
+        // The bill's second write once the orders are told that they wait,
+        // or once they have waited in the server past its deadlock check.
+        QDeadlineTimer deadline(60000);
+        while (!told && !saved && !deadline.hasExpired()) {
+            if (queuedFor(0))
+                queued = true;
+            if (queuedFor(1200))
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!q.exec("UPDATE patient_data.tbpatient SET latecharges = latecharges WHERE idnum = '261001'") ||
+            !q.exec("COMMIT")) {
+            billFailed = q.lastError().text();
+            q.exec("ROLLBACK");
+        }
+    });
+    flagsWritten.get_future().wait();
+    ui_->clear();
+    click(child<QPushButton>(f.get(), "cmdSave"));
+    saved = true;
+    billing.join();
+    ui_->watchWaiting({});
+    EXPECT_EQ(billFailed, "") << "the bill failed";
+    EXPECT_FALSE(queued) << "the orders waited in the server's queue for the bill";
+    QStringList waiting;
+    for (const auto& c : ui_->calls())
+        if (c.kind == "waiting")
+            waiting << c.text;
+    ASSERT_FALSE(waiting.isEmpty()) << "the form did not say that the orders wait";
+    EXPECT_EQ(waiting.front(), "Billing is writing this patient's account: the orders wait until it has finished.");
+    EXPECT_EQ(waiting.back(), "") << "the notice stayed up";
+    EXPECT_EQ(ui_->messages().value(0), "Request(s) has been successfully saved!");
+    EXPECT_EQ(logBook("LB").size(), 1);
 }
 
 } // namespace

@@ -9,9 +9,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFocusEvent>
-#include <QKeyEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -20,7 +21,9 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 #include <stdexcept>
+#include <thread>
 
 using namespace talvir;
 using namespace talvir::requests;
@@ -189,6 +192,58 @@ TEST_F(EntryKit, ASaveWaitingForBillingSaysSoAndPastTheWaitNamesBilling)
         "holds it. Save again once billing has finished."))
         << ui_->errors().front().text.toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260001'"), charged);
+}
+
+// The connection to the server is lost while the save waits for billing:
+// the save fails, said so, and the notice of the wait is off the form.
+TEST_F(EntryKit, TheWaitingNoticeGoesWhenTheConnectionIsLostWhileTheSaveWaits)
+{
+    if (db().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "one writer at a time on SQLite: no bill is written while a save runs";
+    db::ConnectionConfig billing = db().config();
+    billing.administrative = true;
+    auto own = db::Database::open(billing);
+    QSqlQuery bill(own->qt());
+    ASSERT_TRUE(bill.exec("BEGIN") &&
+                bill.exec("UPDATE patient_data.tbpatient SET billingdate = NULL WHERE idnum = '260001'"))
+        << bill.lastError().text().toStdString();
+    const QVariant billingPid = own->scalar("SELECT pg_backend_pid()");
+    const QVariant fixturePid = db().scalar("SELECT pg_backend_pid()");
+    std::atomic<bool> told{false}, done{false};
+    ui_->watchWaiting([&](const QString& text) { told = told || !text.isEmpty(); });
+    // Once the save is told that it waits, the server ends its connection,
+    // and each one it opens again, until the save is over.
+    std::thread server([&] {
+        auto admin = db::Database::open(billing);
+        QDeadlineTimer deadline(60000);
+        while (!told && !deadline.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        while (!done && !deadline.hasExpired()) {
+            admin->query("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database()"
+                         " AND backend_type = 'client backend' AND pid <> pg_backend_pid() AND pid <> ? AND pid <> ?",
+                         {billingPid, fixturePid});
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    QObject form;
+    requests::InPatientEntry e = santos();
+    e.lines = {line(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
+    const EntryWrite written = writeEntry(&form, "the test entry", [&] {
+        saveInPatientCharges(userDb(), e, session(), BusinessAction::SaveInPatientRequest);
+    });
+    done = true;
+    server.join();
+    ui_->watchWaiting({});
+    bill.exec("ROLLBACK");
+    EXPECT_TRUE(told) << "the save was not told that it waits";
+    EXPECT_EQ(written, EntryWrite::NotWritten);
+    QStringList waiting;
+    for (const auto& c : ui_->calls())
+        if (c.kind == "waiting")
+            waiting << c.text;
+    ASSERT_FALSE(waiting.isEmpty());
+    EXPECT_EQ(waiting.back(), "") << "the notice stayed up";
+    EXPECT_EQ(ui_->errors().size(), 1u);
 }
 
 // The notice of a waiting save is on the form at once, and nothing runs

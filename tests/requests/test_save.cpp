@@ -5,6 +5,7 @@
 #include "requests_fixture.h"
 #include "support/accountrules.h"
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <atomic>
@@ -661,55 +662,6 @@ TEST_F(InPatientSave, NoRoadChargesAnAccountBillingClosed)
               2);
 }
 
-// Billing writes the bill on its own connection: while its update of the
-// admission's row is not committed, a save on a server waits for it, and is
-// refused once the bill commits, nothing charged. (SQLite's save holds the
-// one writer's lock from its start: no bill is written meanwhile.)
-TEST_F(InPatientSave, ASaveWaitsForABillBeingWrittenAndIsRefusedOnceItCommits)
-{
-    if (db().backend() != db::Backend::PostgreSQL)
-        GTEST_SKIP() << "one writer at a time on SQLite";
-    db().exec("UPDATE PATIENT_DATA..tbPatient SET BillingDate = NULL WHERE IdNum = '260001'");
-    const qint64 charged = count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260001'");
-    std::promise<void> held;
-    std::atomic<bool> committed{false};
-    QString failed;
-    const QString today = db().serverNow().toString(Qt::ISODate);
-    std::thread billing([&] {
-        auto own = connectAs("E1001");
-        QSqlQuery q(own->qt());
-        if (!q.exec("BEGIN") ||
-            !q.exec(QStringLiteral("UPDATE patient_data.tbpatient SET billingdate = '%1' WHERE idnum = '260001'")
-                        .arg(today))) {
-            failed = q.lastError().text();
-            held.set_value();
-            return;
-        }
-        held.set_value();
-        // The bill stays uncommitted a while, the save coming meanwhile: a
-        // time that must pass.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        committed = true;
-        q.exec("COMMIT");
-    });
-    held.get_future().wait();
-    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
-    QString refused;
-    try {
-        requests::InPatientEntry e = santos();
-        e.lines = {line(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
-        requests::saveInPatientCharges(user(), e, session(), BusinessAction::SaveInPatientRequest);
-    } catch (const db::RefusalError& e) {
-        refused = e.advice();
-    }
-    const bool waited = committed;
-    billing.join();
-    EXPECT_TRUE(waited) << "the save did not wait for the bill";
-    EXPECT_EQ(refused, "Cannot post charges. The patient's account has been already closed. Please contact billing "
-                       "for further instructions.");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260001'"), charged);
-}
-
 // Billing's own connection: not a clerk's, whose transaction the server
 // ends after a few seconds idle, but one whose bill may stay open a while.
 std::unique_ptr<db::Database> billingConnection(const db::Database& d)
@@ -719,27 +671,147 @@ std::unique_ptr<db::Database> billingConnection(const db::Database& d)
     return db::Database::open(config);
 }
 
-// Whether a save of this department waits for a row another connection
-// holds: a statement of this database waiting for a lock, or a save told
-// that it waits.
-
-bool aSaveWaits(QSqlQuery& q, const std::atomic<bool>& told)
+// A clerk's connection whose save waits for a bill longer than any test
+// holds one, so that what a test sees never turns on how fast the machine
+// is.
+std::unique_ptr<db::Database> patientClerk(const db::Database& d, const QString& actor)
 {
-    if (told)
-        return true;
-    return q.exec("SELECT COUNT(*) FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid"
-                  " WHERE NOT l.granted AND a.datname = current_database()") &&
-           q.next() && q.value(0).toInt() > 0;
+    db::ConnectionConfig config = d.config();
+    config.lockWaitMs = 600000;
+    auto own = db::Database::open(config);
+    own->setActingUser(actor);
+    return own;
+}
+
+// Statements of this database queued in the server for a lock another
+// transaction holds, for at least `forMs` (a save's statement waiting
+// there, where a save should have been told that it waits and let go).
+int queuedInTheServer(QSqlQuery& q, int forMs = 0)
+{
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid"
+                               " WHERE NOT l.granted AND a.datname = current_database()"
+                               " AND l.waitstart <= clock_timestamp() - make_interval(secs => %1)")
+                    .arg(forMs / 1000.0)) ||
+        !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+
+// The server's check for a deadlock runs this long after a statement began
+// to wait.
+int deadlockTimeoutMs(QSqlQuery& q)
+{
+    if (!q.exec("SELECT EXTRACT(EPOCH FROM current_setting('deadlock_timeout')::interval) * 1000") || !q.next())
+        return 1000;
+    return q.value(0).toInt();
+}
+
+// Billing writes the bill on its own connection: while its update of the
+// admission's row is not committed, a save on a server waits for it, told
+// so, and is refused once the bill commits, nothing charged. (SQLite's save
+// holds the one writer's lock from its start: no bill is written meanwhile.)
+TEST_F(InPatientSave, ASaveWaitsForABillBeingWrittenAndIsRefusedOnceItCommits)
+{
+    if (db().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "one writer at a time on SQLite";
+    db().exec("UPDATE PATIENT_DATA..tbPatient SET BillingDate = NULL WHERE IdNum = '260001'");
+    const qint64 charged = count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260001'");
+    std::promise<void> held;
+    std::atomic<bool> told{false}, committed{false};
+    QString failed;
+    const QString today = db().serverNow().toString(Qt::ISODate);
+    std::thread billing([&] {
+        auto own = billingConnection(db());
+        QSqlQuery q(own->qt());
+        if (!q.exec("BEGIN") ||
+            !q.exec(QStringLiteral("UPDATE patient_data.tbpatient SET billingdate = '%1' WHERE idnum = '260001'")
+                        .arg(today))) {
+            failed = q.lastError().text();
+            held.set_value();
+            return;
+        }
+        held.set_value();
+        // The bill stays uncommitted until the save is seen waiting for it.
+        QDeadlineTimer deadline(60000);
+        while (!told && !deadline.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        committed = true;
+        q.exec("COMMIT");
+    });
+    held.get_future().wait();
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    QString refused;
+    user().setWaitObserver([&](const QString& waitingFor) { told = told || !waitingFor.isEmpty(); });
+    try {
+        requests::InPatientEntry e = santos();
+        e.lines = {line(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
+        requests::saveInPatientCharges(user(), e, session(), BusinessAction::SaveInPatientRequest);
+    } catch (const db::RefusalError& e) {
+        refused = e.advice();
+    }
+    user().setWaitObserver({});
+    const bool waited = committed;
+    billing.join();
+    EXPECT_TRUE(told) << "the save was not told that it waits for the bill";
+    EXPECT_TRUE(waited) << "the save did not wait for the bill";
+    EXPECT_EQ(refused, "Cannot post charges. The patient's account has been already closed. Please contact billing "
+                       "for further instructions.");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260001'"), charged);
+}
+
+// The roads that charge an admission, each saving one chest PA on `d`.
+struct AdmissionRoad {
+    const char* what;
+    bool lateCharges; // receivable entry's: the account billed and open to late charges
+    std::function<void(db::Database& d, const Session& s)> save;
+};
+
+std::vector<AdmissionRoad> admissionRoads(const std::function<EntryLine()>& chestPa,
+                                          const std::function<InPatientEntry()>& santos)
+{
+    return {
+        {"in-patient entry", false,
+         [=](db::Database& d, const Session& s) {
+             InPatientEntry e = santos();
+             e.lines = {chestPa()};
+             saveInPatientCharges(d, e, s, BusinessAction::SaveInPatientRequest);
+         }},
+        {"out-patient entry of the admission number", false,
+         [=](db::Database& d, const Session& s) {
+             OutPatientEntry e;
+             e.opdNo = "260001";
+             e.hospNo = "H000001";
+             e.doctorId = "DR005";
+             e.roomNo = "301-A";
+             OutPatientLine l;
+             static_cast<EntryLine&>(l) = chestPa();
+             e.lines = {l};
+             saveOutPatientCharges(d, e, s, BusinessAction::SaveOpdRequest);
+         }},
+        {"receivable entry's late charges", true,
+         [=](db::Database& d, const Session& s) {
+             ReceivableEntry e;
+             e.admNo = "260001";
+             e.hospNo = "H000001";
+             e.roomNo = "301-A";
+             e.doctorId = "DR005";
+             e.lines = {chestPa()};
+             saveReceivableCharges(d, e, s, BusinessAction::SaveOpdRequest);
+         }},
+    };
 }
 
 // Billing writes an account's rows in the order it likes, or the flags'
-// row alone; a save arriving between two of its writes waits for the bill,
-// never makes it fail (a deadlock ends one of the two transactions), and is
-// refused once the bill commits.
+// row alone, its second write as late as it likes (past the server's check
+// for a deadlock, which then finds the bill waiting, not the save); a save
+// of each road arriving between two of its writes is told that it waits for
+// the bill (not queued in the server), never makes it fail, and is refused
+// once the bill commits.
 TEST_F(InPatientSave, ABillWritingTheAccountInAnyOrderCommitsAndTheSaveBetweenIsRefused)
 {
     if (db().backend() != db::Backend::PostgreSQL)
         GTEST_SKIP() << "one writer at a time on SQLite";
+    givenTheClerkPostsReceivables();
     const QString today = db().serverNow().toString(Qt::ISODate);
     const QString billed =
         QStringLiteral("UPDATE patient_data.tbpatient SET billingdate = '%1' WHERE idnum = '260001'").arg(today);
@@ -753,58 +825,93 @@ TEST_F(InPatientSave, ABillWritingTheAccountInAnyOrderCommitsAndTheSaveBetweenIs
         {"the flags' row, then the admission's row", {flagOff, billed}, kAccountClosed},
         {"the flags' row alone (cash basis)", {flagOff}, kCashBasis},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        openAccount(db(), "260001", false);
-        const qint64 charged = count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260001'");
-        std::promise<void> firstWritten;
-        std::atomic<bool> saving{false}, told{false}, committed{false};
-        QString billFailed;
-        std::thread billing([&] {
-            auto own = billingConnection(db());
-            QSqlQuery q(own->qt());
-            const auto fail = [&] { billFailed = q.lastError().text(); };
-            if (!q.exec("BEGIN") || !q.exec(c.writes.front())) {
-                fail();
-                q.exec("ROLLBACK");
-                firstWritten.set_value();
-                return;
-            }
-            firstWritten.set_value();
-            // The save arrives between the bill's writes.
-            QSqlQuery w(own->qt());
-            QDeadlineTimer deadline(60000);
-            while (!(saving && aSaveWaits(w, told)) && !deadline.hasExpired())
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            for (qsizetype i = 1; i < c.writes.size(); ++i)
-                if (!q.exec(c.writes[i])) {
+    const auto chestPa = [] { return line(1, "XR", "XR001", "CHEST PA", "1", "350.00"); };
+    for (const AdmissionRoad& road : admissionRoads(chestPa, [] { return santos(); }))
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(road.what) + ": " + c.what);
+            openAccount(db(), "260001", road.lateCharges);
+            const qint64 charged = count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260001'");
+            std::promise<void> firstWritten;
+            std::atomic<bool> saving{false}, told{false}, queued{false}, committed{false};
+            QString billFailed;
+            std::thread billing([&] {
+                auto own = billingConnection(db());
+                QSqlQuery q(own->qt());
+                const auto fail = [&] { billFailed = q.lastError().text(); };
+                if (!q.exec("BEGIN") || !q.exec(c.writes.front())) {
                     fail();
                     q.exec("ROLLBACK");
+                    firstWritten.set_value();
                     return;
                 }
-            committed = true;
-            if (!q.exec("COMMIT"))
-                fail();
-        });
-        firstWritten.get_future().wait();
-        QString refused;
-        try {
-            requests::InPatientEntry e = santos();
-            e.lines = {line(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
-            user().setWaitObserver([&](const QString& waitingFor) { told = told || !waitingFor.isEmpty(); });
-            saving = true;
-            requests::saveInPatientCharges(user(), e, session(), BusinessAction::SaveInPatientRequest);
-        } catch (const db::DbError& e) {
-            refused = e.advice();
+                firstWritten.set_value();
+                // The save arrives between the bill's writes; the second
+                // comes once the save is told that it waits, or once a
+                // statement of the save has waited in the server past its
+                // check for a deadlock.
+                auto look = billingConnection(db());
+                QSqlQuery w(look->qt());
+                const int late = deadlockTimeoutMs(w) + 200;
+                QDeadlineTimer deadline(60000);
+                while (!(saving && told) && !deadline.hasExpired()) {
+                    if (saving && queuedInTheServer(w) > 0)
+                        queued = true;
+                    if (saving && queuedInTheServer(w, late) > 0)
+                        break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+                for (qsizetype i = 1; i < c.writes.size(); ++i)
+                    if (!q.exec(c.writes[i])) {
+                        fail();
+                        q.exec("ROLLBACK");
+                        return;
+                    }
+                committed = true;
+                if (!q.exec("COMMIT"))
+                    fail();
+            });
+            firstWritten.get_future().wait();
+            QString refused;
+            try {
+                user().setWaitObserver([&](const QString& waitingFor) { told = told || !waitingFor.isEmpty(); });
+                saving = true;
+                road.save(user(), session());
+            } catch (const db::DbError& e) {
+                refused = e.advice();
+            }
+            user().setWaitObserver({});
+            const bool waited = committed;
+            billing.join();
+            EXPECT_EQ(billFailed, "") << "the bill failed";
+            EXPECT_TRUE(told) << "the save was not told that it waits";
+            EXPECT_FALSE(queued) << "the save waited in the server's queue for the bill";
+            EXPECT_TRUE(waited) << "the save did not wait for the bill";
+            EXPECT_EQ(refused, c.refusal);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260001'"), charged);
         }
-        user().setWaitObserver({});
-        const bool waited = committed;
-        billing.join();
-        EXPECT_EQ(billFailed, "") << "the bill failed";
-        EXPECT_TRUE(waited) << "the save did not wait for the bill";
-        EXPECT_EQ(refused, c.refusal);
-        EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260001'"), charged);
-    }
+}
+
+// Another patient, NAVARRO (260002), in an ICU bed.
+InPatientEntry navarro(const InPatientEntry& santos)
+{
+    InPatientEntry e = santos;
+    e.admNo = "260002";
+    e.hospNo = "H000005";
+    e.roomNo = "ICU-2";
+    e.lastName = "NAVARRO";
+    e.firstName = "PEDRO";
+    e.middleName = "CASTRO";
+    return e;
+}
+
+// A one-at-a-time save of NAVARRO's: a supply line with the exam.
+InPatientEntry navarroWithASupply(const InPatientEntry& santos, const EntryLine& exam, const EntryLine& supply)
+{
+    InPatientEntry e = navarro(santos);
+    e.lines = {exam, supply};
+    e.lines[1].location = "CSR";
+    e.lines[1].inventoryCode = "CS";
+    return e;
 }
 
 // A save waiting for one patient's bill holds nothing the department's
@@ -827,12 +934,12 @@ TEST_F(InPatientSave, ASaveWaitingForOnePatientsBillHoldsUpNoOtherPatientsSave)
         if (!q.exec("BEGIN") || !q.exec("UPDATE patient_data.tbpatient SET billingdate = NULL WHERE idnum = '260001'"))
             billFailed = q.lastError().text();
         held.set_value();
-        // Held until the other patients' saves are through, or long after
-        // they would have been (but short of the waiting save's bound, past
-        // which it would let go of whatever it holds).
-        QDeadlineTimer deadline(10000);
+        // Held until the other patients' saves are through (the waiting
+        // save waits longer than this test runs: the bound is there only
+        // to end a test that failed).
+        QDeadlineTimer deadline(120000);
         while (othersDone < 2 && !deadline.hasExpired())
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         billHeld = false;
         q.exec("ROLLBACK");
     });
@@ -840,7 +947,7 @@ TEST_F(InPatientSave, ASaveWaitingForOnePatientsBillHoldsUpNoOtherPatientsSave)
     ASSERT_EQ(billFailed, "") << "the bill could not be written";
     QString waitingFailed;
     std::thread waiting([&] {
-        auto d = connectAs(actor);
+        auto d = patientClerk(db(), actor);
         d->setWaitObserver([&](const QString& waitingFor) { told = told || !waitingFor.isEmpty(); });
         try {
             requests::InPatientEntry e = santos();
@@ -853,21 +960,13 @@ TEST_F(InPatientSave, ASaveWaitingForOnePatientsBillHoldsUpNoOtherPatientsSave)
     {
         QSqlQuery w(db().qt());
         QDeadlineTimer deadline(60000);
-        while (!aSaveWaits(w, told) && !deadline.hasExpired())
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        while (!told && queuedInTheServer(w) <= 0 && !deadline.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    requests::InPatientEntry navarro = santos();
-    navarro.admNo = "260002";
-    navarro.hospNo = "H000005";
-    navarro.roomNo = "ICU-2";
-    navarro.lastName = "NAVARRO";
-    navarro.firstName = "PEDRO";
-    navarro.middleName = "CASTRO";
-    requests::InPatientEntry supply = navarro;
-    supply.lines = {line(1, "XR", "XR001", "CHEST PA", "1", "350.00"), line(2, "CS", "SUP01", "SYRINGE 10CC", "1", "25.00")};
-    supply.lines[1].location = "CSR";
-    supply.lines[1].inventoryCode = "CS";
-    requests::InPatientEntry plain = navarro;
+    const requests::InPatientEntry supply =
+        navarroWithASupply(santos(), line(1, "XR", "XR001", "CHEST PA", "1", "350.00"),
+                           line(2, "CS", "SUP01", "SYRINGE 10CC", "1", "25.00"));
+    requests::InPatientEntry plain = navarro(santos());
     plain.lines = {line(1, "XR", "XR004", "LUMBOSACRAL APL", "1", "610.00")};
     std::atomic<bool> supplyWhileHeld{false}, plainWhileHeld{false};
     QString othersFailed;
@@ -896,6 +995,233 @@ TEST_F(InPatientSave, ASaveWaitingForOnePatientsBillHoldsUpNoOtherPatientsSave)
     EXPECT_TRUE(plainWhileHeld) << "the plain save waited for the other patient's bill";
     // The bill let go, the waiting save went through.
     EXPECT_EQ(waitingFailed, "");
+}
+
+// Billing takes up its note of new charges (BILLING..tbReceivableOtherInfo,
+// which receivable entry's save writes last) and then closes the account to
+// late charges, in one transaction. A receivable save arriving between the
+// two writes waits for the bill holding nothing: the bill is not made to
+// fail, the save is refused as the bill decides, and another patient's
+// one-at-a-time save goes through while the note is held, before the
+// receivable save is done waiting.
+TEST_F(InPatientSave, ABillHoldingItsNoteOfChargesMeetsNoSaveInACycleAndHoldsUpNoOtherPatient)
+{
+    if (db().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "one writer at a time on SQLite";
+    givenTheClerkPostsReceivables();
+    const QString actor = userDb().actingUser();
+    const Session s = session();
+    for (const bool anotherPatient : {false, true}) {
+        SCOPED_TRACE(anotherPatient ? "another patient's save while the note is held" : "the bill alone");
+        openAccount(db(), "260001", true);
+        db().exec("INSERT INTO BILLING..tbReceivableOtherInfo (IdNum, LastPosted, OtherInfo) VALUES ('260001', ?, '0')"
+                  " ON CONFLICT (IdNum) DO NOTHING",
+                  {db().serverNow()});
+        const qint64 charged = count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260001'");
+        std::promise<void> noteTaken;
+        std::atomic<bool> saving{false}, told{false}, saveDone{false}, otherDone{false}, otherBeforeSave{false};
+        QString billFailed, otherFailed;
+        std::thread billing([&] {
+            auto own = billingConnection(db());
+            QSqlQuery q(own->qt());
+            const auto fail = [&] { billFailed = q.lastError().text(); };
+            if (!q.exec("BEGIN") ||
+                !q.exec("UPDATE billing.tbreceivableotherinfo SET otherinfo = '1' WHERE idnum = '260001'")) {
+                fail();
+                q.exec("ROLLBACK");
+                noteTaken.set_value();
+                return;
+            }
+            noteTaken.set_value();
+            auto look = billingConnection(db());
+            QSqlQuery w(look->qt());
+            QDeadlineTimer deadline(60000);
+            while (!(saving && (told || queuedInTheServer(w) > 0)) && !deadline.hasExpired())
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (anotherPatient) {
+                // Another patient's one-at-a-time save, the note still held.
+                std::thread other([&] {
+                    auto d = connectAs(actor);
+                    try {
+                        saveInPatientCharges(*d,
+                                             navarroWithASupply(santos(),
+                                                                line(1, "XR", "XR001", "CHEST PA", "1", "350.00"),
+                                                                line(2, "CS", "SUP01", "SYRINGE 10CC", "1", "25.00")),
+                                             s, BusinessAction::SaveInPatientRequest);
+                    } catch (const std::exception& ex) {
+                        otherFailed = QString::fromUtf8(ex.what());
+                    }
+                    otherBeforeSave = !saveDone;
+                    otherDone = true;
+                });
+                other.join();
+            }
+            if (!q.exec("UPDATE patient_data.tbpatient SET latecharges = 0 WHERE idnum = '260001'") ||
+                !q.exec("COMMIT")) {
+                fail();
+                q.exec("ROLLBACK");
+            }
+        });
+        noteTaken.get_future().wait();
+        QString refused;
+        {
+            auto d = patientClerk(db(), actor);
+            d->setWaitObserver([&](const QString& waitingFor) { told = told || !waitingFor.isEmpty(); });
+            saving = true;
+            try {
+                ReceivableEntry e;
+                e.admNo = "260001";
+                e.hospNo = "H000001";
+                e.roomNo = "301-A";
+                e.doctorId = "DR005";
+                e.lines = {line(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
+                saveReceivableCharges(*d, e, s, BusinessAction::SaveOpdRequest);
+            } catch (const db::DbError& e) {
+                refused = e.advice();
+            }
+            saveDone = true;
+        }
+        billing.join();
+        EXPECT_EQ(billFailed.toStdString(), "") << "the bill failed";
+        EXPECT_TRUE(told) << "the save was not told that it waits";
+        EXPECT_EQ(refused.toStdString(), kLateChargesOff.toStdString());
+        EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260001'"), charged);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM BILLING..tbReceivableOtherInfo WHERE IdNum = '260001'"
+                        " AND OtherInfo = '1'"),
+                  1)
+            << "the bill's note was not kept";
+        if (anotherPatient) {
+            EXPECT_EQ(otherFailed.toStdString(), "");
+            EXPECT_TRUE(otherBeforeSave) << "the other patient's save waited for the save waiting for the bill";
+        }
+    }
+}
+
+// Workstations saving on one admission without a pause while billing
+// writes its row: billing waits for the one save that holds the account,
+// not behind the stream of later ones (a save's share of the row let every
+// later save in beside it while the bill waited, for minutes).
+TEST_F(InPatientSave, ABillWaitsForOneSaveNotForAStreamOfSavesOnTheAdmission)
+{
+    if (db().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "one writer at a time on SQLite";
+    openAccount(db(), "260001", false);
+    const QString actor = userDb().actingUser();
+    const Session s = session();
+    const int workstations = 4;
+    // The stream ends once the bill is in, or past this many saves (the
+    // bill held off behind them).
+    const int bound = 150;
+    std::atomic<int> saved{0};
+    std::atomic<bool> billIn{false};
+    QString failed;
+    std::mutex m;
+    std::vector<std::thread> stream;
+    for (int w = 0; w < workstations; ++w)
+        stream.emplace_back([&] {
+            auto d = patientClerk(db(), actor);
+            while (!billIn && saved < bound) {
+                try {
+                    InPatientEntry e = santos();
+                    e.lines = {line(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
+                    saveInPatientCharges(*d, e, s, BusinessAction::SaveInPatientRequest);
+                    ++saved;
+                } catch (const std::exception& ex) {
+                    std::lock_guard lock(m);
+                    failed += QString::fromUtf8(ex.what()) + "\n";
+                    return;
+                }
+            }
+        });
+    // The bill comes while the stream runs.
+    QDeadlineTimer started(60000);
+    while (saved < workstations && !started.hasExpired())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    auto own = billingConnection(db());
+    const QVariant billingPid = own->scalar("SELECT pg_backend_pid()");
+    // The saves committed while the bill's update waits in the server's
+    // queue for the row (from when it is seen there).
+    std::atomic<bool> written{false};
+    std::atomic<int> savedWhenQueued{-1};
+    std::thread watch([&] {
+        auto look = billingConnection(db());
+        QSqlQuery w(look->qt());
+        while (!written) {
+            if (w.exec(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE pid = %1 AND NOT granted")
+                           .arg(billingPid.toLongLong())) &&
+                w.next() && w.value(0).toInt() > 0) {
+                savedWhenQueued = saved.load();
+                return;
+            }
+        }
+    });
+    QSqlQuery q(own->qt());
+    const bool updated =
+        q.exec("BEGIN") && q.exec("UPDATE patient_data.tbpatient SET latecharges = latecharges WHERE idnum = '260001'");
+    const int savedWhenWritten = saved;
+    written = true;
+    watch.join();
+    const bool committed = updated && q.exec("COMMIT");
+    billIn = true;
+    for (std::thread& t : stream)
+        t.join();
+    EXPECT_EQ(failed, "");
+    EXPECT_TRUE(committed) << q.lastError().text().toStdString();
+    // The save that held the account when the bill came, and one or two
+    // that committed just before the bill was seen waiting but were
+    // counted after.
+    if (savedWhenQueued >= 0)
+        EXPECT_LE(savedWhenWritten - savedWhenQueued, 3) << "the bill waited behind a stream of saves";
+}
+
+// While a save waits for a bill, the server's log stays clean: no error a
+// try, which an administrator watching the log would take for a fault.
+TEST_F(InPatientSave, ASaveWaitingForABillLeavesNoErrorInTheServersLog)
+{
+    if (db().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "one writer at a time on SQLite";
+    QFile log(db().config().host + "/server.log");
+    if (!log.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "the test server's log is not at hand here (" << log.fileName().toStdString() << ")";
+    log.seek(log.size());
+    openAccount(db(), "260001", false);
+    auto own = billingConnection(db());
+    QSqlQuery q(own->qt());
+    ASSERT_TRUE(q.exec("BEGIN") &&
+                q.exec("UPDATE patient_data.tbpatient SET latecharges = latecharges WHERE idnum = '260001'"))
+        << q.lastError().text().toStdString();
+    std::atomic<int> tries{0};
+    const QString actor = userDb().actingUser();
+    const Session s = session();
+    QString failed;
+    std::thread saving([&] {
+        auto d = patientClerk(db(), actor);
+        d->setWaitObserver([&](const QString& waitingFor) {
+            if (!waitingFor.isEmpty())
+                ++tries;
+        });
+        try {
+            InPatientEntry e = santos();
+            e.lines = {line(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
+            saveInPatientCharges(*d, e, s, BusinessAction::SaveInPatientRequest);
+        } catch (const std::exception& ex) {
+            failed = QString::fromUtf8(ex.what());
+        }
+    });
+    // A wait of several tries, then the bill ends.
+    QDeadlineTimer deadline(60000);
+    while (tries < 5 && !deadline.hasExpired())
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    q.exec("COMMIT");
+    saving.join();
+    EXPECT_GE(tries, 5) << "the save was not told that it waits";
+    EXPECT_EQ(failed, "");
+    QStringList errors;
+    for (const QByteArray& l : log.readAll().split('\n'))
+        if (l.contains("ERROR:"))
+            errors << QString::fromUtf8(l);
+    EXPECT_TRUE(errors.isEmpty()) << errors.size()
+                                  << " errors in the server's log, the first: " << errors.value(0).toStdString();
 }
 
 // The rule every road's opening and save ask: the billing date as a look-up

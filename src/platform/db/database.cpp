@@ -1139,12 +1139,20 @@ void Database::execUnprepared(const QString& sql)
 bool Database::lockRowsFirst(const RowsFirst& first, QElapsedTimer& waited)
 {
     depth_ = 1;
+    bool bySave = false;
     try {
-        run(first.sql, first.params, nullptr, nullptr);
+        std::vector<Row> answer;
+        run(first.sql, first.params, &answer, nullptr);
         depth_ = 0;
-        if (waited.isValid() && waitObserver_)
-            waitObserver_(QString());
-        return true;
+        if (!answer.empty() && answer.front().at(0).toLongLong() == 0) {
+            if (waited.isValid() && waitObserver_)
+                waitObserver_(QString());
+            return true;
+        }
+        // A row skipped: another's transaction holds it. Held by another
+        // save of the account where that save has the account's turn.
+        bySave = !answer.empty() && answer.front().size() > 1 && !answer.front().at(1).isNull() &&
+                 !answer.front().at(1).toBool();
     } catch (const BusyError&) {
         // Another's transaction holds one of the rows: this one lets go of
         // whatever it took and waits, holding nothing.
@@ -1165,17 +1173,19 @@ bool Database::lockRowsFirst(const RowsFirst& first, QElapsedTimer& waited)
     transactionEnded();
     if (!waited.isValid())
         waited.start();
+    const bool saveWords = bySave && !first.waitingForSave.isEmpty();
     if (waited.elapsed() >= config_.lockWaitMs) {
         if (waitObserver_)
             waitObserver_(QString());
         throw RowsHeldError(QStringLiteral("The rows a save locks first stayed held by another transaction."),
-                            first.heldAdvice);
+                            saveWords ? first.heldAdviceSave : first.heldAdvice);
     }
     if (waitObserver_)
-        waitObserver_(first.waitingFor);
+        waitObserver_(saveWords ? first.waitingForSave : first.waitingFor);
     // Short enough that the save follows the bill's commit closely, long
-    // enough that a wait of seconds costs the server little.
-    QThread::msleep(50);
+    // enough that a wait of seconds costs the server little. Another save
+    // of the account holds it for a save's time: the next try comes sooner.
+    QThread::msleep(saveWords ? 10 : 50);
     return false;
 }
 

@@ -57,16 +57,24 @@ enum class Failures { Recoverable, FailTheSave };
 // transaction (a bill) writes them, waits holding nothing another save
 // needs, and never holds part of them while it waits, so that no writer of
 // those rows, in whatever order it writes them, meets the save in a cycle.
-// `sql` locks every row at once or fails at once (NOWAIT); empty: none (the
-// embedded backend, whose save holds the one writer's lock from its start).
+// `sql` is one statement that takes every row it can at once and skips a
+// row another holds (SKIP LOCKED: no error, so the server's log stays
+// clean), and answers one row: how many of the rows that exist it did not
+// take (0: it holds them all), and whether it took the account's own turn,
+// which only saves take (false: another save of the account holds it, so the
+// rows are held by a save, not by billing). Empty: none (the embedded
+// backend, whose save holds the one writer's lock from its start).
 struct RowsFirst {
     QString sql;
     QVariantList params;
     // What the save waits for, told while it waits ("Billing is writing
-    // this patient's account.").
+    // this patient's account."), and what the clerk is told where the rows
+    // stay held past the wait: where another system holds them...
     QString waitingFor;
-    // What the clerk is told where the rows stay held past the wait.
     QString heldAdvice;
+    // ...and where another save of the same account does (its turn taken).
+    QString waitingForSave;
+    QString heldAdviceSave;
 };
 
 // Where a workstation's databases are. SQLite is the default: a data folder

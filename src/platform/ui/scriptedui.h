@@ -60,6 +60,9 @@ class ScriptedUi final : public UiService {
     // Sees every message box as it is shown, before it is answered (what
     // the form shows beneath it).
     void watchMessages(std::function<void(const Call&)> watcher) { messageWatcher_ = std::move(watcher); }
+    // Sees every notice of a waiting save as it is shown (on the thread
+    // that saves: a test's other thread learns of it here).
+    void watchWaiting(std::function<void(const QString&)> watcher) { waitingWatcher_ = std::move(watcher); }
 
     const std::vector<Call>& calls() const { return calls_; }
     QStringList messages() const; // texts of the message boxes and errors, in order
@@ -85,6 +88,8 @@ class ScriptedUi final : public UiService {
         c.kind = QStringLiteral("waiting");
         c.text = text;
         calls_.push_back(c);
+        if (waitingWatcher_)
+            waitingWatcher_(text);
     }
 
   protected:
@@ -101,6 +106,7 @@ class ScriptedUi final : public UiService {
     QMap<QString, FormHandler> handlers_;
     std::function<void(QWidget*)> watcher_;
     std::function<void(const Call&)> messageWatcher_;
+    std::function<void(const QString&)> waitingWatcher_;
 };
 
 } // namespace talvir::ui
