@@ -246,7 +246,11 @@ TEST_F(AccountRules, AnAccountTheJudgeCannotReadClosesTheTypedForm)
     f->txtSname->setText("navarro");
     f->txtSname_Validate();
     ASSERT_EQ(ui_->errors().size(), 1u) << ui_->messages().join(" | ").toStdString();
-    EXPECT_EQ(ui_->errors()[0].text, "The patient's account could not be read; nothing was charged.");
+    // The missing column is named as a part the database lacks, never as a
+    // server out of reach.
+    EXPECT_TRUE(ui_->errors()[0].text.startsWith("The patient's account could not be read; nothing was charged. "
+                                                 "The database lacks a part that this program uses"))
+        << ui_->errors()[0].text.toStdString();
     EXPECT_FALSE(f->isVisible());
     EXPECT_NE(f->result(), QDialog::Accepted);
 }
