@@ -482,6 +482,10 @@ TEST_F(OlderObFormsFixture, PrintCommandsByForm)
         {"frmPelvis", true, "RadioResultPelvis", "Click Print and Verify Exam Result of H000506; ", "LMP",
          "txtResult_37"},
     };
+    // The number's caption follows what the number is: the pelvic patient's
+    // number an admission's, the others' visits.
+    db().exec("INSERT INTO PATIENT_DATA..tbPatient (IdNum, HospNum, AdmDate) VALUES ('269006', 'H000506', ?)",
+              {db().serverNow()});
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.form) + (c.verify ? " Print/Verify" : " Save/Print"));
         ui_->clear();
@@ -514,6 +518,9 @@ TEST_F(OlderObFormsFixture, PrintCommandsByForm)
         EXPECT_TRUE(printed.contains(QLatin1String(c.caption))) << printed.toStdString();
         EXPECT_TRUE(printed.contains(typed)) << printed.toStdString();
         EXPECT_TRUE(printed.contains("OBSTETRICS & GYNECOLOGY"));
+        const bool admission = QLatin1String(c.form) == QLatin1String("frmPelvis");
+        EXPECT_TRUE(printed.contains(admission ? "Adm. No.:" : "Visit No.:")) << printed.toStdString();
+        EXPECT_FALSE(printed.contains(admission ? "Visit No.:" : "Adm. No.:")) << printed.toStdString();
         EXPECT_TRUE(actionLog().contains(QLatin1String(c.log))) << actionLog().toStdString();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(w.isNull()) << "the window closes after the report";

@@ -1059,6 +1059,7 @@ TEST_F(Reprint, TheNumbersCaptionFollowsWhatTheNumberIsOnEveryPaper)
                       {c.slip, "XR", "HOSPITAL", "ADDRESS", "TITLE", "E1002", c.hospNum, false}),
             captionOn("RadioConsultationChargedCash.rpt", {c.assessment, "XR", "HOSPITAL", "ADDRESS", "TITLE", false}),
             captionOn("RadioResultx1.rpt", {"XRAY", "HOSPITAL", "ADDRESS", "E1002", c.number, QDate(1980, 1, 1)}),
+            captionOn("RadioResult.rpt", {"XRAY", "HOSPITAL", "ADDRESS", "E1002", c.number, QDate(1980, 1, 1)}),
         };
         EXPECT_EQ(captions.count(captions.first()), captions.size()) << captions.join(" | ").toStdString();
         EXPECT_EQ(captions.first(), QString::fromLatin1(c.number[0] == 'O' ? "Visit No.:" : "Adm. No.:"));
