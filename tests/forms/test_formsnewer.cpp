@@ -1,10 +1,13 @@
 #include "common/modfunc.h"
+#include "common/modfunc_reports.h"
 #include "common/session.h"
 #include "forms/congenitalexams.h"
 #include "forms/formdescription.h"
 #include "forms/formrules.h"
 #include "forms/frmstructuredform.h"
 #include "forms/packedchecks.h"
+#include "platform/reports/render.h"
+#include "platform/reports/report.h"
 #include "formsfixture.h"
 #include "support/fixture.h"
 #include "worklist/worklistopen.h"
@@ -170,14 +173,29 @@ TEST_F(NewerFormsFixture, TheLetterOfEverySaveRoutesAjToTheFormThatWroteIt)
                  {"frmFirstTrimesterScan", false, "B"},
                  {"frmSecondAndThirdTrimesterScan", true, "C"},
                  {"frmFirstTrimesterScan", true, "B"}};
-    ui_->onModal("frmReport", [](QWidget*) { return 0; });
+    QString printed;
+    ui_->onModal("frmReport", [&](QWidget*) {
+        printed = reports::plainText(ModFunc::gReport->document());
+        return 0;
+    });
+    // The number's caption follows what the number is.
+    const bool admission =
+        db().scalar("SELECT COUNT(*) FROM PATIENT_DATA..tbPatient A JOIN RADIOLOGY..tbRadiologyRequests r"
+                    " ON r.IdNum = A.IdNum WHERE r.RequestNum = ?",
+                    {request})
+            .toInt() > 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.form);
         auto w = open(form(c.form), request);
         sign(w);
         ui_->answer(ui::Answer::Yes);
+        printed.clear();
         click(c.preview ? w->cmdPrint1 : w->cmdSave);
         ASSERT_TRUE(gone(w)) << ui_->messages().join('|').toStdString();
+        if (c.preview) {
+            EXPECT_TRUE(printed.contains(admission ? "Adm. No.:" : "Visit No.:")) << printed.toStdString();
+            EXPECT_FALSE(printed.contains(admission ? "Visit No.:" : "Adm. No.:")) << printed.toStdString();
+        }
         EXPECT_EQ(letter(request), QLatin1String(c.letter));
         EXPECT_EQ(route(), (worklist::TemplateChoice{worklist::TemplateChoice::Kind::Structured, c.form}));
     }

@@ -130,7 +130,11 @@ TEST_F(NuclearFixture, EveryFormsColumnMapRoundTrips)
             EXPECT_EQ(again->grdTable->item(4, 1)->text(), " 4-1 ");
         }
         EXPECT_EQ(logBook(request, "Status"), "S");
-        // The printout shows this request's result.
+        // The printout shows this request's result. Every other request is
+        // made an out-patient's visit, whose number is captioned as one.
+        if (number % 2 == 0)
+            db().exec("UPDATE RADIOLOGY..tbRadiologyRequests SET IdNum = ? WHERE RequestNum = ?",
+                      {QStringLiteral("O26090%1").arg(number), request});
         QString printed;
         ui_->onModal("frmReport", [&](QWidget*) {
             printed = reports::plainText(ModFunc::gReport->document());
@@ -139,6 +143,14 @@ TEST_F(NuclearFixture, EveryFormsColumnMapRoundTrips)
         again->btnPrint_Click();
         EXPECT_TRUE(printed.contains(QStringLiteral("26-10%1").arg(number))) << printed.toStdString();
         EXPECT_TRUE(printed.contains("O'Neil 1")) << printed.toStdString();
+        // The number's caption follows what the number is.
+        const bool admission =
+            db().scalar("SELECT COUNT(*) FROM PATIENT_DATA..tbPatient A JOIN RADIOLOGY..tbRadiologyRequests r"
+                        " ON r.IdNum = A.IdNum WHERE r.RequestNum = ?",
+                        {request})
+                .toInt() > 0;
+        EXPECT_TRUE(printed.contains(admission ? "Adm. No.:" : "Visit No.:")) << printed.toStdString();
+        EXPECT_FALSE(printed.contains(admission ? "Visit No.:" : "Adm. No.:")) << printed.toStdString();
         EXPECT_TRUE(ui_->errors().empty());
     }
     const QString narrative = requestOf("1N");
