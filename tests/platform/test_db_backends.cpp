@@ -1141,8 +1141,17 @@ TEST(DbBackendOpen, AServerThatTakesNoConnectionsJustNowIsOneToTryAgain)
         const qint64 pid = workstation->scalar("SELECT pg_backend_pid()").toLongLong();
         ASSERT_TRUE(admin->scalar("SELECT pg_terminate_backend(?, 10000)", {pid}).toBool());
         proxy.sendNextConnectionTo(own.socket());
-        const auto reopened = failure([&] { workstation->scalar("SELECT 1"); });
+        // The statement that meets the ended connection opens it again at
+        // once where the end was seen before it was sent; on a busy machine
+        // the end may be seen only as it is sent, and the next statement
+        // opens again. Either is told as one to try again.
+        auto reopened = failure([&] { workstation->scalar("SELECT 1"); });
         EXPECT_EQ(reopened.first, "try again") << reopened.second.toStdString();
+        if (!proxy.nextConnectionMade()) {
+            reopened = failure([&] { workstation->scalar("SELECT 1"); });
+            EXPECT_EQ(reopened.first, "try again") << reopened.second.toStdString();
+        }
+        EXPECT_TRUE(proxy.nextConnectionMade()) << "no statement opened the connection again";
         EXPECT_EQ(workstation->scalar("SELECT 1").toInt(), 1);
     }
     own.start();

@@ -96,6 +96,12 @@ class PgProxy {
         std::lock_guard lock(mutex_);
         nextServer_ = socket;
     }
+    // Whether the connection sendNextConnectionTo named has been made.
+    bool nextConnectionMade()
+    {
+        std::lock_guard lock(mutex_);
+        return nextServer_.isEmpty();
+    }
 
   private:
     struct Link;
