@@ -201,10 +201,10 @@ constexpr HeldTable kHeldTables[] = {
 } // namespace
 
 db::RowsFirst accountRowsFirst(db::Database& d, const QStringList& visitNos, AccountRows rows, const QString& waits,
-                               const QString& again)
+                               const QString& again, const QList<HospitalRows>& others)
 {
     db::RowsFirst first;
-    if (d.backend() != db::Backend::PostgreSQL || visitNos.isEmpty() || !rows)
+    if (d.backend() != db::Backend::PostgreSQL || visitNos.isEmpty() || (!rows && others.isEmpty()))
         return first;
     QStringList visits;
     for (const QString& v : visitNos)
@@ -228,13 +228,47 @@ db::RowsFirst accountRowsFirst(db::Database& d, const QStringList& visitNos, Acc
         first.params += QVariantList(visits.begin(), visits.end());
         existParams += QVariantList(visits.begin(), visits.end());
     }
+    // The hospital's other rows: each group answers, after the sum and the
+    // turn, how many of its rows it did not take, so that the words name
+    // the rows held.
+    QStringList shortOf;
+    QVariantList shortParams;
+    for (const HospitalRows& o : others) {
+        const QString name = QStringLiteral("t%1").arg(takes.size());
+        const QString those = QStringLiteral("FROM %1 WHERE (%2)").arg(o.table, o.where);
+        takes << QStringLiteral("%1 AS (SELECT 1 %2 FOR NO KEY UPDATE SKIP LOCKED)").arg(name, those);
+        exist << QStringLiteral("(SELECT COUNT(*) %1)").arg(those);
+        taken << QStringLiteral("(SELECT COUNT(*) FROM %1)").arg(name);
+        shortOf << QStringLiteral("(SELECT COUNT(*) %1) - (SELECT COUNT(*) FROM %2)").arg(those, name);
+        first.params += o.params;
+        existParams += o.params;
+        shortParams += o.params;
+        auto capitalized = [](QString t) {
+            if (!t.isEmpty())
+                t[0] = t[0].toUpper();
+            return t;
+        };
+        first.othersWaitingFor << QStringLiteral("%1 is being written by %2: %3 until it has finished.")
+                                      .arg(capitalized(o.what), o.writer, waits);
+        first.othersHeldAdvice << QStringLiteral("%1 is still being written by %2. %3 once it has finished.")
+                                      .arg(capitalized(o.what), o.writer, again);
+    }
     first.params += QVariantList(visits.begin(), visits.end()); // the turns
     first.params += existParams;
+    first.params += shortParams;
     first.sql = QStringLiteral("WITH %1, turn AS (SELECT bool_and(pg_try_advisory_xact_lock(%2, hashtext(upper(v))))"
-                               " AS ours FROM (VALUES %3) AS x(v)) SELECT %4 - %5, (SELECT ours FROM turn)")
+                               " AS ours FROM (VALUES %3) AS x(v)) SELECT %4 - %5, (SELECT ours FROM turn)%6")
                     .arg(takes.join(QStringLiteral(", ")), QString::number(accountTurnClass),
                          QStringList(visits.size(), QStringLiteral("(?)")).join(QStringLiteral(", ")),
-                         exist.join(QStringLiteral(" + ")), taken.join(QStringLiteral(" - ")));
+                         exist.join(QStringLiteral(" + ")), taken.join(QStringLiteral(" - ")),
+                         shortOf.isEmpty() ? QString() : QStringLiteral(", ") + shortOf.join(QStringLiteral(", ")));
+    // Each account's turn in one order, so that two saves queuing for the
+    // turns of the same accounts never hold one each.
+    first.turnSql = QStringLiteral("SELECT pg_advisory_xact_lock(%1, k) FROM (SELECT DISTINCT hashtext(upper(v)) AS k"
+                                   " FROM (VALUES %2) AS x(v) ORDER BY k OFFSET 0) AS o")
+                        .arg(QString::number(accountTurnClass),
+                             QStringList(visits.size(), QStringLiteral("(?)")).join(QStringLiteral(", ")));
+    first.turnParams = QVariantList(visits.begin(), visits.end());
     first.waitingFor =
         QStringLiteral("Billing is writing this patient's account: %1 until it has finished.").arg(waits);
     first.heldAdvice = QStringLiteral("Billing is writing this patient's account and still holds it. %1 once billing "
@@ -249,14 +283,32 @@ db::RowsFirst accountRowsFirst(db::Database& d, const QStringList& visitNos, Acc
     return first;
 }
 
-db::RowsFirst accountLockFirst(db::Database& d, const QString& visitNo, bool account, bool receivableNote)
+db::RowsFirst accountLockFirst(db::Database& d, const QString& visitNo, bool account, bool receivableNote,
+                               const QList<HospitalRows>& others)
 {
     AccountRows rows;
     if (account)
         rows |= AccountRow::Admission | AccountRow::Flags;
     if (receivableNote)
         rows |= AccountRow::ReceivableNote;
-    return accountRowsFirst(d, {visitNo}, rows, QStringLiteral("the save waits"), QStringLiteral("Save again"));
+    return accountRowsFirst(d, {visitNo}, rows, QStringLiteral("the save waits"), QStringLiteral("Save again"),
+                            others);
+}
+
+QList<HospitalRows> wardRequestRows(const QString& visitNo, const QList<WardRequestLine>& lines)
+{
+    // The rows the save's update marks processed (RADIOLOGY..spRadio_InNurseUpdate):
+    // those still waiting; one the ward revoked or another save processed
+    // meanwhile is no longer among them, and the update refuses it by name.
+    QList<HospitalRows> rows;
+    for (const WardRequestLine& l : lines)
+        rows << HospitalRows{QStringLiteral("STATION..tbNurseCommunicationFile"),
+                             QStringLiteral("IDNum = ? AND ItemID = ? AND RevenueID = ? AND RequestNum = ?"
+                                            " AND ProcessDate IS NULL AND COALESCE(RECORDSTATUS, '') <> 'R'"),
+                             {visitNo.trimmed(), l.item.trimmed(), l.revenueId.trimmed(), l.requestNum.trimmed()},
+                             QStringLiteral("the ward's request %1 (%2)").arg(l.requestNum.trimmed(), l.item.trimmed()),
+                             QStringLiteral("the ward or at another workstation")};
+    return rows;
 }
 
 } // namespace talvir::requests

@@ -132,13 +132,35 @@ Q_DECLARE_FLAGS(AccountRows, AccountRow)
 // finish the notice and the advice ("the save waits", "Save again"). None on
 // the embedded backend, whose save holds the one writer's lock from its
 // start.
+//
+// `others`: rows of the hospital's tables beside the account's that the save
+// writes and other systems write too (the ward's requests, the cashier's
+// paid lines, the assistance fund), taken with them the same way; where one
+// of them is held, the notice and the advice name it and its writer.
+struct HospitalRows {
+    QString table; // qualified
+    QString where; // which of its rows: constant text, a `?` for each of `params`
+    QVariantList params;
+    QString what;   // "the ward's request XR260101"
+    QString writer; // "the ward or another workstation"
+};
 db::RowsFirst accountRowsFirst(db::Database& d, const QStringList& visitNos, AccountRows rows, const QString& waits,
-                               const QString& again);
+                               const QString& again, const QList<HospitalRows>& others = {});
 
 // A charge save's: the admission's row and its flags' row (a cash
 // receipt's save charges no account), and billing's note of new charges
 // where the save writes it (receivable entry's).
-db::RowsFirst accountLockFirst(db::Database& d, const QString& visitNo, bool account, bool receivableNote);
+db::RowsFirst accountLockFirst(db::Database& d, const QString& visitNo, bool account, bool receivableNote,
+                               const QList<HospitalRows>& others = {});
+
+// The ward's requests a ward-road save marks processed: each line's
+// (item, section's revenue id, request number), of the visit, still waiting.
+struct WardRequestLine {
+    QString item;
+    QString revenueId;
+    QString requestNum;
+};
+QList<HospitalRows> wardRequestRows(const QString& visitNo, const QList<WardRequestLine>& lines);
 
 } // namespace talvir::requests
 

@@ -294,8 +294,15 @@ SaveOutcome saveInPatientCharges(db::Database& d, const InPatientEntry& e, const
     // The account's rows (and billing's note, where the caller writes it)
     // are locked first, before the department's writer lock: a bill being
     // written is waited for holding nothing.
+    // So are the ward's requests it marks processed, which the ward writes too.
+    const bool closesWardRequests = s.gFromPendingRequest == u"1" && e.mode != EntryMode::Scheduled;
+    QList<WardRequestLine> wardLines;
+    if (closesWardRequests)
+        for (const EntryLine& l : e.lines)
+            if (!l.wardRef.trimmed().isEmpty())
+                wardLines << WardRequestLine{l.code, l.dept, l.wardRef};
     db::Transaction tx(d, writersOf(e, s, home, sectionOfLine), db::Failures::FailTheSave,
-                       accountLockFirst(d, adm, true, e.receivableNote));
+                       accountLockFirst(d, adm, true, e.receivableNote, wardRequestRows(adm, wardLines)));
     // A save's counters stay held from the first draw to the commit: what
     // needs no number (the server's time, the ward and schedule updates, the
     // business log's record, the file number, the caller's write) comes
@@ -312,7 +319,7 @@ SaveOutcome saveInPatientCharges(db::Database& d, const InPatientEntry& e, const
     // A ward request leaves the queue with the save that charges it, named
     // by its number; a line of no ward request closes none. A scheduled
     // entry's lines carry their schedules' numbers there, never a ward's.
-    if (s.gFromPendingRequest == u"1" && e.mode != EntryMode::Scheduled)
+    if (closesWardRequests)
         for (const EntryLine& l : e.lines)
             if (!l.wardRef.trimmed().isEmpty())
                 d.call(kInNurseUpdate, {hosp, adm, l.code, l.dept.trimmed(), l.wardRef.trimmed()});

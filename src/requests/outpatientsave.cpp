@@ -262,8 +262,35 @@ OutPatientSaveOutcome saveOutPatientCharges(db::Database& d, const OutPatientEnt
     // An admission's rows (and billing's note, where the caller writes it)
     // are locked first, before the department's writer lock: a bill being
     // written is waited for holding nothing.
+    // So are the rows of the hospital's it writes that others write too:
+    // the ward's requests it marks processed, the cashier's lines of the
+    // receipt it takes up, the patient's assistance fund it pays from.
+    QList<WardRequestLine> wardLines;
+    if (e.mode == EntryMode::Ward)
+        for (const auto& [l, sec] : coded)
+            if (isExam(*l, sec) && !l->wardRef.trimmed().isEmpty())
+                wardLines << WardRequestLine{l->code, s.*sec->revenueId, l->wardRef};
+    QList<HospitalRows> others = wardRequestRows(e.opdNo, wardLines);
+    if (!receipt.isEmpty()) {
+        const QString lines = QStringLiteral("the cashier's record of receipt %1").arg(receipt);
+        if (cash)
+            others << HospitalRows{QStringLiteral("BILLING..tbCashAssessment"),
+                                   QStringLiteral("ORNumber = ? AND ChargedDate IS NULL"), {receipt}, lines,
+                                   QStringLiteral("the cashier")};
+        others << HospitalRows{QStringLiteral("RADIOLOGY..tbRadioCashCommunication"),
+                               QStringLiteral("ORNum = ? AND (ChargedDate IS NULL OR ProcessDate IS NULL)"),
+                               {receipt}, lines, QStringLiteral("the cashier")};
+    }
+    if (e.assistanceFund)
+        others << HospitalRows{QStringLiteral("BILLING..tbPDAFAllocation"), QStringLiteral("HospNum = ?"),
+                               {e.hospNo.trimmed()}, QStringLiteral("the patient's assistance fund"),
+                               QStringLiteral("billing")}
+               << HospitalRows{QStringLiteral("PATIENT_DATA..tbOutPatient"), QStringLiteral("HospNum = ? AND IdNum = ?"),
+                               {e.hospNo.trimmed(), e.opdNo.trimmed()},
+                               QStringLiteral("the patient's out-patient registration"),
+                               QStringLiteral("the registration or billing")};
     db::Transaction tx(d, writersOf(e, s, home, coded), db::Failures::FailTheSave,
-                       accountLockFirst(d, e.opdNo, !cash, e.receivableNote));
+                       accountLockFirst(d, e.opdNo, !cash, e.receivableNote, others));
     // A save's counters stay held from the first draw to the commit: what
     // needs no number (the server's time, the exams' names, the receipt's and
     // the ward requests' updates, the business log's record, the file

@@ -1174,6 +1174,217 @@ TEST_F(InPatientSave, ABillWaitsForOneSaveNotForAStreamOfSavesOnTheAdmission)
         EXPECT_LE(savedWhenWritten - savedWhenQueued, 3) << "the bill waited behind a stream of saves";
 }
 
+// Statements waiting in the server for an account's turn (a save's
+// advisory lock of the class "TALA").
+int waitingForATurn(QSqlQuery& q)
+{
+    if (!q.exec("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND classid = 1413565505 AND NOT granted") ||
+        !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+
+// Saves of one admission take the account's turn in the order they came:
+// each queues for it in the server holding nothing and goes in as the one
+// before commits. (A try repeated after a pause let whichever try came
+// first after the commit in, the latest comer as often as the first, and
+// left the turn idle between saves.)
+TEST_F(InPatientSave, SavesOfOneAdmissionTakeTheAccountsTurnInTheOrderTheyCame)
+{
+    if (db().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "one writer at a time on SQLite";
+    openAccount(db(), "260001", false);
+    const QString actor = userDb().actingUser();
+    const Session s = session();
+    // A save of the account in hand: its rows and its turn held.
+    auto holder = billingConnection(db());
+    QSqlQuery h(holder->qt());
+    ASSERT_TRUE(h.exec("BEGIN") &&
+                h.exec("SELECT 1 FROM patient_data.tbpatient WHERE idnum = '260001' FOR NO KEY UPDATE") &&
+                h.exec("SELECT pg_advisory_xact_lock(1413565505, hashtext(upper('260001')))"))
+        << h.lastError().text().toStdString();
+    auto look = billingConnection(db());
+    QSqlQuery w(look->qt());
+    const int saves = 3;
+    std::vector<QString> slips(saves), failed(saves);
+    std::vector<std::thread> clerks;
+    bool queued = true;
+    for (int i = 0; i < saves && queued; ++i) {
+        clerks.emplace_back([&, i] {
+            auto d = patientClerk(db(), actor);
+            try {
+                InPatientEntry e = santos();
+                e.lines = {line(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
+                slips[size_t(i)] = saveInPatientCharges(*d, e, s, BusinessAction::SaveInPatientRequest).lastSlip;
+            } catch (const std::exception& ex) {
+                failed[size_t(i)] = QString::fromUtf8(ex.what());
+            }
+        });
+        // The next clerk saves once this one waits in the queue.
+        QDeadlineTimer deadline(60000);
+        while (waitingForATurn(w) < i + 1 && !deadline.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        queued = waitingForATurn(w) == i + 1;
+        EXPECT_TRUE(queued) << "save " << i + 1 << " did not queue for the account's turn";
+    }
+    h.exec("ROLLBACK");
+    for (std::thread& t : clerks)
+        t.join();
+    for (int i = 0; i < int(clerks.size()); ++i)
+        EXPECT_EQ(failed[size_t(i)].toStdString(), "") << "save " << i + 1;
+    // The order they were written in: their charges' order.
+    QStringList written;
+    for (const db::Row& r : db().query("SELECT RefNum FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260001'"
+                                       " GROUP BY RefNum ORDER BY MIN(ChargeID)"))
+        if (std::find(slips.begin(), slips.end(), r.text("RefNum")) != slips.end())
+            written << r.text("RefNum");
+    QStringList came;
+    for (const QString& slip : slips)
+        if (!slip.isEmpty())
+            came << slip;
+    EXPECT_EQ(written.join(' ').toStdString(), came.join(' ').toStdString());
+}
+
+// The hospital's rows a save writes beside the account's are other
+// systems' rows too: the ward's request a ward-road save marks processed,
+// the cashier's line of the receipt a cash save takes up. While their
+// system writes one, the save waits holding nothing, told so in words that
+// name it: another patient's one-at-a-time save goes through meanwhile, and
+// once the row's writer commits the save writes it.
+TEST_F(InPatientSave, AHospitalsRowAnotherSystemIsWritingIsWaitedForHoldingNothing)
+{
+    if (db().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "one writer at a time on SQLite";
+    openAccount(db(), "260001", false);
+    const QString actor = userDb().actingUser();
+    session().gFromPendingRequest = "1";
+    const Session s = session();
+    const auto wardRequestOf = [&](const char* visit, const char* hosp) {
+        db().exec("DELETE FROM STATION..tbNurseCommunicationFile WHERE RequestNum = 'XR0001'");
+        db().exec("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IDNum, HospNum, RevenueID, ItemID)"
+                  " VALUES ('XR0001', ?, ?, 'XR', 'XR001')",
+                  {QString::fromLatin1(visit), QString::fromLatin1(hosp)});
+    };
+    const auto outPatient = [](const char* visit, const char* hosp) {
+        OutPatientEntry e;
+        e.opdNo = visit;
+        e.hospNo = hosp;
+        e.doctorId = "DR005";
+        e.roomNo = "OPD";
+        OutPatientLine l;
+        static_cast<EntryLine&>(l) = line(1, "XR", "XR001", "CHEST PA", "1", "350.00");
+        e.lines = {l};
+        return e;
+    };
+    struct Road {
+        const char* name;
+        std::function<void()> given;
+        const char* held;  // the other system's write, left uncommitted
+        const char* words; // what the notice names
+        std::function<void(db::Database&)> save;
+        const char* written; // one row once the save is through
+    };
+    const Road roads[] = {
+        {"in-patient entry from the ward's queue", [&] { wardRequestOf("260001", "H000001"); },
+         "UPDATE station.tbnursecommunicationfile SET remarks = 'PORTABLE' WHERE requestnum = 'XR0001'",
+         "The ward's request XR0001 (XR001) is being written by the ward",
+         [&](db::Database& d) {
+             InPatientEntry e = santos();
+             e.mode = EntryMode::Ward;
+             EntryLine l = line(1, "XR", "XR001", "CHEST PA", "1", "350.00");
+             l.wardRef = "XR0001";
+             e.lines = {l};
+             saveInPatientCharges(d, e, s, BusinessAction::SaveInPatientRequest);
+         },
+         "SELECT COUNT(*) FROM STATION..tbNurseCommunicationFile WHERE RequestNum = 'XR0001'"
+         " AND ProcessDate IS NOT NULL"},
+        {"out-patient entry from the ward's queue", [&] { wardRequestOf("O260001", "H000002"); },
+         "UPDATE station.tbnursecommunicationfile SET remarks = 'PORTABLE' WHERE requestnum = 'XR0001'",
+         "The ward's request XR0001 (XR001) is being written by the ward",
+         [&](db::Database& d) {
+             OutPatientEntry e = outPatient("O260001", "H000002");
+             e.mode = EntryMode::Ward;
+             e.lines[0].wardRef = "XR0001";
+             saveOutPatientCharges(d, e, s, BusinessAction::SaveOpdRequest);
+         },
+         "SELECT COUNT(*) FROM STATION..tbNurseCommunicationFile WHERE RequestNum = 'XR0001'"
+         " AND ProcessDate IS NOT NULL"},
+        {"a cash request with its receipt", [] {},
+         "UPDATE radiology.tbradiocashcommunication SET amount = amount WHERE ornum = 'OR100231'",
+         "The cashier's record of receipt OR100231 is being written by the cashier",
+         [&](db::Database& d) {
+             OutPatientEntry e = outPatient("C260001", "H000004");
+             e.orNumber = "OR100231";
+             saveOutPatientCharges(d, e, s, BusinessAction::SaveOpdRequest);
+         },
+         "SELECT COUNT(*) FROM RADIOLOGY..tbRadioCashCommunication WHERE ORNum = 'OR100231'"
+         " AND ChargedDate IS NOT NULL"},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        road.given();
+        auto other = billingConnection(db());
+        QSqlQuery q(other->qt());
+        ASSERT_TRUE(q.exec("BEGIN") && q.exec(road.held)) << q.lastError().text().toStdString();
+        QString words, saveFailed;
+        std::mutex m;
+        std::thread saving([&] {
+            auto d = patientClerk(db(), actor);
+            d->setWaitObserver([&](const QString& waitingFor) {
+                std::lock_guard lock(m);
+                if (words.isEmpty())
+                    words = waitingFor;
+            });
+            try {
+                road.save(*d);
+            } catch (const std::exception& ex) {
+                saveFailed = QString::fromUtf8(ex.what());
+            }
+        });
+        auto look = billingConnection(db());
+        QSqlQuery w(look->qt());
+        bool queued = false;
+        {
+            QDeadlineTimer deadline(60000);
+            for (;;) {
+                {
+                    std::lock_guard lock(m);
+                    if (!words.isEmpty())
+                        break;
+                }
+                if (queuedInTheServer(w) > 0)
+                    queued = true;
+                if (deadline.hasExpired() || queuedInTheServer(w, 2000) > 0)
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        EXPECT_FALSE(queued) << "the save waited in the server's queue for the row";
+        {
+            std::lock_guard lock(m);
+            EXPECT_TRUE(words.startsWith(QLatin1String(road.words))) << words.toStdString();
+        }
+        // Another patient's one-at-a-time save while the row is held.
+        QString otherFailed;
+        {
+            auto d = connectAs(actor);
+            try {
+                saveInPatientCharges(*d,
+                                     navarroWithASupply(santos(), line(1, "XR", "XR001", "CHEST PA", "1", "350.00"),
+                                                        line(2, "CS", "SUP01", "SYRINGE 10CC", "1", "25.00")),
+                                     s, BusinessAction::SaveInPatientRequest);
+            } catch (const std::exception& ex) {
+                otherFailed = QString::fromUtf8(ex.what());
+            }
+        }
+        EXPECT_EQ(otherFailed.toStdString(), "") << "another patient's save waited for the save waiting for the row";
+        EXPECT_TRUE(q.exec("COMMIT"));
+        saving.join();
+        EXPECT_EQ(saveFailed.toStdString(), "");
+        EXPECT_EQ(count(road.written), 1);
+    }
+}
+
 // While a save waits for a bill, the server's log stays clean: no error a
 // try, which an administrator watching the log would take for a fault.
 TEST_F(InPatientSave, ASaveWaitingForABillLeavesNoErrorInTheServersLog)

@@ -1136,11 +1136,22 @@ void Database::execUnprepared(const QString& sql)
         raise(q.lastError(), QStringLiteral("%1 [%2]").arg(driverText(q.lastError()), sql));
 }
 
-bool Database::lockRowsFirst(const RowsFirst& first, QElapsedTimer& waited)
+bool Database::lockRowsFirst(const RowsFirst& first, QElapsedTimer& waited, bool& awaitTurn)
 {
     depth_ = 1;
     bool bySave = false;
+    qsizetype heldOther = -1; // which of the hospital's other rows are held, if billing's are not
     try {
+        if (awaitTurn && !first.turnSql.isEmpty()) {
+            // Nothing is held yet: the wait in the server's queue keeps no
+            // other writer out, and the turn comes the moment the save
+            // before commits. Past the connection's lock wait it ends as a
+            // busy lock, and the clerk is told another save holds it.
+            bySave = true;
+            run(first.turnSql, first.turnParams, nullptr, nullptr);
+            bySave = false;
+        }
+        awaitTurn = false;
         std::vector<Row> answer;
         run(first.sql, first.params, &answer, nullptr);
         depth_ = 0;
@@ -1153,6 +1164,18 @@ bool Database::lockRowsFirst(const RowsFirst& first, QElapsedTimer& waited)
         // save of the account where that save has the account's turn.
         bySave = !answer.empty() && answer.front().size() > 1 && !answer.front().at(1).isNull() &&
                  !answer.front().at(1).toBool();
+        // The hospital's other rows named only where billing's are all taken.
+        if (!bySave && !answer.empty()) {
+            const Row& r = answer.front();
+            qint64 othersShort = 0;
+            for (qsizetype g = 0; g < first.othersWaitingFor.size() && g + 2 < r.size(); ++g) {
+                othersShort += r.at(g + 2).toLongLong();
+                if (heldOther < 0 && r.at(g + 2).toLongLong() > 0)
+                    heldOther = g;
+            }
+            if (othersShort != r.at(0).toLongLong())
+                heldOther = -1;
+        }
     } catch (const BusyError&) {
         // Another's transaction holds one of the rows: this one lets go of
         // whatever it took and waits, holding nothing.
@@ -1178,10 +1201,19 @@ bool Database::lockRowsFirst(const RowsFirst& first, QElapsedTimer& waited)
         if (waitObserver_)
             waitObserver_(QString());
         throw RowsHeldError(QStringLiteral("The rows a save locks first stayed held by another transaction."),
-                            saveWords ? first.heldAdviceSave : first.heldAdvice);
+                            saveWords      ? first.heldAdviceSave
+                            : heldOther >= 0 ? first.othersHeldAdvice.at(heldOther)
+                                             : first.heldAdvice);
     }
     if (waitObserver_)
-        waitObserver_(saveWords ? first.waitingForSave : first.waitingFor);
+        waitObserver_(saveWords      ? first.waitingForSave
+                      : heldOther >= 0 ? first.othersWaitingFor.at(heldOther)
+                                       : first.waitingFor);
+    if (bySave && !first.turnSql.isEmpty()) {
+        // Another save of the account: the next try queues for its turn.
+        awaitTurn = true;
+        return false;
+    }
     // Short enough that the save follows the bill's commit closely, long
     // enough that a wait of seconds costs the server little. Another save
     // of the account holds it for a save's time: the next try comes sooner.
@@ -1219,6 +1251,7 @@ void Database::begin(Writers writers, Failures failures, const RowsFirst* first)
         if (!lockAndMark.isEmpty())
             statements.removeLast();
         QElapsedTimer waited;
+        bool awaitTurn = false;
         for (qsizetype i = 0; i < statements.size(); ++i) {
             ++statementsSent_;
             ++roundTrips_;
@@ -1242,7 +1275,7 @@ void Database::begin(Writers writers, Failures failures, const RowsFirst* first)
                 raise(error, QStringLiteral("Could not start a transaction: %1").arg(driverText(error)));
             }
             // The rows first, then the writer lock: see RowsFirst.
-            if (i == 0 && first && !first->sql.isEmpty() && !lockRowsFirst(*first, waited))
+            if (i == 0 && first && !first->sql.isEmpty() && !lockRowsFirst(*first, waited, awaitTurn))
                 i = -1;
         }
         if (!lockAndMark.isEmpty()) {
@@ -1281,6 +1314,14 @@ void Database::begin(Writers writers, Failures failures, const RowsFirst* first)
         memoAtSavepoint_.clear();
         oneAtATimeLevel_ = 0;
         transactionNow_ = QDateTime();
+        // The server's clock stands still in a transaction: the save's time
+        // is its mark's, to the second, and costs no round trip more while
+        // the save holds its account's turn and its counters.
+        if (transactionMarkedAt_.isValid() && dialect_->timeStandsInTransaction() && !Clock::isFixed()) {
+            const QTime t = transactionMarkedAt_.time();
+            transactionNow_ = transactionMarkedAt_;
+            transactionNow_.setTime(QTime(t.hour(), t.minute(), t.second()));
+        }
         transactionMemo_.clear();
     } else {
         if (rowsOnly_ && writers == Writers::OneAtATime) {

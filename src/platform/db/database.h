@@ -75,6 +75,18 @@ struct RowsFirst {
     // ...and where another save of the same account does (its turn taken).
     QString waitingForSave;
     QString heldAdviceSave;
+    // Waits in the server for the account's turn, holding nothing else: sent
+    // first where a try found another save holding the turn, so that saves
+    // of one account follow one another in the order they came, each taking
+    // the turn as the one before commits (a try repeated after a pause
+    // leaves the turn idle between saves and lets the latest comer win).
+    QString turnSql;
+    QVariantList turnParams;
+    // Where `sql` answers more columns, each is how many rows of one more
+    // group it did not take (rows of the hospital's tables other systems
+    // write: the ward's requests, the cashier's lines), told in these words.
+    QStringList othersWaitingFor;
+    QStringList othersHeldAdvice;
 };
 
 // Where a workstation's databases are. SQLite is the default: a data folder
@@ -377,7 +389,9 @@ class Database {
     // Locks a begin's first rows just after its BEGIN: true when held;
     // false when another's transaction holds one of them, the transaction
     // undone and waited a moment (begin again); RowsHeldError past the wait.
-    bool lockRowsFirst(const RowsFirst& first, QElapsedTimer& waited);
+    // `awaitTurn`: the last try found the turn another save's, so this one
+    // queues for it in the server first (set again by each try).
+    bool lockRowsFirst(const RowsFirst& first, QElapsedTimer& waited, bool& awaitTurn);
     Prepared& prepare(const QString& sql);
     // Runs a statement: its rows when `rows` is given (each row's values
     // with room for `room` more), else only its first step.
