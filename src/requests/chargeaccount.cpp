@@ -256,12 +256,17 @@ db::RowsFirst accountRowsFirst(db::Database& d, const QStringList& visitNos, Acc
     first.params += QVariantList(visits.begin(), visits.end()); // the turns
     first.params += existParams;
     first.params += shortParams;
-    first.sql = QStringLiteral("WITH %1, turn AS (SELECT bool_and(pg_try_advisory_xact_lock(%2, hashtext(upper(v))))"
-                               " AS ours FROM (VALUES %3) AS x(v)) SELECT %4 - %5, (SELECT ours FROM turn)%6")
-                    .arg(takes.join(QStringLiteral(", ")), QString::number(accountTurnClass),
-                         QStringList(visits.size(), QStringLiteral("(?)")).join(QStringLiteral(", ")),
-                         exist.join(QStringLiteral(" + ")), taken.join(QStringLiteral(" - ")),
-                         shortOf.isEmpty() ? QString() : QStringLiteral(", ") + shortOf.join(QStringLiteral(", ")));
+    first.ctes = QStringLiteral("%1, turn AS (SELECT bool_and(pg_try_advisory_xact_lock(%2, hashtext(upper(v))))"
+                                " AS ours FROM (VALUES %3) AS x(v))")
+                     .arg(takes.join(QStringLiteral(", ")), QString::number(accountTurnClass),
+                          QStringList(visits.size(), QStringLiteral("(?)")).join(QStringLiteral(", ")));
+    QStringList columns{QStringLiteral("%1 - %2 AS c0").arg(exist.join(QStringLiteral(" + ")),
+                                                            taken.join(QStringLiteral(" - "))),
+                        QStringLiteral("(SELECT ours FROM turn) AS c1")};
+    for (qsizetype g = 0; g < shortOf.size(); ++g)
+        columns << QStringLiteral("%1 AS c%2").arg(shortOf[g]).arg(g + 2);
+    first.columns = columns.join(QStringLiteral(", "));
+    first.sql = QStringLiteral("WITH %1 SELECT %2").arg(first.ctes, first.columns);
     // Each account's turn in one order, so that two saves queuing for the
     // turns of the same accounts never hold one each.
     first.turnSql = QStringLiteral("SELECT pg_advisory_xact_lock(%1, k) FROM (SELECT DISTINCT hashtext(upper(v)) AS k"

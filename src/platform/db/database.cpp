@@ -1136,7 +1136,8 @@ void Database::execUnprepared(const QString& sql)
         raise(q.lastError(), QStringLiteral("%1 [%2]").arg(driverText(q.lastError()), sql));
 }
 
-bool Database::lockRowsFirst(const RowsFirst& first, QElapsedTimer& waited, bool& awaitTurn)
+bool Database::lockRowsFirst(const RowsFirst& first, QElapsedTimer& waited, bool& awaitTurn, const QString& withMark,
+                             const QVariantList& markValues, std::vector<Row>* marked, qsizetype* markedFrom)
 {
     depth_ = 1;
     bool bySave = false;
@@ -1153,11 +1154,21 @@ bool Database::lockRowsFirst(const RowsFirst& first, QElapsedTimer& waited, bool
         }
         awaitTurn = false;
         std::vector<Row> answer;
-        run(first.sql, first.params, &answer, nullptr);
+        if (withMark.isEmpty())
+            run(first.sql, first.params, &answer, nullptr);
+        else
+            run(withMark, markValues + first.params, &answer, nullptr);
         depth_ = 0;
-        if (!answer.empty() && answer.front().at(0).toLongLong() == 0) {
+        // Held: every row taken, and the account's turn too where there is one.
+        const bool taken = !answer.empty() && answer.front().at(0).toLongLong() == 0 &&
+                           (answer.front().size() < 2 || answer.front().at(1).isNull() || answer.front().at(1).toBool());
+        if (taken) {
             if (waited.isValid() && waitObserver_)
                 waitObserver_(QString());
+            if (!withMark.isEmpty()) {
+                *markedFrom = 2 + first.othersWaitingFor.size();
+                *marked = std::move(answer);
+            }
             return true;
         }
         // A row skipped: another's transaction holds it. Held by another
@@ -1250,6 +1261,27 @@ void Database::begin(Writers writers, Failures failures, const RowsFirst* first)
         QStringList statements = dialect_->beginSql(writers);
         if (!lockAndMark.isEmpty())
             statements.removeLast();
+        // The mark's values; where the save takes rows first, the rows, the
+        // writer lock and the mark go in one statement (one round trip less
+        // while the save holds its account's turn).
+        const QString mark = lockAndMark.isEmpty() ? QString() : QUuid::createUuid().toString(QUuid::WithoutBraces);
+        QVariantList markValues;
+        if (!lockAndMark.isEmpty()) {
+            markValues = {station_, mark};
+            if (*markOwners_) {
+                if (!workstation_)
+                    workstation_ = thisWorkstation();
+                markValues << (workstation_->isEmpty() ? QVariant(QMetaType::fromType<QString>()) : *workstation_)
+                           << process_.pid << process_.startedUs;
+            }
+        }
+        const QString rowsAndMark =
+            !lockAndMark.isEmpty() && first && !first->ctes.isEmpty()
+                ? dialect_->rowsLockAndMarkSql(writers, *markOwners_, markCutOffs_.value_or(false), first->ctes,
+                                               first->columns)
+                : QString();
+        std::vector<Row> marked;
+        qsizetype markedFrom = -1;
         QElapsedTimer waited;
         bool awaitTurn = false;
         for (qsizetype i = 0; i < statements.size(); ++i) {
@@ -1275,27 +1307,24 @@ void Database::begin(Writers writers, Failures failures, const RowsFirst* first)
                 raise(error, QStringLiteral("Could not start a transaction: %1").arg(driverText(error)));
             }
             // The rows first, then the writer lock: see RowsFirst.
-            if (i == 0 && first && !first->sql.isEmpty() && !lockRowsFirst(*first, waited, awaitTurn))
+            if (i == 0 && first && !first->sql.isEmpty() &&
+                !lockRowsFirst(*first, waited, awaitTurn, rowsAndMark, markValues, &marked, &markedFrom))
                 i = -1;
         }
         if (!lockAndMark.isEmpty()) {
-            const QString mark = QUuid::createUuid().toString(QUuid::WithoutBraces);
             // Inside the transaction just begun: a connection lost here is
             // not opened again under it.
             depth_ = 1;
             try {
-                QVariantList values{station_, mark};
-                if (*markOwners_) {
-                    if (!workstation_)
-                        workstation_ = thisWorkstation();
-                    values << (workstation_->isEmpty() ? QVariant(QMetaType::fromType<QString>()) : *workstation_)
-                           << process_.pid << process_.startedUs;
+                if (markedFrom < 0) {
+                    run(lockAndMark, markValues, &marked, nullptr);
+                    markedFrom = 0;
                 }
-                std::vector<Row> marked;
-                run(lockAndMark, values, &marked, nullptr);
-                transactionMarkedAt_ = marked.empty() ? QDateTime() : marked.front().at(1).toDateTime();
-                if (!marked.empty() && marked.front().size() > 2)
-                    transactionRemovalsSeen_ = marked.front().at(2).isNull() ? 0 : marked.front().at(2).toLongLong();
+                const qsizetype at = markedFrom;
+                transactionMarkedAt_ = marked.empty() ? QDateTime() : marked.front().at(at + 1).toDateTime();
+                if (!marked.empty() && marked.front().size() > at + 2)
+                    transactionRemovalsSeen_ =
+                        marked.front().at(at + 2).isNull() ? 0 : marked.front().at(at + 2).toLongLong();
             } catch (...) {
                 if (!serverEndedConnection()) {
                     QSqlQuery r(qt_);

@@ -67,6 +67,12 @@ enum class Failures { Recoverable, FailTheSave };
 struct RowsFirst {
     QString sql;
     QVariantList params;
+    // `sql` in its parts, where it is "WITH <ctes> SELECT <columns>" and its
+    // first two columns are named c0 and c1: a save that writes its mark
+    // takes the rows, the writer lock and the mark in one statement, the
+    // lock only where every row was taken (Dialect::rowsLockAndMarkSql).
+    QString ctes;
+    QString columns;
     // What the save waits for, told while it waits ("Billing is writing
     // this patient's account."), and what the clerk is told where the rows
     // stay held past the wait: where another system holds them...
@@ -391,7 +397,12 @@ class Database {
     // undone and waited a moment (begin again); RowsHeldError past the wait.
     // `awaitTurn`: the last try found the turn another save's, so this one
     // queues for it in the server first (set again by each try).
-    bool lockRowsFirst(const RowsFirst& first, QElapsedTimer& waited, bool& awaitTurn);
+    // `withMark`, where not empty, is the rows' statement that writes the
+    // mark and takes the writer lock too (`markValues` before the rows'):
+    // held, `marked` is its answer and `markedFrom` the lock's column.
+    bool lockRowsFirst(const RowsFirst& first, QElapsedTimer& waited, bool& awaitTurn, const QString& withMark = {},
+                       const QVariantList& markValues = {}, std::vector<Row>* marked = nullptr,
+                       qsizetype* markedFrom = nullptr);
     Prepared& prepare(const QString& sql);
     // Runs a statement: its rows when `rows` is given (each row's values
     // with room for `room` more), else only its first step.
@@ -611,6 +622,15 @@ class Dialect {
     // `removals`: the department counts the removals past the horizon (the
     // statement returns the count it saw as well, after the server's time).
     virtual QString lockAndMarkSql(Writers writers, bool owners, bool removals = false) const { return {}; }
+    // The same, a save's rows taken first (RowsFirst's `ctes` and `columns`)
+    // in the same statement, and the writer lock taken only where they all
+    // were (c0 = 0, c1 not false): the rows' answer, then the lock's. Its
+    // values: the mark's, then the rows'. Empty: not in one statement.
+    virtual QString rowsLockAndMarkSql(Writers writers, bool owners, bool removals, const QString& ctes,
+                                       const QString& columns) const
+    {
+        return {};
+    }
     // What a connection just opened learns in one round trip, where a
     // commit's answer can be lost: the server process that serves it, and
     // whether the department has the saves' marks (see lockAndMarkSql).

@@ -392,24 +392,40 @@ class PostgresDialect final : public Dialect {
         // up to date) is marked without them. Where the department counts the
         // removals past the horizon, the save reads how many it has seen: a
         // removal counted later is one that may have come after its mark.
-        const QString seen = removals
-                                 ? QStringLiteral(", (SELECT MAX(Generation) FROM RADIOLOGY..tbSaveMarkCutOffs)")
-                                 : QString();
+        return QStringLiteral("WITH %1 SELECT %2, LOCALTIMESTAMP%3 FROM marked")
+            .arg(markCte(owners), lock(writers), seenCutOffs(owners, removals));
+    }
+
+    QString rowsLockAndMarkSql(Writers writers, bool owners, bool removals, const QString& ctes,
+                               const QString& columns) const override
+    {
+        // The mark is written whatever the rows' answer (a save that did not
+        // take them all rolls back); the writer lock is asked only once the
+        // rows are held, so that no save waits for it holding part of them.
+        return QStringLiteral("WITH %1, %2, rows_first AS (SELECT %3) SELECT rows_first.*, CASE WHEN rows_first.c0 = 0 "
+                              "AND rows_first.c1 IS NOT FALSE THEN %4 IS NOT NULL END, LOCALTIMESTAMP%5 "
+                              "FROM rows_first, marked")
+            .arg(markCte(owners), ctes, columns, lock(writers), seenCutOffs(owners, removals));
+    }
+
+    static QString seenCutOffs(bool owners, bool removals)
+    {
+        return owners && removals ? QStringLiteral(", (SELECT MAX(Generation) FROM RADIOLOGY..tbSaveMarkCutOffs)")
+                                  : QString();
+    }
+
+    static QString markCte(bool owners)
+    {
         if (!owners)
-            return QStringLiteral("WITH marked AS (INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt) "
+            return QStringLiteral("marked AS (INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt) "
                                   "VALUES (?, ?, date_trunc('day', LOCALTIMESTAMP)) ON CONFLICT (Station) DO UPDATE "
-                                  "SET Mark = EXCLUDED.Mark, SavedAt = EXCLUDED.SavedAt RETURNING 1) "
-                                  "SELECT %1, LOCALTIMESTAMP FROM marked")
-                .arg(lock(writers));
-        return QStringLiteral(
-                   "WITH marked AS (INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt, "
-                   "Workstation, ServerPid, ServerStarted) "
-                   "VALUES (?, ?, date_trunc('day', LOCALTIMESTAMP), ?, ?, ?) ON CONFLICT (Station) DO UPDATE "
-                   "SET Mark = EXCLUDED.Mark, SavedAt = EXCLUDED.SavedAt, Workstation = "
-                   "EXCLUDED.Workstation, ServerPid = EXCLUDED.ServerPid, ServerStarted = "
-                   "EXCLUDED.ServerStarted RETURNING 1) "
-                   "SELECT %1, LOCALTIMESTAMP%2 FROM marked")
-            .arg(lock(writers), seen);
+                                  "SET Mark = EXCLUDED.Mark, SavedAt = EXCLUDED.SavedAt RETURNING 1)");
+        return QStringLiteral("marked AS (INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt, "
+                              "Workstation, ServerPid, ServerStarted) "
+                              "VALUES (?, ?, date_trunc('day', LOCALTIMESTAMP), ?, ?, ?) ON CONFLICT (Station) DO "
+                              "UPDATE SET Mark = EXCLUDED.Mark, SavedAt = EXCLUDED.SavedAt, Workstation = "
+                              "EXCLUDED.Workstation, ServerPid = EXCLUDED.ServerPid, ServerStarted = "
+                              "EXCLUDED.ServerStarted RETURNING 1)");
     }
 
     Opened opened(QSqlDatabase& db) const override
