@@ -1247,7 +1247,8 @@ TEST_F(InPatientSave, SavesOfOneAdmissionTakeTheAccountsTurnInTheOrderTheyCame)
 
 // The hospital's rows a save writes beside the account's are other
 // systems' rows too: the ward's request a ward-road save marks processed,
-// the cashier's line of the receipt a cash save takes up. While their
+// the cashier's record of the receipt a cash save takes up, the fund a fund
+// patient's save pays from. While their
 // system writes one, the save waits holding nothing, told so in words that
 // name it: another patient's one-at-a-time save goes through meanwhile, and
 // once the row's writer commits the save writes it.
@@ -1319,6 +1320,15 @@ TEST_F(InPatientSave, AHospitalsRowAnotherSystemIsWritingIsWaitedForHoldingNothi
          },
          "SELECT COUNT(*) FROM RADIOLOGY..tbRadioCashCommunication WHERE ORNum = 'OR100231'"
          " AND ChargedDate IS NOT NULL"},
+        {"an assistance-fund patient's request", [] {},
+         "UPDATE billing.tbpdafallocation SET fundbalance = fundbalance WHERE hospnum = 'H000007'",
+         "The patient's assistance fund is being written by billing",
+         [&](db::Database& d) {
+             OutPatientEntry e = outPatient("O260003", "H000007");
+             e.assistanceFund = true;
+             saveOutPatientCharges(d, e, s, BusinessAction::SaveOpdRequest);
+         },
+         "SELECT COUNT(DISTINCT RefNum) FROM BILLING..tbPDAFPayment WHERE IdNum = 'O260003'"},
     };
     for (const Road& road : roads) {
         SCOPED_TRACE(road.name);
