@@ -518,15 +518,19 @@ int worker(const db::ConnectionConfig& c, const QStringList& saves, double secon
         }
         try {
             const Operation& op = *ops[i % ops.size()];
+            // Each workstation its own patients, as a department's clerks
+            // are: with the same run of keys every workstation saved the
+            // same patient at the same moment.
+            const int key = i + number * 7919;
             if (op.untimed)
-                op.untimed(*d, i);
+                op.untimed(*d, key);
             clock.start();
             if (oneAtATime) {
                 db::Transaction whole(*d, db::Writers::OneAtATime);
-                op.program(*d, i);
+                op.program(*d, key);
                 whole.commit();
             } else {
-                op.program(*d, i);
+                op.program(*d, key);
             }
             ms.push_back(clock.nsecsElapsed() / 1e6);
         } catch (const std::exception& e) {

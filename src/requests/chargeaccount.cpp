@@ -221,7 +221,8 @@ db::RowsFirst accountRowsFirst(db::Database& d, const QStringList& visitNos, Acc
         if (!rows.testFlag(t.row))
             continue;
         const QString name = QStringLiteral("t%1").arg(takes.size());
-        takes << QStringLiteral("%1 AS (SELECT 1 FROM %2 WHERE IdNum IN (%3) FOR NO KEY UPDATE SKIP LOCKED)")
+        takes << QStringLiteral("%1 AS (SELECT 1 FROM %2 WHERE IdNum IN (%3) AND (SELECT ours FROM turn)"
+                                " FOR NO KEY UPDATE SKIP LOCKED)")
                      .arg(name, t.table, marks);
         exist << QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE IdNum IN (%2))").arg(t.table, marks);
         taken << QStringLiteral("(SELECT COUNT(*) FROM %1)").arg(name);
@@ -236,7 +237,8 @@ db::RowsFirst accountRowsFirst(db::Database& d, const QStringList& visitNos, Acc
     for (const HospitalRows& o : others) {
         const QString name = QStringLiteral("t%1").arg(takes.size());
         const QString those = QStringLiteral("FROM %1 WHERE (%2)").arg(o.table, o.where);
-        takes << QStringLiteral("%1 AS (SELECT 1 %2 FOR NO KEY UPDATE SKIP LOCKED)").arg(name, those);
+        takes << QStringLiteral("%1 AS (SELECT 1 %2 AND (SELECT ours FROM turn) FOR NO KEY UPDATE SKIP LOCKED)")
+                     .arg(name, those);
         exist << QStringLiteral("(SELECT COUNT(*) %1)").arg(those);
         taken << QStringLiteral("(SELECT COUNT(*) FROM %1)").arg(name);
         shortOf << QStringLiteral("(SELECT COUNT(*) %1) - (SELECT COUNT(*) FROM %2)").arg(those, name);
@@ -253,13 +255,18 @@ db::RowsFirst accountRowsFirst(db::Database& d, const QStringList& visitNos, Acc
         first.othersHeldAdvice << QStringLiteral("%1 is still being written by %2. %3 once it has finished.")
                                       .arg(capitalized(o.what), o.writer, again);
     }
-    first.params += QVariantList(visits.begin(), visits.end()); // the turns
+    // The turn first, and the rows only with it: two saves of the account
+    // arriving together never hold the rows one and the turn the other
+    // (both would then let go, one of them to wait for billing it took the
+    // other for).
+    first.params = QVariantList(visits.begin(), visits.end()) + first.params;
     first.params += existParams;
     first.params += shortParams;
-    first.ctes = QStringLiteral("%1, turn AS (SELECT bool_and(pg_try_advisory_xact_lock(%2, hashtext(upper(v))))"
-                                " AS ours FROM (VALUES %3) AS x(v))")
-                     .arg(takes.join(QStringLiteral(", ")), QString::number(accountTurnClass),
-                          QStringList(visits.size(), QStringLiteral("(?)")).join(QStringLiteral(", ")));
+    first.ctes = QStringLiteral("turn AS (SELECT bool_and(pg_try_advisory_xact_lock(%1, hashtext(upper(v))))"
+                                " AS ours FROM (VALUES %2) AS x(v)), %3")
+                     .arg(QString::number(accountTurnClass),
+                          QStringList(visits.size(), QStringLiteral("(?)")).join(QStringLiteral(", ")),
+                          takes.join(QStringLiteral(", ")));
     QStringList columns{QStringLiteral("%1 - %2 AS c0").arg(exist.join(QStringLiteral(" + ")),
                                                             taken.join(QStringLiteral(" - "))),
                         QStringLiteral("(SELECT ours FROM turn) AS c1")};
