@@ -1174,11 +1174,12 @@ TEST_F(InPatientSave, ABillWaitsForOneSaveNotForAStreamOfSavesOnTheAdmission)
         EXPECT_LE(savedWhenWritten - savedWhenQueued, 3) << "the bill waited behind a stream of saves";
 }
 
-// Statements waiting in the server for an account's turn (a save's
-// advisory lock of the class "TALA").
+// Statements of this database waiting in the server for an account's turn
+// (a save's advisory lock of the class "TALA").
 int waitingForATurn(QSqlQuery& q)
 {
-    if (!q.exec("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND classid = 1413565505 AND NOT granted") ||
+    if (!q.exec("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND classid = 1413565505 AND NOT granted"
+                " AND database = (SELECT oid FROM pg_database WHERE datname = current_database())") ||
         !q.next())
         return -1;
     return q.value(0).toInt();
