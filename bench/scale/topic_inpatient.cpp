@@ -1,7 +1,7 @@
 // In-patient request entry: ten years of charge lines of the slips
 // (5,000,000) over the admissions of the look-ups' fill, all discharged but
 // the last few hundred, with the save of an admitted patient's three exams
-// under one slip, the lines a slip prints, and the admitted-patient search of
+// under one slip (typed, and from the ward's queue), the lines a slip prints, and the admitted-patient search of
 // the entry form's last-name box.
 #include "common/businesslog.h"
 #include "common/session.h"
@@ -212,6 +212,54 @@ std::vector<Operation> operations()
                        bareSlipWrites(n, runKey("NI", i), e.hospNo, e.admNo, e.doctorId, e.lines,
                                       "SAVE IN-PATIENT REQUEST");
                        n.commit();
+                   }});
+    // The ward's road: each exam a waiting request of the ward's, which the
+    // save takes with the account's rows before the writer lock and marks
+    // processed (the requests are put in the queue before the save's clock).
+    const auto wardEntryOf = [](int i) {
+        requests::InPatientEntry e = entryOf(i);
+        e.mode = requests::EntryMode::Ward;
+        for (int line = 0; line < int(e.lines.size()); ++line)
+            e.lines[size_t(line)].wardRef = runKey("W", i) + QString::number(line);
+        return e;
+    };
+    ops.push_back({"in-patient save from the ward's queue, three exams of its requests", Kind::Save,
+                   [wardEntryOf](Database& d, int i) {
+                       enterXraySection();
+                       session().gFromPendingRequest = QStringLiteral("1");
+                       try {
+                           requests::saveInPatientCharges(d, wardEntryOf(i), session(),
+                                                          BusinessAction::SaveInPatientRequest);
+                       } catch (...) {
+                           session().gFromPendingRequest = QStringLiteral("0");
+                           throw;
+                       }
+                       session().gFromPendingRequest = QStringLiteral("0");
+                   },
+                   [wardEntryOf](Native& n, int i) {
+                       const requests::InPatientEntry e = wardEntryOf(i);
+                       n.beginWrite();
+                       bareAccountJudged(n, e.admNo);
+                       // The ward's rows locked first, where a server has row locks.
+                       if (n.backend() == db::Backend::PostgreSQL)
+                           for (const requests::EntryLine& l : e.lines)
+                               n.run("SELECT 1 FROM STATION..tbNurseCommunicationFile WHERE IDNum = ? AND ItemID = ?"
+                                     " AND RevenueID = ? AND RequestNum = ? FOR NO KEY UPDATE",
+                                     {e.admNo, l.code, l.dept, l.wardRef});
+                       for (const requests::EntryLine& l : e.lines)
+                           n.run("UPDATE STATION..tbNurseCommunicationFile SET ProcessDate = CURRENT_TIMESTAMP"
+                                 " WHERE IDNum = ? AND ItemID = ? AND RevenueID = ? AND RequestNum = ?",
+                                 {e.admNo, l.code, l.dept, l.wardRef});
+                       bareSlipWrites(n, runKey("NW", i), e.hospNo, e.admNo, e.doctorId, e.lines,
+                                      "SAVE IN-PATIENT REQUEST");
+                       n.commit();
+                   },
+                   [wardEntryOf](Database& d, int i) {
+                       const requests::InPatientEntry e = wardEntryOf(i);
+                       for (const requests::EntryLine& l : e.lines)
+                           d.exec("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IDNum, HospNum,"
+                                  " RevenueID, ItemID) VALUES (?, ?, ?, ?, ?)",
+                                  {l.wardRef, e.admNo, e.hospNo, l.dept, l.code});
                    }});
     ops.push_back({"lines of a charge slip", Kind::List,
                    [](Database& d, int i) {

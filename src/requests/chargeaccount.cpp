@@ -234,6 +234,11 @@ db::RowsFirst accountRowsFirst(db::Database& d, const QStringList& visitNos, Acc
     // the rows held.
     QStringList shortOf;
     QVariantList shortParams;
+    auto capitalized = [](QString t) {
+        if (!t.isEmpty())
+            t[0] = t[0].toUpper();
+        return t;
+    };
     for (const HospitalRows& o : others) {
         const QString name = QStringLiteral("t%1").arg(takes.size());
         const QString those = QStringLiteral("FROM %1 WHERE (%2)").arg(o.table, o.where);
@@ -245,11 +250,6 @@ db::RowsFirst accountRowsFirst(db::Database& d, const QStringList& visitNos, Acc
         first.params += o.params;
         existParams += o.params;
         shortParams += o.params;
-        auto capitalized = [](QString t) {
-            if (!t.isEmpty())
-                t[0] = t[0].toUpper();
-            return t;
-        };
         first.othersWaitingFor << QStringLiteral("%1 is being written by %2: %3 until it has finished.")
                                       .arg(capitalized(o.what), o.writer, waits);
         first.othersHeldAdvice << QStringLiteral("%1 is still being written by %2. %3 once it has finished.")
