@@ -3,6 +3,7 @@
 #include "platform/base/money.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
+#include "requests/chargeaccount.h"
 
 namespace talvir::cashier {
 
@@ -33,7 +34,7 @@ db::Result receiptLines(db::Database& d, const QString& orNumber)
 CreditLine creditLineOf(const db::Row& row)
 {
     const auto at = [&row](int column) { return row.at(column - 1).toString().trimmed(); };
-    return {at(1), at(7), at(8), storedAmountText(row.at(8)), at(10), at(11), at(12), at(13)};
+    return {at(1), at(7), at(8), storedAmountText(row.at(8)), at(10), at(11), at(12), at(13), at(2)};
 }
 
 QString reprintNumberOf(db::Database& d, const QString& orNumber)
@@ -67,6 +68,47 @@ qint64 drawCreditMemoNumber(db::Database& d)
     return d.call(kDrawMemo).first().toLongLong(QStringLiteral("Issued"));
 }
 
+namespace {
+
+// The rows the memo writes that the cashier writes too, taken before the
+// department's writer lock: the marked assessment lines (their memo mark)
+// and the receipt's paid items not credited yet (one of each line's item is
+// marked). A memo holding one of them while it waited for another met the
+// cashier, who writes a paid item and then its line, in a cycle; one
+// waiting under the writer lock held every other patient's save behind it.
+// The turn is the patient's visit's, which the cash request of the receipt
+// takes too: a memo and that request go one after the other.
+db::RowsFirst creditMemoRowsFirst(db::Database& d, const CreditMemoIssue& issue)
+{
+    const QString receipt = issue.orNumber.trimmed();
+    QStringList visits, keys;
+    QVariantList lines;
+    for (const CreditLine& l : issue.marked) {
+        if (!l.visitNo.isEmpty() && !visits.contains(l.visitNo))
+            visits << l.visitNo;
+        keys << QStringLiteral("?");
+        lines << l.lineId.toLongLong();
+    }
+    if (visits.isEmpty())
+        visits << receipt;
+    const QString record = QStringLiteral("the cashier's record of receipt %1").arg(receipt);
+    const QList<requests::HospitalRows> cashiers{
+        {QStringLiteral("BILLING..tbCashAssessment"),
+         QStringLiteral("TransNum IN (%1)").arg(keys.join(QStringLiteral(", "))), lines, record,
+         QStringLiteral("the cashier")},
+        {QStringLiteral("RADIOLOGY..tbRadioCashCommunication"), QStringLiteral("ORNum = ? AND CreditMemoNo IS NULL"),
+         {receipt}, record, QStringLiteral("the cashier")}};
+    db::RowsFirst first = requests::accountRowsFirst(d, visits, {}, QStringLiteral("the memo waits"),
+                                                     QStringLiteral("Issue the memo again"), cashiers);
+    first.waitingForSave = QStringLiteral("Another workstation is saving for this patient: the memo waits until it "
+                                          "has finished.");
+    first.heldAdviceSave = QStringLiteral("Another workstation is still saving for this patient. Issue the memo again "
+                                          "in a moment.");
+    return first;
+}
+
+} // namespace
+
 CreditMemoOutcome issueCreditMemo(db::Database& d, const CreditMemoIssue& issue)
 {
     if (const auto refusal = creditMemoRefusal(issue))
@@ -74,7 +116,7 @@ CreditMemoOutcome issueCreditMemo(db::Database& d, const CreditMemoIssue& issue)
     QVariantList args{issue.employeeCode, issue.approverCode.trimmed(), issue.orNumber.trimmed(), issue.patientName};
     for (const CreditLine& l : issue.marked)
         args << QVariant(QVariantList{l.revenueId, l.csNum, l.lineId, l.itemId});
-    db::Transaction tx(d, db::Writers::OneAtATime, db::Failures::FailTheSave);
+    db::Transaction tx(d, db::Writers::OneAtATime, db::Failures::FailTheSave, creditMemoRowsFirst(d, issue));
     const db::Result issued = d.call(kIssue, args);
     tx.commit();
     CreditMemoOutcome out;

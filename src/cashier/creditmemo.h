@@ -32,6 +32,7 @@ db::Result receiptLines(db::Database& d, const QString& orNumber);
 // One line of a receipt as the grid holds it.
 struct CreditLine {
     QString csNum, quantity, itemId, amount, description, creditMemo, lineId, revenueId;
+    QString visitNo; // the patient's visit the line was assessed for
 };
 CreditLine creditLineOf(const db::Row& row);
 // What is said of a line credited already (the memo that credited it).
@@ -76,6 +77,11 @@ qint64 drawCreditMemoNumber(db::Database& d);
 // what creditMemoRefusal refuses, a line not paid under the receipt, one
 // whose examination has a saved result, and a line another workstation
 // credited meanwhile.
+// On a server the memo first takes the rows the cashier writes too (the
+// marked assessment lines and the receipt's paid items), before the
+// department's writer lock: while the cashier writes one, the memo waits
+// holding nothing, told so in words that name the receipt's record, and is
+// judged once the cashier commits (db::RowsHeldError past the wait).
 CreditMemoOutcome issueCreditMemo(db::Database& d, const CreditMemoIssue& issue);
 
 } // namespace talvir::cashier

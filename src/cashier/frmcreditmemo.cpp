@@ -9,6 +9,7 @@
 #include "platform/db/database.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
+#include "requests/entrysave.h"
 #include "suite/currentuser.h"
 #include <QCoreApplication>
 #include <QFormLayout>
@@ -320,6 +321,9 @@ void frmCreditMemo::cmdSave_Click()
         return;
     cashier::CreditMemoOutcome out;
     try {
+        // A memo waiting for the cashier to finish writing the receipt says
+        // so over the form while it waits.
+        requests::WaitNotice waitShown(&userDb());
         out = cashier::issueCreditMemo(userDb(), issue);
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The credit memo was not issued; nothing was credited."), e);

@@ -7,6 +7,7 @@
 #include "platform/base/money.h"
 #include "platform/base/text.h"
 #include "platform/db/database.h"
+#include "requests/chargeaccount.h"
 #include "server/accountbilling.h"
 #include <optional>
 
@@ -22,6 +23,8 @@ constexpr QLatin1String kInCancellation("RADIOLOGY..spRadio_InCancellation2");
 constexpr QLatin1String kSaveRevokeCharges("Radiology..spRadio_SaveRevokeCharges");
 constexpr QLatin1String kDoctorCharge1("RADIOLOGY..spRadio_DoctorCharge1");
 constexpr QLatin1String kCancelRequestOnly("RADIOLOGY..spRadio_CancelRequestOnly");
+constexpr QLatin1String kFundSavedPayment("BILLING..sp_PDAF_GetSavedPayment");
+constexpr QLatin1String kFundCancelPayment("BILLING..sp_PARS_CancelCompanyPayment");
 
 const QDate kNotBilled(1900, 1, 1);
 
@@ -182,7 +185,15 @@ CancelOutcome cancelItem(db::Database& d, const CancelContext& c, const CancelIt
         return out;
     }
     try {
-        db::Transaction tx(d);
+        // The account's rows first: the judge of a billed account reads
+        // them, and billing writes them. A cash receipt charges no account.
+        db::Transaction tx(d, db::Writers::OneAtATime, db::Failures::Recoverable,
+                           requests::accountRowsFirst(d, {c.admNo},
+                                                      isCashSlip(c.refNum)
+                                                          ? requests::AccountRows()
+                                                          : requests::AccountRow::Admission | requests::AccountRow::Flags,
+                                                      QStringLiteral("the cancellation waits"),
+                                                      QStringLiteral("Save again")));
         switch (kind) {
         case CancelKind::Exam:
             cancelExam(d, c, item);
@@ -230,6 +241,34 @@ std::vector<CancelOutcome> cancelItems(db::Database& d, const CancelContext& c, 
     for (const CancelItem& item : items)
         outcomes.push_back(cancelItem(d, c, item));
     return outcomes;
+}
+
+bool cancelFundPayment(db::Database& d, const FundCharge& c)
+{
+    const QString visit = c.visitNo.trimmed(), slip = c.refNum.trimmed(), department = c.revenueId.trimmed(),
+                  item = c.itemId.trimmed();
+    // Billing writes the allocations' balances and the payments: both are
+    // taken before the writer lock, so that a bill being written is waited
+    // for holding nothing and the payment is read as it left it.
+    const QString fund = QStringLiteral("the patient's assistance fund");
+    const QList<requests::HospitalRows> billings{
+        {QStringLiteral("BILLING..tbPDAFAllocation"), QStringLiteral("HospNum = ?"), {c.hospNo.trimmed()}, fund,
+         QStringLiteral("billing")},
+        {QStringLiteral("BILLING..tbPDAFPayment"),
+         QStringLiteral("IdNum = ? AND RefNum = ? AND RevenueID = ? AND ItemID = ? AND CancelledAt IS NULL"),
+         {visit, slip, department, item}, fund, QStringLiteral("billing")}};
+    db::Transaction tx(d, db::Writers::OneAtATime, db::Failures::FailTheSave,
+                       requests::accountRowsFirst(d, {visit}, {}, QStringLiteral("the cancellation waits"),
+                                                  QStringLiteral("Cancel it again"), billings));
+    const db::Result saved = d.call(kFundSavedPayment, {visit, slip, department, item});
+    if (saved.empty())
+        return false;
+    // Only the first standing payment of the charge is given back.
+    const db::Row& p = saved.first();
+    d.call(kFundCancelPayment, {visit, c.hospNo.trimmed(), p.text(QStringLiteral("CompanyID")), c.amount, slip,
+                                c.drCr, department, p.text(QStringLiteral("RequestNum")), c.userId, item});
+    tx.commit();
+    return true;
 }
 
 bool allCancelled(const std::vector<CancelOutcome>& outcomes)

@@ -95,10 +95,28 @@ struct CancelOutcome {
 // Cancels one item in a transaction of its own, its stock line inside it:
 // committed whole, or rolled back whole with the reason. An item of no kind
 // to cancel writes nothing and is reported. `d` is the session's connection,
-// on which the stock card posts.
+// on which the stock card posts. On a server the transaction first takes
+// the account's rows billing writes (the admission's row and its flags'
+// row, and the visit's turn), before the department's writer lock: while a
+// bill is being written the cancellation waits holding nothing, told so,
+// and judges the account as the bill left it.
 CancelOutcome cancelItem(db::Database& d, const CancelContext& c, const CancelItem& item);
 // Each item in turn; a failed item does not stop the next.
 std::vector<CancelOutcome> cancelItems(db::Database& d, const CancelContext& c, const std::vector<CancelItem>& items);
+
+// The assistance fund's payment of one charge given back: the first
+// standing payment of the visit's charge (slip, department, item) cancelled
+// and its amount returned to its allocation, in one transaction (nothing
+// of it where it fails). On a server it first takes the fund's rows billing
+// writes (the patient's allocations and the charge's payments), before the
+// department's writer lock, waiting holding nothing while billing writes
+// them. False where the charge has no standing payment.
+struct FundCharge {
+    QString visitNo, hospNo, refNum, drCr, revenueId, itemId;
+    QString amount; // as the caller gives it (negative when cancelling)
+    QString userId;
+};
+bool cancelFundPayment(db::Database& d, const FundCharge& c);
 
 bool allCancelled(const std::vector<CancelOutcome>& outcomes);
 // What the screen says after the items: "Record Successfully Cancelled."

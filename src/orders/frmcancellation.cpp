@@ -11,6 +11,7 @@
 #include "platform/db/database.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
+#include "requests/entrysave.h"
 #include "suite/currentuser.h"
 #include <QCheckBox>
 #include <QGridLayout>
@@ -434,7 +435,13 @@ void frmCancellation::cmdSave_Click()
     for (int r = 0; r < grdExams->rowCount(); ++r)
         if (isMarked(r))
             marked.push_back(items_[size_t(r)]);
-    const std::vector<orders::CancelOutcome> outcomes = orders::cancelItems(userDb(), context, marked);
+    std::vector<orders::CancelOutcome> outcomes;
+    {
+        // An item waiting for billing to finish writing the account says so
+        // over the form while it waits.
+        requests::WaitNotice waitShown(&userDb());
+        outcomes = orders::cancelItems(userDb(), context, marked);
+    }
     // Nothing cancelled (the server away, every item refused): the form
     // stays as it is, the items marked and the reason typed, to save again.
     if (std::none_of(outcomes.begin(), outcomes.end(), [](const orders::CancelOutcome& o) { return o.cancelled; })) {

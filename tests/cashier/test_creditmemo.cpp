@@ -9,6 +9,7 @@
 #include "platform/ui/screens.h"
 #include "requests/assessment.h"
 #include "requests/outpatient.h"
+#include "support/otherwriters.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -519,7 +520,7 @@ TEST_F(CreditMemo, TheAmountIsTheLinesOwnAndOnlyAPaidLineIsCredited)
     issue.patientName = "O'BRIEN, LUCIA";
     issue.employeeCode = "E1002";
     issue.approverCode = "E1001";
-    issue.marked = {cashier::CreditLine{"US71", "1", "US001", "99999999.00", "WHOLE ABDOMEN", "", us71, "US"}};
+    issue.marked = {cashier::CreditLine{"US71", "1", "US001", "99999999.00", "WHOLE ABDOMEN", "", us71, "US", "W260001"}};
     // Its advice is handed the line's amount, quantity and net amount.
     userDb().setProvedApprover("E1001"); // the memo's opening, confirmed
     QStringList handed;
@@ -551,7 +552,7 @@ TEST_F(CreditMemo, TheAmountIsTheLinesOwnAndOnlyAPaidLineIsCredited)
             admin->call("RADIOLOGY..spRadio_CancelCMProcedure", {"XR", refnum, key, "OR700001", "XR60", "XR004"}),
             db::DbError)
             << refnum;
-        issue.marked = {cashier::CreditLine{refnum, "1", "XR004", "610.00", "LUMBOSACRAL APL", "", key, "XR"}};
+        issue.marked = {cashier::CreditLine{refnum, "1", "XR004", "610.00", "LUMBOSACRAL APL", "", key, "XR", "W260001"}};
         userDb().setProvedApprover("E1001");
         try {
             cashier::issueCreditMemo(userDb(), issue);
@@ -706,6 +707,122 @@ TEST_F(CreditMemo, WorkstationsDrawingAtOnceNeverShareANumber)
     EXPECT_EQ(std::set<qint64>(drawn.begin(), drawn.end()).size(), 60u);
     EXPECT_EQ(*std::min_element(drawn.begin(), drawn.end()), 57);
     EXPECT_EQ(counter(), 117);
+}
+
+// The cashier writes a receipt's paid item and its assessment line in one
+// transaction, in either order. A memo of the receipt issued meanwhile
+// waits holding nothing, told that the cashier is writing the receipt's
+// record: the cashier's transaction goes through (no deadlock), another
+// patient's memo goes through while the cashier holds the rows, and the
+// memo is then judged on what the cashier wrote: written where the payment
+// stands, refused where the cashier took the payment back.
+TEST_F(CreditMemo, TheCashiersWriteOfTheReceiptIsWaitedForHoldingNothing)
+{
+    if (db().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "the rows' locks exist only on a server: SQLite has one writer at a time";
+    struct Order {
+        const char* name;
+        const char* line;      // the memo's line
+        const char* item;      // its item
+        QStringList cashier;   // the cashier's two writes
+        const char* otherLine; // another patient's line credited meanwhile, and its receipt
+        const char* otherReceipt;
+        const char* refused;   // where the cashier's write refuses the memo, what it says
+    };
+    const Order orders[] = {
+        {"the paid item, then the line", "US71", "US001",
+         {"UPDATE radiology.tbradiocashcommunication SET amount = amount WHERE ornum = 'OR700001' AND itemid = 'US001'",
+          "UPDATE billing.tbcashassessment SET paiddate = paiddate WHERE refnum = 'US71'"},
+         "XR80", "OR700080", nullptr},
+        {"the line, then the paid item", "XR70", "XR001",
+         {"UPDATE billing.tbcashassessment SET ornumber = NULL WHERE refnum = 'XR70'",
+          "UPDATE radiology.tbradiocashcommunication SET amount = amount WHERE ornum = 'OR700001' AND itemid = 'XR001'"},
+         "XR81", "OR700081", "was not paid under receipt OR700001"},
+    };
+    const auto otherPatientsLine = [&](const char* assessment, const char* receipt) {
+        db().exec("INSERT INTO BILLING..tbCashAssessment (refnum, SectionRevenueID, RevenueID, ItemID, Description,"
+                  " Quantity, Amount, PatientName, AssessDate, UserID, IdNum, HospNum, ORNumber, PaidDate)"
+                  " VALUES (?, 'XR', 'XR', 'XR004', 'LUMBOSACRAL APL', 1, 610, 'REYES, ANA', ?, 'E1002', 'W260002',"
+                  " 'W260002', ?, ?)",
+                  {QString::fromLatin1(assessment), db().serverNow(), QString::fromLatin1(receipt), db().serverNow()});
+    };
+    for (const Order& o : orders) {
+        SCOPED_TRACE(o.name);
+        const QString receipt2 = QString::fromLatin1(o.otherReceipt);
+        otherPatientsLine(o.otherLine, o.otherReceipt);
+        const cashier::CreditMemoIssue memo =
+            issueOf([&](const db::Row& r) { return r.text("CsNum").trimmed() == QLatin1String(o.line); });
+        ASSERT_EQ(memo.marked.size(), 1u);
+        cashier::CreditMemoIssue other = memo;
+        other.orNumber = receipt2;
+        other.patientName = "REYES, ANA";
+        other.marked.clear();
+        for (const db::Row& r : cashier::receiptLines(userDb(), receipt2))
+            other.marked.push_back(cashier::creditLineOf(r));
+        const BesideAHold b = saveBesideAHold(
+            db(), "E1002", o.cashier,
+            [&](db::Database& d) {
+                d.setProvedApprover("E1001");
+                cashier::issueCreditMemo(d, memo);
+            },
+            [&] {
+                try {
+                    auto d = connectAs("E1002");
+                    d->setProvedApprover("E1001");
+                    cashier::issueCreditMemo(*d, other);
+                } catch (const std::exception& ex) {
+                    return QString::fromUtf8(ex.what());
+                }
+                return QString();
+            });
+        EXPECT_FALSE(b.queued) << "the memo waited in the server's queue for the cashier's row";
+        EXPECT_TRUE(b.words.startsWith("The cashier's record of receipt OR700001 is being written by the cashier"))
+            << b.words.toStdString();
+        EXPECT_EQ(b.meanwhileFailed.toStdString(), "") << "another patient's memo waited for the memo";
+        EXPECT_EQ(b.holderFailed.toStdString(), "") << "the cashier's transaction was ended";
+        EXPECT_EQ(count("SELECT COUNT(*) FROM BILLING..tbCashAssessment WHERE refnum = ? AND CreditMemoNo IS NOT NULL",
+                        {QString::fromLatin1(o.otherLine)}),
+                  1);
+        const qint64 credited =
+            count("SELECT COUNT(*) FROM BILLING..tbCashAssessment WHERE refnum = ? AND CreditMemoNo IS NOT NULL",
+                  {QString::fromLatin1(o.line)});
+        const qint64 paidItemsMarked =
+            count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCashCommunication WHERE ORNum = 'OR700001' AND ItemID = ?"
+                  " AND CreditMemoNo IS NOT NULL",
+                  {QString::fromLatin1(o.item)});
+        if (o.refused) {
+            EXPECT_TRUE(b.saveFailed.contains(QLatin1String(o.refused))) << b.saveFailed.toStdString();
+            EXPECT_EQ(credited, 0);
+            EXPECT_EQ(paidItemsMarked, 0);
+        } else {
+            EXPECT_EQ(b.saveFailed.toStdString(), "");
+            EXPECT_EQ(credited, 1);
+            EXPECT_EQ(paidItemsMarked, 1);
+        }
+    }
+
+    // Held past the connection's lock wait: the clerk is told who holds the
+    // receipt, and nothing is credited.
+    givenLine("US73", "US", "US002", "PELVIC", "1500.00");
+    auto cashier = otherSystemConnection(db());
+    QSqlQuery h(cashier->qt());
+    ASSERT_TRUE(h.exec("BEGIN") && h.exec("UPDATE billing.tbcashassessment SET paiddate = paiddate WHERE refnum = 'US73'"));
+    db::ConnectionConfig briefly = db().config();
+    briefly.lockWaitMs = 300;
+    auto clerk = db::Database::open(briefly);
+    clerk->setActingUser("E1002");
+    clerk->setProvedApprover("E1001");
+    try {
+        cashier::issueCreditMemo(
+            *clerk, issueOf([](const db::Row& r) { return r.text("CsNum").trimmed() == QLatin1String("US73"); }));
+        ADD_FAILURE() << "the memo was issued while the cashier held its line";
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.advice().toStdString(), "The cashier's record of receipt OR700001 is still being written by the "
+                                            "cashier. Issue the memo again once it has finished.");
+    }
+    h.exec("ROLLBACK");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BILLING..tbCashAssessment WHERE refnum = 'US73' AND CreditMemoNo IS NOT NULL"),
+              0);
 }
 
 } // namespace

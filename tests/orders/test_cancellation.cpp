@@ -7,6 +7,7 @@
 #include "suite/components.h"
 #include "suite/currentuser.h"
 #include "support/administrator.h"
+#include "support/otherwriters.h"
 #include "support/pgproxy.h"
 #include <QCheckBox>
 #include <QLineEdit>
@@ -94,6 +95,19 @@ class Cancellation : public RequestsFixture {
     qint64 reversals(const QString& extra = {})
     {
         return count("SELECT COUNT(*) FROM INVENTORY..tbInvStockCard WHERE IdNum = '262001' AND Mark = '*'" + extra);
+    }
+    // Another patient's cancellation by the clerk: QUIMPO's exam, his
+    // account's bill taken back first. Empty where it went through.
+    QString cancelQuimposExam()
+    {
+        db().exec("UPDATE PATIENT_DATA..tbPatient SET BillingDate = NULL WHERE IdNum = '262002'");
+        const orders::CancelLoad quimpo = orders::loadCancellation(db(), "CTSCAN", requestOf("262002"));
+        auto clerk = connectAs("E1002");
+        const orders::CancelOutcome o = orders::cancelItem(*clerk,
+                                                           {"CTSCAN", "CT", "E1002", "E1002", "262002",
+                                                            quimpo.header->hospNum, quimpo.header->refNum, "Wrong patient"},
+                                                           quimpo.items.front());
+        return o.cancelled ? QString() : o.problem;
     }
     qint64 negativeFees()
     {
@@ -486,6 +500,117 @@ TEST_F(Cancellation, AnAccountTheJudgeHoldsClosedIsBilledForTheCancellation)
                         " AND CancelDate IS NOT NULL"),
                   0);
     }
+}
+
+// Billing writes the admission's account on its own connection. A
+// cancellation begun meanwhile waits for it holding nothing, told that
+// billing is writing the account, and judges the account as billing left
+// it: billed, the clerk without "Cancel Billed Charges" is refused and
+// nothing is cancelled; left open, the item is cancelled. Another patient's
+// cancellation goes through while billing holds the account.
+TEST_F(Cancellation, ABillBeingWrittenIsWaitedForHoldingNothingAndJudgedOnceItCommits)
+{
+    if (db().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "the rows' locks exist only on a server: SQLite has one writer at a time";
+    const struct {
+        const char* what;
+        const char* bill;
+        bool cancels;
+    } bills[] = {
+        {"billed", "UPDATE patient_data.tbpatient SET billingdate = LOCALTIMESTAMP - interval '1 day', latecharges = 0"
+                   " WHERE idnum = '262001'",
+         false},
+        {"left open", "UPDATE patient_data.tbpatient SET billingdate = NULL WHERE idnum = '262001'", true},
+    };
+    const orders::CancelLoad load = orders::loadCancellation(db(), "CTSCAN", requestOf("262001"));
+    ASSERT_TRUE(load.header);
+    const orders::CancelItem exam = load.items.front();
+    const orders::CancelContext context{"CTSCAN", "CT", "E1002", "E1002", "262001", load.header->hospNum,
+                                        load.header->refNum, "Wrong patient"};
+    bool otherPatient = true;
+    for (const auto& b : bills) {
+        SCOPED_TRACE(b.what);
+        orders::CancelOutcome outcome;
+        const BesideAHold h = saveBesideAHold(
+            db(), "E1002", {QString::fromLatin1(b.bill)},
+            [&](db::Database& d) { outcome = orders::cancelItem(d, context, exam); },
+            [&] {
+                if (!std::exchange(otherPatient, false))
+                    return QString();
+                return cancelQuimposExam();
+            });
+        EXPECT_FALSE(h.queued) << "the cancellation waited in the server's queue for the account";
+        EXPECT_EQ(h.words.toStdString(),
+                  "Billing is writing this patient's account: the cancellation waits until it has finished.");
+        EXPECT_EQ(h.meanwhileFailed.toStdString(), "") << "another patient's cancellation waited";
+        EXPECT_EQ(h.holderFailed.toStdString(), "");
+        EXPECT_EQ(h.saveFailed.toStdString(), "");
+        EXPECT_EQ(outcome.cancelled, b.cancels) << outcome.problem.toStdString();
+        if (!b.cancels) {
+            EXPECT_TRUE(outcome.problem.startsWith("You have no right to")) << outcome.problem.toStdString();
+        }
+        EXPECT_EQ(cancelledLines(), b.cancels ? QStringList{exam.code} : QStringList{});
+    }
+}
+
+// The assistance fund's payment of a charge is given back whole: the
+// payment cancelled and its amount back on its allocation, or neither where
+// a part fails. While billing writes the patient's fund, the cancellation
+// waits holding nothing, told that billing is writing the fund, and another
+// patient's cancellation goes through meanwhile.
+TEST_F(Cancellation, TheFundsPaymentIsGivenBackWholeWaitingForBillingHoldingNothing)
+{
+    const auto balance = [&] {
+        return db().scalar("SELECT SUM(FundBalance) FROM BILLING..tbPDAFAllocation WHERE HospNum = 'H000007'").toDouble();
+    };
+    const auto standing = [&] {
+        return count("SELECT COUNT(*) FROM BILLING..tbPDAFPayment WHERE IdNum = 'O260003' AND RefNum = 'C900X'"
+                     " AND CancelledAt IS NULL");
+    };
+    user().call("BILLING..sp_PARS_SaveCompanyPayment",
+                {"O260003", "H000007", "P260003", "5000.00", "C900X", "D", "XR", "PDAF000001", "E1002", "XR001"});
+    ASSERT_DOUBLE_EQ(balance(), 2000);
+    const orders::FundCharge charge{"O260003", "H000007", "C900X", "C", "XR", "XR001", "-5000.00", "E1002"};
+
+    // A failure after the payment's cancellation keeps nothing of it.
+    {
+        const db::Procedure original = *db::Procedures::find("BILLING..sp_PARS_CancelCompanyPayment");
+        const db::Need need = db::Procedures::need("BILLING..sp_PARS_CancelCompanyPayment");
+        db::Procedures::add("BILLING..sp_PARS_CancelCompanyPayment", need,
+                            [original](db::Database& d, const db::ProcArgs& a) -> db::Result {
+                                original(d, a);
+                                throw db::DbError(QStringLiteral("the server went away"));
+                            });
+        EXPECT_THROW(orders::cancelFundPayment(user(), charge), db::DbError);
+        db::Procedures::add("BILLING..sp_PARS_CancelCompanyPayment", need, original);
+        EXPECT_DOUBLE_EQ(balance(), 2000);
+        EXPECT_EQ(standing(), 1);
+    }
+
+    if (db().backend() == db::Backend::PostgreSQL) {
+        const BesideAHold h = saveBesideAHold(
+            db(), "E1002",
+            {"UPDATE billing.tbpdafallocation SET fundbalance = fundbalance WHERE hospnum = 'H000007'"},
+            [&](db::Database& d) {
+                if (!orders::cancelFundPayment(d, charge))
+                    throw db::DbError(QStringLiteral("no payment was given back"));
+            },
+            [&] { return cancelQuimposExam(); });
+        EXPECT_FALSE(h.queued) << "the fund's cancellation waited in the server's queue for billing's row";
+        EXPECT_EQ(h.words.toStdString(),
+                  "The patient's assistance fund is being written by billing: the cancellation waits until it has "
+                  "finished.");
+        EXPECT_EQ(h.meanwhileFailed.toStdString(), "") << "another patient's cancellation waited";
+        EXPECT_EQ(h.holderFailed.toStdString(), "");
+        EXPECT_EQ(h.saveFailed.toStdString(), "");
+    } else {
+        EXPECT_TRUE(orders::cancelFundPayment(user(), charge));
+    }
+    EXPECT_DOUBLE_EQ(balance(), 7000);
+    EXPECT_EQ(standing(), 0);
+    // Nothing stands any more: nothing more is given back.
+    EXPECT_FALSE(orders::cancelFundPayment(user(), charge));
+    EXPECT_DOUBLE_EQ(balance(), 7000);
 }
 
 TEST_F(Cancellation, BilledAndClosedAccountRules)

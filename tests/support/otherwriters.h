@@ -1,0 +1,124 @@
+#pragma once
+#include "platform/db/database.h"
+#include <QDeadlineTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace talvir::test {
+
+// Another system's connection to the department (billing, the cashier): not
+// a clerk's, whose transaction the server ends after a few seconds idle, but
+// one whose write may stay open while a test looks at what waits for it.
+inline std::unique_ptr<db::Database> otherSystemConnection(const db::Database& d)
+{
+    db::ConnectionConfig config = d.config();
+    config.administrative = true;
+    return db::Database::open(config);
+}
+
+// A clerk's connection acting as `actor`, whose save waits for another
+// system longer than any test holds a row, so that what a test sees never
+// turns on how fast the machine is.
+inline std::unique_ptr<db::Database> patientClerkConnection(const db::Database& d, const QString& actor)
+{
+    db::ConnectionConfig config = d.config();
+    config.lockWaitMs = 600000;
+    auto own = db::Database::open(config);
+    own->setActingUser(actor);
+    return own;
+}
+
+// Statements of this database queued in the server for a lock another
+// transaction holds, for at least `forMs` (a save's statement waiting
+// there, where it should have been told that it waits and let go).
+inline int statementsQueuedInTheServer(QSqlQuery& q, int forMs = 0)
+{
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid"
+                               " WHERE NOT l.granted AND a.datname = current_database()"
+                               " AND l.waitstart <= clock_timestamp() - make_interval(secs => %1)")
+                    .arg(forMs / 1000.0)) ||
+        !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+
+// A save beside another system's transaction: what it was told and what
+// came of it.
+struct BesideAHold {
+    QString words;        // the first notice the save was given while it waited
+    bool queued = false;  // one of its statements queued in the server for a row
+    QString saveFailed;   // the save's failure; empty where it went through
+    QString meanwhileFailed;
+    QString holderFailed; // the other system's later writes or its commit
+};
+
+// The other system begins and runs `holds`' first statement; the save runs
+// on a clerk's connection of its own acting as `actor` (its wait observer
+// set); once it waits (told so, or found queued in the server for two
+// seconds, or through without waiting), `meanwhile` runs (its failure's text, empty where it went
+// through), then the other system's remaining statements and its commit, and
+// the save is waited for.
+inline BesideAHold saveBesideAHold(const db::Database& d, const QString& actor, const QStringList& holds,
+                                   const std::function<void(db::Database&)>& save,
+                                   const std::function<QString()>& meanwhile = {})
+{
+    BesideAHold out;
+    auto other = otherSystemConnection(d);
+    QSqlQuery h(other->qt());
+    if (!h.exec(QStringLiteral("BEGIN")) || !h.exec(holds.value(0))) {
+        out.holderFailed = h.lastError().text();
+        return out;
+    }
+    std::mutex m;
+    std::atomic<bool> through{false};
+    std::thread saving([&] {
+        auto own = patientClerkConnection(d, actor);
+        own->setWaitObserver([&](const QString& waitingFor) {
+            std::lock_guard lock(m);
+            if (out.words.isEmpty())
+                out.words = waitingFor;
+        });
+        try {
+            save(*own);
+        } catch (const std::exception& ex) {
+            out.saveFailed = QString::fromUtf8(ex.what());
+        }
+        through = true;
+    });
+    auto look = otherSystemConnection(d);
+    QSqlQuery w(look->qt());
+    QDeadlineTimer deadline(60000);
+    for (;;) {
+        {
+            std::lock_guard lock(m);
+            if (!out.words.isEmpty() || through)
+                break;
+        }
+        if (statementsQueuedInTheServer(w) > 0)
+            out.queued = true;
+        if (deadline.hasExpired() || statementsQueuedInTheServer(w, 2000) > 0)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (meanwhile)
+        out.meanwhileFailed = meanwhile();
+    for (qsizetype i = 1; i < holds.size() && out.holderFailed.isEmpty(); ++i)
+        if (!h.exec(holds[i]))
+            out.holderFailed = h.lastError().text();
+    if (out.holderFailed.isEmpty() && !h.exec(QStringLiteral("COMMIT")))
+        out.holderFailed = h.lastError().text();
+    if (!out.holderFailed.isEmpty())
+        h.exec(QStringLiteral("ROLLBACK"));
+    saving.join();
+    return out;
+}
+
+} // namespace talvir::test
