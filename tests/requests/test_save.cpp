@@ -4,6 +4,7 @@
 #include "requests/receivablesave.h"
 #include "requests_fixture.h"
 #include "support/accountrules.h"
+#include "support/otherwriters.h"
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QSqlError>
@@ -662,39 +663,21 @@ TEST_F(InPatientSave, NoRoadChargesAnAccountBillingClosed)
               2);
 }
 
-// Billing's own connection: not a clerk's, whose transaction the server
-// ends after a few seconds idle, but one whose bill may stay open a while.
+// Billing's own connection, and a clerk's whose save waits for a bill
+// longer than any test holds one (see support/otherwriters.h).
 std::unique_ptr<db::Database> billingConnection(const db::Database& d)
 {
-    db::ConnectionConfig config = d.config();
-    config.administrative = true;
-    return db::Database::open(config);
+    return otherSystemConnection(d);
 }
 
-// A clerk's connection whose save waits for a bill longer than any test
-// holds one, so that what a test sees never turns on how fast the machine
-// is.
 std::unique_ptr<db::Database> patientClerk(const db::Database& d, const QString& actor)
 {
-    db::ConnectionConfig config = d.config();
-    config.lockWaitMs = 600000;
-    auto own = db::Database::open(config);
-    own->setActingUser(actor);
-    return own;
+    return patientClerkConnection(d, actor);
 }
 
-// Statements of this database queued in the server for a lock another
-// transaction holds, for at least `forMs` (a save's statement waiting
-// there, where a save should have been told that it waits and let go).
 int queuedInTheServer(QSqlQuery& q, int forMs = 0)
 {
-    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid"
-                               " WHERE NOT l.granted AND a.datname = current_database()"
-                               " AND l.waitstart <= clock_timestamp() - make_interval(secs => %1)")
-                    .arg(forMs / 1000.0)) ||
-        !q.next())
-        return -1;
-    return q.value(0).toInt();
+    return statementsQueuedInTheServer(q, forMs);
 }
 
 // The server's check for a deadlock runs this long after a statement began
