@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
+#include <future>
 #include <set>
 
 using namespace talvir;
@@ -823,6 +824,73 @@ TEST_F(CreditMemo, TheCashiersWriteOfTheReceiptIsWaitedForHoldingNothing)
     h.exec("ROLLBACK");
     EXPECT_EQ(count("SELECT COUNT(*) FROM BILLING..tbCashAssessment WHERE refnum = 'US73' AND CreditMemoNo IS NOT NULL"),
               0);
+}
+
+// Issue on the form while the cashier writes the receipt's line: the form
+// says who it waits for, the cashier's write goes through, and the memo is
+// printed once it has.
+TEST_F(CreditMemo, TheFormSaysTheMemoWaitsForTheCashier)
+{
+    if (db().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "the rows' locks exist only on a server: SQLite has one writer at a time";
+    auto f = receipt();
+    mark(*f, 1); // the ultrasound, still waiting to be entered
+    ui_->answer(ui::Answer::Yes);
+    std::mutex m;
+    QString told;
+    std::atomic<bool> issued{false}, queued{false};
+    ui_->watchWaiting([&](const QString& text) {
+        std::lock_guard lock(m);
+        if (told.isEmpty())
+            told = text;
+    });
+    QString cashierFailed;
+    std::promise<void> lineWritten;
+    std::thread cashier([&] {
+        auto own = otherSystemConnection(db());
+        auto look = otherSystemConnection(db());
+        QSqlQuery q(own->qt()), w(look->qt());
+        if (!q.exec("BEGIN") || !q.exec("UPDATE billing.tbcashassessment SET paiddate = paiddate WHERE refnum = 'US71'")) {
+            cashierFailed = q.lastError().text();
+            lineWritten.set_value();
+            return;
+        }
+        lineWritten.set_value();
+        // Its paid item once the form says the memo waits, or once the
+        // memo has waited in the server past its deadlock check.
+        QDeadlineTimer deadline(60000);
+        for (;;) {
+            {
+                std::lock_guard lock(m);
+                if (!told.isEmpty() || issued || deadline.hasExpired())
+                    break;
+            }
+            if (statementsQueuedInTheServer(w) > 0)
+                queued = true;
+            if (statementsQueuedInTheServer(w, 1200) > 0)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!q.exec("UPDATE radiology.tbradiocashcommunication SET amount = amount WHERE ornum = 'OR700001'"
+                    " AND itemid = 'US001'") ||
+            !q.exec("COMMIT")) {
+            cashierFailed = q.lastError().text();
+            q.exec("ROLLBACK");
+        }
+    });
+    lineWritten.get_future().wait();
+    const QStringList memo = printed([&] { click(f->cmdSave); });
+    issued = true;
+    cashier.join();
+    ui_->watchWaiting({});
+    EXPECT_EQ(cashierFailed.toStdString(), "");
+    EXPECT_FALSE(queued) << "the memo waited in the server's queue for the cashier";
+    EXPECT_EQ(told.toStdString(),
+              "The cashier's record of receipt OR700001 is being written by the cashier: the memo waits until it has "
+              "finished.");
+    EXPECT_TRUE(ui_->errors().empty());
+    EXPECT_EQ(memo.size(), 1);
+    EXPECT_EQ(credited(), QStringList{"US71=US57"});
 }
 
 } // namespace
