@@ -1,8 +1,9 @@
 // Request cancellation: the screen's load (the request's header with its
 // patient and account, then every line still charged under a slip, each line
 // that is neither an exam nor a fee looked up on the stock card) over the
-// film room's X-ray requests and the in-patient slips of ten years, and the
-// cancellation of one exam. The topic adds no rows of its own.
+// film room's X-ray requests and the in-patient slips of ten years, the
+// cancellation of one exam, and the assistance fund's payment of a charge
+// given back. The topic adds no rows of its own.
 #include "common/session.h"
 #include "orders/cancellation.h"
 #include "platform/db/database.h"
@@ -131,6 +132,42 @@ std::vector<Operation> operations()
                        n.run("INSERT INTO BUILD_FILE..tbLogUserUpdate (UserID, Section, Remarks, LogDate)"
                              " VALUES ('E1002', 'XRAY', 'CANCEL OPD REQUEST; IDNUM:O00000001CSNO.:' || ?, ?)",
                              {slip, now});
+                       n.commit();
+                   }});
+    // Each run pays a charge of its own from an allocation of its own and
+    // gives the payment back: the two inserts are on both sides.
+    ops.push_back({"the assistance fund's payment of a charge given back", Kind::Save,
+                   [](Database& d, int i) {
+                       const QString visit = runKey("PV", i), hosp = runKey("PH", i), seq = runKey("PF", i);
+                       d.exec("INSERT INTO BILLING..tbPDAFAllocation (SeqNum, HospNum, IdNum, AccountNum, CompanyID,"
+                              " AllocatedFund, FundBalance) VALUES (?, ?, ?, 'P0000001', 'VELMORA', 5000, 4390)",
+                              {seq, hosp, visit});
+                       d.exec("INSERT INTO BILLING..tbPDAFPayment (IdNum, HospNum, AccountNum, CompanyID, Amount,"
+                              " RefNum, DrCr, RevenueID, SeqNum, UserID, ItemID, PaidAt) VALUES (?, ?, 'P0000001',"
+                              " 'VELMORA', 610, 'C1X', 'D', 'XR', ?, 'E1001', 'XE000001', '2026-12-12 10:00:00')",
+                              {visit, hosp, seq});
+                       if (!orders::cancelFundPayment(d, {visit, hosp, "C1X", "C", "XR", "XE000001", "-610", "E1001"}))
+                           throw std::runtime_error("no payment was given back");
+                   },
+                   [](Native& n, int i) {
+                       const QString visit = runKey("NPV", i), hosp = runKey("NPH", i), seq = runKey("NPF", i);
+                       n.run("INSERT INTO BILLING..tbPDAFAllocation (SeqNum, HospNum, IdNum, AccountNum, CompanyID,"
+                             " AllocatedFund, FundBalance) VALUES (?, ?, ?, 'P0000001', 'VELMORA', 5000, 4390)",
+                             {seq, hosp, visit});
+                       n.run("INSERT INTO BILLING..tbPDAFPayment (IdNum, HospNum, AccountNum, CompanyID, Amount,"
+                             " RefNum, DrCr, RevenueID, SeqNum, UserID, ItemID, PaidAt) VALUES (?, ?, 'P0000001',"
+                             " 'VELMORA', 610, 'C1X', 'D', 'XR', ?, 'E1001', 'XE000001', '2026-12-12 10:00:00')",
+                             {visit, hosp, seq});
+                       n.beginWrite();
+                       n.run("SELECT PaymentID, Amount, SeqNum FROM BILLING..tbPDAFPayment WHERE IdNum = ?"
+                             " AND RefNum = 'C1X' AND RevenueID = 'XR' AND ItemID = 'XE000001' AND CancelledAt IS NULL"
+                             " ORDER BY PaymentID",
+                             {visit});
+                       n.run("UPDATE BILLING..tbPDAFPayment SET CancelledAt = '2026-12-12 10:00:00', CancelledBy ="
+                             " 'E1001' WHERE IdNum = ? AND CancelledAt IS NULL",
+                             {visit});
+                       n.run("UPDATE BILLING..tbPDAFAllocation SET FundBalance = FundBalance + 610 WHERE SeqNum = ?",
+                             {seq});
                        n.commit();
                    }});
     return ops;
