@@ -50,6 +50,20 @@ void chargeExam(db::Database& d, const QString& request, const QString& slip)
            {slip, request, now});
 }
 
+// A visit's charge of 610.00 paid from an allocation of its own (the
+// statements run by `run`, on either side).
+void payFromTheFund(const std::function<void(const QString&, const QVariantList&)>& run, const QString& visit,
+                    const QString& hosp, const QString& seq)
+{
+    run("INSERT INTO BILLING..tbPDAFAllocation (SeqNum, HospNum, IdNum, AccountNum, CompanyID, AllocatedFund,"
+        " FundBalance) VALUES (?, ?, ?, 'P0000001', 'VELMORA', 5000, 4390)",
+        {seq, hosp, visit});
+    run("INSERT INTO BILLING..tbPDAFPayment (IdNum, HospNum, AccountNum, CompanyID, Amount, RefNum, DrCr, RevenueID,"
+        " SeqNum, UserID, ItemID, PaidAt) VALUES (?, ?, 'P0000001', 'VELMORA', 610, 'C1X', 'D', 'XR', ?, 'E1001',"
+        " 'XE000001', '2026-12-12 10:00:00')",
+        {visit, hosp, seq});
+}
+
 std::vector<Operation> operations()
 {
     using db::Database;
@@ -138,26 +152,16 @@ std::vector<Operation> operations()
     // gives the payment back: the two inserts are on both sides.
     ops.push_back({"the assistance fund's payment of a charge given back", Kind::Save,
                    [](Database& d, int i) {
-                       const QString visit = runKey("PV", i), hosp = runKey("PH", i), seq = runKey("PF", i);
-                       d.exec("INSERT INTO BILLING..tbPDAFAllocation (SeqNum, HospNum, IdNum, AccountNum, CompanyID,"
-                              " AllocatedFund, FundBalance) VALUES (?, ?, ?, 'P0000001', 'VELMORA', 5000, 4390)",
-                              {seq, hosp, visit});
-                       d.exec("INSERT INTO BILLING..tbPDAFPayment (IdNum, HospNum, AccountNum, CompanyID, Amount,"
-                              " RefNum, DrCr, RevenueID, SeqNum, UserID, ItemID, PaidAt) VALUES (?, ?, 'P0000001',"
-                              " 'VELMORA', 610, 'C1X', 'D', 'XR', ?, 'E1001', 'XE000001', '2026-12-12 10:00:00')",
-                              {visit, hosp, seq});
+                       const QString visit = runKey("PV", i), hosp = runKey("PH", i);
+                       payFromTheFund([&](const QString& sql, const QVariantList& v) { d.exec(sql, v); }, visit, hosp,
+                                      runKey("PF", i));
                        if (!orders::cancelFundPayment(d, {visit, hosp, "C1X", "C", "XR", "XE000001", "-610", "E1001"}))
                            throw std::runtime_error("no payment was given back");
                    },
                    [](Native& n, int i) {
-                       const QString visit = runKey("NPV", i), hosp = runKey("NPH", i), seq = runKey("NPF", i);
-                       n.run("INSERT INTO BILLING..tbPDAFAllocation (SeqNum, HospNum, IdNum, AccountNum, CompanyID,"
-                             " AllocatedFund, FundBalance) VALUES (?, ?, ?, 'P0000001', 'VELMORA', 5000, 4390)",
-                             {seq, hosp, visit});
-                       n.run("INSERT INTO BILLING..tbPDAFPayment (IdNum, HospNum, AccountNum, CompanyID, Amount,"
-                             " RefNum, DrCr, RevenueID, SeqNum, UserID, ItemID, PaidAt) VALUES (?, ?, 'P0000001',"
-                             " 'VELMORA', 610, 'C1X', 'D', 'XR', ?, 'E1001', 'XE000001', '2026-12-12 10:00:00')",
-                             {visit, hosp, seq});
+                       const QString visit = runKey("NPV", i), seq = runKey("NPF", i);
+                       payFromTheFund([&](const QString& sql, const QVariantList& v) { n.run(sql, v); }, visit,
+                                      runKey("NPH", i), seq);
                        n.beginWrite();
                        n.run("SELECT PaymentID, Amount, SeqNum FROM BILLING..tbPDAFPayment WHERE IdNum = ?"
                              " AND RefNum = 'C1X' AND RevenueID = 'XR' AND ItemID = 'XE000001' AND CancelledAt IS NULL"

@@ -836,56 +836,18 @@ TEST_F(CreditMemo, TheFormSaysTheMemoWaitsForTheCashier)
     auto f = receipt();
     mark(*f, 1); // the ultrasound, still waiting to be entered
     ui_->answer(ui::Answer::Yes);
-    std::mutex m;
-    QString told;
-    std::atomic<bool> issued{false}, queued{false};
-    ui_->watchWaiting([&](const QString& text) {
-        std::lock_guard lock(m);
-        if (told.isEmpty())
-            told = text;
-    });
-    QString cashierFailed;
-    std::promise<void> lineWritten;
-    std::thread cashier([&] {
-        auto own = otherSystemConnection(db());
-        auto look = otherSystemConnection(db());
-        QSqlQuery q(own->qt()), w(look->qt());
-        if (!q.exec("BEGIN") || !q.exec("UPDATE billing.tbcashassessment SET paiddate = paiddate WHERE refnum = 'US71'")) {
-            cashierFailed = q.lastError().text();
-            lineWritten.set_value();
-            return;
-        }
-        lineWritten.set_value();
-        // Its paid item once the form says the memo waits, or once the
-        // memo has waited in the server past its deadlock check.
-        QDeadlineTimer deadline(60000);
-        for (;;) {
-            {
-                std::lock_guard lock(m);
-                if (!told.isEmpty() || issued || deadline.hasExpired())
-                    break;
-            }
-            if (statementsQueuedInTheServer(w) > 0)
-                queued = true;
-            if (statementsQueuedInTheServer(w, 1200) > 0)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        if (!q.exec("UPDATE radiology.tbradiocashcommunication SET amount = amount WHERE ornum = 'OR700001'"
-                    " AND itemid = 'US001'") ||
-            !q.exec("COMMIT")) {
-            cashierFailed = q.lastError().text();
-            q.exec("ROLLBACK");
-        }
-    });
-    lineWritten.get_future().wait();
+    const FirstWaitShown told(*ui_);
+    // The cashier's paid item once the form says the memo waits for the line.
+    HeldByAnotherSystem cashier(db(),
+                                {"UPDATE billing.tbcashassessment SET paiddate = paiddate WHERE refnum = 'US71'",
+                                 "UPDATE radiology.tbradiocashcommunication SET amount = amount WHERE ornum = 'OR700001'"
+                                 " AND itemid = 'US001'"},
+                                [&] { return told.shown(); });
     const QStringList memo = printed([&] { click(f->cmdSave); });
-    issued = true;
-    cashier.join();
-    ui_->watchWaiting({});
-    EXPECT_EQ(cashierFailed.toStdString(), "");
-    EXPECT_FALSE(queued) << "the memo waited in the server's queue for the cashier";
-    EXPECT_EQ(told.toStdString(),
+    cashier.finish();
+    EXPECT_EQ(cashier.failed.toStdString(), "");
+    EXPECT_FALSE(cashier.queued) << "the memo waited in the server's queue for the cashier";
+    EXPECT_EQ(told.text().toStdString(),
               "The cashier's record of receipt OR700001 is being written by the cashier: the memo waits until it has "
               "finished.");
     EXPECT_TRUE(ui_->errors().empty());

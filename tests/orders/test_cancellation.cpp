@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <mutex>
 
 using namespace talvir;
 using namespace talvir::test;
@@ -611,6 +612,32 @@ TEST_F(Cancellation, TheFundsPaymentIsGivenBackWholeWaitingForBillingHoldingNoth
     // Nothing stands any more: nothing more is given back.
     EXPECT_FALSE(orders::cancelFundPayment(user(), charge));
     EXPECT_DOUBLE_EQ(balance(), 7000);
+}
+
+// The screen's Save while billing writes the account: the form says that
+// the cancellation waits for billing, the bill goes through, and the items
+// are cancelled once it has.
+TEST_F(Cancellation, TheScreenSaysTheCancellationWaitsForBilling)
+{
+    if (db().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "the rows' locks exist only on a server: SQLite has one writer at a time";
+    const FirstWaitShown told(*ui_);
+    HeldByAnotherSystem billing(db(),
+                                {"UPDATE patient_data.tbpatient2 SET okeyxray = okeyxray WHERE idnum = '262001'",
+                                 "UPDATE patient_data.tbpatient SET latecharges = latecharges WHERE idnum = '262001'"},
+                                [&] { return told.shown(); });
+    openFor(requestOf("262001"), [&](frmCancellation& f) {
+        click(f.chkMarkAll);
+        typeInto(f.txtReason, "Patient's request");
+        pressKey(f.txtReason, Qt::Key_Return);
+    });
+    billing.finish();
+    EXPECT_EQ(billing.failed.toStdString(), "");
+    EXPECT_FALSE(billing.queued) << "the cancellation waited in the server's queue for the bill";
+    EXPECT_EQ(told.text().toStdString(),
+              "Billing is writing this patient's account: the cancellation waits until it has finished.");
+    EXPECT_EQ(ui_->messages().last(), "Record Successfully Cancelled.");
+    EXPECT_EQ(cancelledLines(), (QStringList{"CT002", "DR001", "200201"}));
 }
 
 TEST_F(Cancellation, BilledAndClosedAccountRules)

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/database.h"
+#include "platform/ui/scriptedui.h"
 #include <QDeadlineTimer>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -8,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -120,5 +122,90 @@ inline BesideAHold saveBesideAHold(const db::Database& d, const QString& actor, 
     saving.join();
     return out;
 }
+
+// The first notice of a waiting save the program shows, while it stands.
+class FirstWaitShown {
+  public:
+    explicit FirstWaitShown(ui::ScriptedUi& ui) : ui_(ui)
+    {
+        ui_.watchWaiting([this](const QString& text) {
+            std::lock_guard lock(m_);
+            if (text_.isEmpty())
+                text_ = text;
+        });
+    }
+    ~FirstWaitShown() { ui_.watchWaiting({}); }
+    FirstWaitShown(const FirstWaitShown&) = delete;
+    FirstWaitShown& operator=(const FirstWaitShown&) = delete;
+    QString text() const
+    {
+        std::lock_guard lock(m_);
+        return text_;
+    }
+    bool shown() const { return !text().isEmpty(); }
+
+  private:
+    ui::ScriptedUi& ui_;
+    mutable std::mutex m_;
+    QString text_;
+};
+
+// Another system's transaction on a thread of its own, for a save that runs
+// on the test's own thread (a form's): it begins and runs `holds`' first
+// statement before the constructor returns; once `waiting()` holds (the form
+// told the clerk it waits), or a statement has waited in the server's queue
+// past its deadlock check, or done() is called, it runs the remaining
+// statements and commits. finish() waits for it.
+class HeldByAnotherSystem {
+  public:
+    HeldByAnotherSystem(const db::Database& d, const QStringList& holds, std::function<bool()> waiting)
+        : own_(otherSystemConnection(d)), look_(otherSystemConnection(d))
+    {
+        std::promise<void> begun;
+        thread_ = std::thread([this, holds, waiting = std::move(waiting), &begun] {
+            QSqlQuery q(own_->qt()), w(look_->qt());
+            if (!q.exec(QStringLiteral("BEGIN")) || !q.exec(holds.value(0))) {
+                failed = q.lastError().text();
+                begun.set_value();
+                return;
+            }
+            begun.set_value();
+            QDeadlineTimer deadline(60000);
+            while (!waiting() && !done_ && !deadline.hasExpired()) {
+                if (statementsQueuedInTheServer(w) > 0)
+                    queued = true;
+                if (statementsQueuedInTheServer(w, 1200) > 0)
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            for (qsizetype i = 1; i < holds.size() && failed.isEmpty(); ++i)
+                if (!q.exec(holds[i]))
+                    failed = q.lastError().text();
+            if (failed.isEmpty() && !q.exec(QStringLiteral("COMMIT")))
+                failed = q.lastError().text();
+            if (!failed.isEmpty())
+                q.exec(QStringLiteral("ROLLBACK"));
+        });
+        begun.get_future().wait();
+    }
+    ~HeldByAnotherSystem() { finish(); }
+    HeldByAnotherSystem(const HeldByAnotherSystem&) = delete;
+    HeldByAnotherSystem& operator=(const HeldByAnotherSystem&) = delete;
+    // The save is through: the other system goes on, and is waited for.
+    void finish()
+    {
+        done_ = true;
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+    QString failed;            // its failure (its writes or its commit); empty where it committed
+    std::atomic<bool> queued{false}; // a statement queued in the server for a row it held
+
+  private:
+    std::unique_ptr<db::Database> own_, look_;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
 
 } // namespace talvir::test
