@@ -215,6 +215,9 @@ TEST_F(Board, TheSlipPrintedAgainNamesItsIssuerAndItsFootWhoPrintedIt)
     EXPECT_TRUE(slip.contains("Issued by: CECILIA TORRES")) << slip.toStdString();
     EXPECT_FALSE(slip.contains("Issued by: XAVIER RAMOS")) << slip.toStdString();
     EXPECT_TRUE(slip.contains("Account: P260001 - MAXICARE HEALTHCARE")) << slip.toStdString();
+    // The request's row names nobody: the form names nobody, not the clerk
+    // who prints it again.
+    EXPECT_FALSE(printed[1].contains("Entered by: XAVIER RAMOS")) << printed[1].toStdString();
     for (const QString& paper : printed)
         EXPECT_TRUE(QRegularExpression("REPRINT - printed again [0-9/]+ [0-9:]+ [AP]M by XAVIER RAMOS").match(paper).hasMatch())
             << paper.toStdString();
