@@ -2,6 +2,7 @@
 #include "common/civilstatus.h"
 #include "platform/base/money.h"
 #include "platform/base/text.h"
+#include "platform/base/townandprovince.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include "requests/decimal.h"
@@ -146,8 +147,7 @@ QVariantMap cashRequestFill(const CashPatient& c, CashPatientKind kind, const Ac
     f.remove(QStringLiteral("txtDoctor.text"));
     if (c.patient.Province.isEmpty()) {
         f.insert(QStringLiteral("txtTown.text"), c.patient.Town);
-        f.insert(QStringLiteral("txtAddress.text"),
-                 c.patient.HouseStreet + QStringLiteral(" ") + c.patient.Barangay + QStringLiteral(" ") + c.patient.Town);
+        f.insert(QStringLiteral("txtAddress.text"), addressLine(c.patient.HouseStreet, c.patient.Barangay, c.patient.Town));
     }
     if (kind == CashPatientKind::InPatient) {
         f.insert(QStringLiteral("lblRequestCaption.text"), QStringLiteral("In-Patient Cash Request Entry"));

@@ -1,6 +1,7 @@
 #include "requests/frmreceivableentry.h"
 #include "common/modfunc.h"
 #include "common/modfunc_reports.h"
+#include "common/patienttexts.h"
 #include "common/session.h"
 #include "lookups/clsloadexam.h"
 #include "lookups/storedprocs.h"
@@ -471,7 +472,7 @@ bool frmReceivableEntry::LoadPatient()
         return false;
     }
     showAdmittedPatient(*p);
-    Account_ = p->AccountNum + u' ' + p->company;
+    Account_ = accountDisplay(p->AccountNum, p->company);
     const AccountVerdict verdict = accountBar(userDb(), adm, ChargeRoad::LateCharges, {session().gSectionCode});
     if (verdict.barred()) {
         ui::MsgBox(verdict.message(), ui::Buttons::OK, ui::Icon::Warning);

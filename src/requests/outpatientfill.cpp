@@ -108,7 +108,7 @@ QVariantMap outPatientFill(const OutPatient& p, const AccountInfo& account, bool
     box("txtDoctor", doctor.name);
     box("txtFileNumber", fileNumber);
     box("txtAgeSex", p.Age + QStringLiteral("/") + gender);
-    box("txtAddress", p.HouseStreet + QStringLiteral(" ") + p.Barangay + QStringLiteral(" ") + town);
+    box("txtAddress", addressLine(p.HouseStreet, p.Barangay, town));
     return f;
 }
 

@@ -1,3 +1,4 @@
+#include "platform/base/townandprovince.h"
 #include "platform/db/database.h"
 #include "platform/db/procedures.h"
 #include "server/furtherneed.h"
@@ -58,13 +59,12 @@ QString resultEntrySql(const QString& formColumns, const QString& formJoin)
 {
     return resultOpenerSql(
         *sectionOfNumber(QStringLiteral("7")),
-        QStringLiteral(
-            ", co.Company AS company,"
-            " NULLIF(TRIM(COALESCE(m.HouseStreet, '') || ' ' || COALESCE(m.Barangay, '') || ' ' ||"
-            " COALESCE(m.Town, '') || ' ' || COALESCE(m.Province, '')), '') AS Address,"
-            " nx.AttendingDocCode, nx.CardiologistCode, nx.RequestDocCode AS requestdoccode,"
-            " q.Code AS ItemID, q.Description AS NucExam, r.PatientType, r.NurseRequestRef AS NurseRequestNum,"
-            " nx.RequestStatus, %1 AS AttendingDocName, %2 AS Cardiologist, %3 AS RequestDocName")
+        (QStringLiteral(", co.Company AS company, NULLIF(") + addressLineSql(QStringLiteral("m")) +
+         QStringLiteral(", '') AS Address,"
+                        " nx.AttendingDocCode, nx.CardiologistCode, nx.RequestDocCode AS requestdoccode,"
+                        " q.Code AS ItemID, q.Description AS NucExam, r.PatientType, r.NurseRequestRef AS"
+                        " NurseRequestNum, nx.RequestStatus, %1 AS AttendingDocName, %2 AS Cardiologist,"
+                        " %3 AS RequestDocName"))
             .arg(doctorNamed("nx.AttendingDocCode"), doctorNamed("nx.CardiologistCode"),
                  doctorNamed("nx.RequestDocCode")) +
             formColumns,

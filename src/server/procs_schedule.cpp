@@ -25,6 +25,9 @@ using db::Result;
 
 namespace {
 
+// The longest patient's name the appointment book keeps.
+constexpr int kLongestAppointmentName = 200;
+
 QString day(const QVariant& v)
 {
     const QDateTime t = v.toDateTime();
@@ -233,6 +236,13 @@ Result saveAppointment(Database& d, const ProcArgs& a)
     const QDateTime date = text::parseDate(a.text(3));
     if (name.isEmpty())
         throw RefusalError(QStringLiteral("Incomplete Record. Please Enter Patient Name"));
+    // The book's name is indexed, and an index row has a size limit on
+    // PostgreSQL: a name far beyond any person's is refused in words.
+    if (name.size() > kLongestAppointmentName)
+        throw RefusalError(QStringLiteral("The patient's name is %1 characters long; the appointment book keeps at "
+                                          "most %2.")
+                               .arg(name.size())
+                               .arg(kLongestAppointmentName));
     if (!date.isValid())
         throw RefusalError(QStringLiteral("The appointment needs a date."));
     // The book keeps the time as "09:05 AM"; a text that is no time of day

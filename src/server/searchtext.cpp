@@ -1,11 +1,18 @@
 #include "server/searchtext.h"
 #include "platform/db/database.h"
+#include "platform/db/dberror.h"
 #include "platform/db/prefix.h"
+#include <QLocale>
 
 namespace talvir::server {
 
 QString prefixPattern(const QString& text)
 {
+    if (text.size() > kLongestSearchText)
+        throw db::RefusalError(QStringLiteral("The text to search for is %1 characters long; a search takes at most "
+                                              "%2. Type the first letters of what you look for.")
+                                   .arg(QLocale(QLocale::English).toString(text.size()))
+                                   .arg(QLocale(QLocale::English).toString(kLongestSearchText)));
     QString p;
     p.reserve(text.size() + 1);
     for (const QChar c : text) {

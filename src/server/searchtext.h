@@ -10,8 +10,14 @@ class Database;
 
 namespace talvir::server {
 
+// The longest text a search takes: far beyond any name or code, and short
+// enough for every backend's patterns (SQLite refuses a LIKE pattern of over
+// 50,000 bytes, a character taking up to four of them and an escape two).
+inline constexpr int kLongestSearchText = 1000;
+
 // A LIKE pattern (escape character "!") for the leading letters of a name or
-// code: the typed text matches itself only, its own % and _ included.
+// code: the typed text matches itself only, its own % and _ included. A text
+// longer than kLongestSearchText is refused (db::RefusalError), in words.
 QString prefixPattern(const QString& text);
 
 // "The name or the code starts with the text", on the table aliased m: each

@@ -56,7 +56,7 @@ class frmMain : public QMainWindow {
     void UserSetup();
     // Tells the user what became of saves whose answer was lost, as the
     // program's keeper learned it (SaveKeeper::toTell), each counted told once
-    // its box closed, unless a form or message is open.
+    // its box closed; with a form or message open, once it closes.
     void tellSettledSaves();
     // Claims the unfinished saves that ended programs left here, asks about
     // every one and tells what was learned: at a log-in and an unlock.
@@ -364,6 +364,10 @@ class frmMain : public QMainWindow {
     // read: the badge poll reads them once it can.
     bool sectionsUnread_ = false;
     QString pendingAskedOn_; // the connection (its station) asked about earlier sessions' saves
+    // The form or message that was up when saves' outcomes were to be told:
+    // they are told as soon as it closes.
+    QPointer<QWidget> tellAfter_;
+    void tellWhenClosed(QWidget* modal);
     bool pollErrorOwed_ = false; // a failing poll's error, held while a window of the program was modal
     QElapsedTimer lastInput_;
     std::function<qint64()> idleSource_;

@@ -342,6 +342,13 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
         lblHoliday_DblClick();
     if (event->type() == QEvent::MouseButtonRelease && watched == lblUser)
         cancelResult();
+    // The form or message that held back the telling of saves' outcomes
+    // closed: told now, or after the next one still open.
+    if (event->type() == QEvent::Hide && tellAfter_ && watched == tellAfter_.data()) {
+        tellAfter_->removeEventFilter(this);
+        tellAfter_ = nullptr;
+        QTimer::singleShot(0, this, &frmMain::tellSettledSaves);
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -238,10 +238,12 @@ void frmMain::tellSettledSaves()
     auto& s = session();
     if (!s.gCurrentUser || !s.gCurrentUser->Connected())
         return;
-    // Never over a form or a message the user is in: the poll tells it
-    // once none is open.
-    if (QApplication::activeModalWidget())
+    // Never over a form or a message the user is in: told as soon as it
+    // closes (a message shown at the log-in, say), not at the next poll.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        tellWhenClosed(modal);
         return;
+    }
     db::SaveKeeper& keeper = userDb().keeper();
     // Each leaves the keeper, and its record the disk, only once its box
     // was closed: a program ended with the box up tells it again (or, for
@@ -252,6 +254,16 @@ void frmMain::tellSettledSaves()
                    settled->outcome == db::SaveOutcome::Written ? ui::Icon::Information : ui::Icon::Warning);
         keeper.told(userDb(), *settled);
     }
+}
+
+void frmMain::tellWhenClosed(QWidget* modal)
+{
+    if (tellAfter_ == modal)
+        return;
+    if (tellAfter_)
+        tellAfter_->removeEventFilter(this);
+    tellAfter_ = modal;
+    modal->installEventFilter(this);
 }
 
 void frmMain::tellBeforeLeaving()

@@ -34,11 +34,10 @@ QString departmentOpenProblem(const db::DbError& error, const db::ConnectionConf
         return QStringLiteral("The department's database server is not answering (is it running?). Start it or ask "
                               "the department's administrator, then start the program again.\n\n%1")
             .arg(config.describe());
-    if (const auto* denied = dynamic_cast<const db::NoWriteAccessError*>(&error))
-        return QStringLiteral("This workstation's user has no permission to write in the data folder or its database "
-                              "files. The database is not damaged: give the user read and write permission on the "
-                              "folder and its files, or ask the department's administrator.\n\n%1")
-            .arg(QDir::toNativeSeparators(denied->where()));
+    // The error's advice, said after this sentence, names the folder and
+    // what to do about it.
+    if (dynamic_cast<const db::NoWriteAccessError*>(&error))
+        return QStringLiteral("The program cannot start: it may not write in its database.");
     if (const auto* damaged = dynamic_cast<const db::DamagedDatabaseError*>(&error)) {
         if (local)
             return QStringLiteral("A database file of this workstation is damaged or empty. Restore it from the "

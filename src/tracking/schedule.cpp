@@ -1,6 +1,7 @@
 #include "tracking/schedule.h"
 #include "common/civilstatus.h"
 #include "common/session.h"
+#include "platform/base/townandprovince.h"
 #include "platform/db/database.h"
 
 namespace talvir::tracking {
@@ -202,8 +203,8 @@ ward::HandOver scheduleHandOver(const ScheduleRow& row, const Session& s, const 
     f.insert(box("txtDoctorID"), row.cell(SchedColDoctorId));
     f.insert(box("txtDoctor"), row.cell(SchedColDoctor));
     f.insert(box("txtAgeSex"), row.cell(SchedColAge) + QStringLiteral("/") + gender);
-    f.insert(box("txtAddress"), row.cell(SchedColHouse) + QStringLiteral(" ") + row.cell(SchedColBarangay) +
-                                    QStringLiteral(" ") + row.cell(SchedColTown));
+    f.insert(box("txtAddress"),
+             addressLine(row.cell(SchedColHouse), row.cell(SchedColBarangay), row.cell(SchedColTown)));
     h.last.insert(QStringLiteral("Account"), QString());
     h.last.insert(QStringLiteral("CashRequest"), false);
     h.last.insert(QStringLiteral("SchedRequest"), true);

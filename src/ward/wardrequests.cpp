@@ -136,8 +136,8 @@ HandOver handOverOf(const QueueRow& row, const Session& s, const PatientLookups&
     fillSexAndCivil(row, f, true);
     const QString gender = f.value(box("txtGender")).toString();
     f.insert(box("txtAgeSex"), row.cell(ColAge) + QStringLiteral("/") + gender);
-    f.insert(box("txtAddress"), row.cell(ColHouse) + QStringLiteral(" ") + row.cell(ColBarangay) +
-                                    QStringLiteral(" ") + townAndProvince(row.cell(ColTown), row.cell(ColProvince)));
+    f.insert(box("txtAddress"), addressLine(row.cell(ColHouse), row.cell(ColBarangay),
+                                            townAndProvince(row.cell(ColTown), row.cell(ColProvince))));
     h.last.insert(QStringLiteral("Account"), QString());
     h.last.insert(QStringLiteral("CashRequest"), false);
     h.last.insert(QStringLiteral("NursingRequest"), true);

@@ -91,6 +91,30 @@ class NewDepartment : public DbFixture {
         return runSetupTool(args, typed, home, QStringLiteral("ws-road"));
     }
 
+    // The README's fenced blocks of the kind ("sql", "sh") that hold `text`,
+    // each without the list item's indent, in their order.
+    static QStringList readmeBlocks(const QString& kind, const QString& text)
+    {
+        QFile readme(QStringLiteral(TALVIR_SOURCE_DIR "/README.md"));
+        if (!readme.open(QIODevice::ReadOnly))
+            return {};
+        const QString all = QString::fromUtf8(readme.readAll());
+        const QRegularExpression fenced(QStringLiteral("\n( *)```(sql|sh)\n(.*?)\n *```"),
+                                        QRegularExpression::DotMatchesEverythingOption);
+        QStringList blocks;
+        for (auto it = fenced.globalMatch(all); it.hasNext();) {
+            const auto m = it.next();
+            const QString body = m.captured(3);
+            if (m.captured(2) != kind || !body.contains(text, Qt::CaseInsensitive))
+                continue;
+            QString block;
+            for (QString line : body.split(u'\n'))
+                block += line.remove(0, std::min(line.size(), m.captured(1).size())) + u'\n';
+            blocks << block;
+        }
+        return blocks;
+    }
+
     // The README's statements of the fenced block that names `table`, in the
     // backend's form (the SQL block for the server, the shell block for
     // SQLite), run as printed, as the administrator runs them: with psql on
@@ -100,49 +124,57 @@ class NewDepartment : public DbFixture {
     // what the program said.
     void runReadmeStatements(const QString& table, const QMap<QString, QString>& filled = {})
     {
-        QFile readme(QStringLiteral(TALVIR_SOURCE_DIR "/README.md"));
-        ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
-        const QString text = QString::fromUtf8(readme.readAll());
         const bool server = department.backend == db::Backend::PostgreSQL;
-        const QRegularExpression fenced(QStringLiteral("\n( *)```(sql|sh)\n(.*?)\n *```"),
-                                        QRegularExpression::DotMatchesEverythingOption);
-        QString block;
-        for (auto it = fenced.globalMatch(text); it.hasNext();) {
-            const auto m = it.next();
-            const QString body = m.captured(3);
-            if (!body.contains(table, Qt::CaseInsensitive) || (m.captured(2) == QLatin1String("sh")) == server)
-                continue;
-            ASSERT_TRUE(block.isEmpty()) << "the README gives two blocks for " << table.toStdString();
-            // The list item's indent is not the statements'.
-            for (QString line : body.split(u'\n'))
-                block += line.remove(0, std::min(line.size(), m.captured(1).size())) + u'\n';
-        }
-        ASSERT_FALSE(block.isEmpty()) << "the README gives no statements on " << table.toStdString() << " for "
-                                      << (server ? "PostgreSQL" : "SQLite");
+        const QStringList blocks = readmeBlocks(server ? QStringLiteral("sql") : QStringLiteral("sh"), table);
+        ASSERT_LE(blocks.size(), 1) << "the README gives two blocks for " << table.toStdString();
+        ASSERT_FALSE(blocks.isEmpty()) << "the README gives no statements on " << table.toStdString() << " for "
+                                       << (server ? "PostgreSQL" : "SQLite");
+        QString block = blocks.first();
         for (auto it = filled.begin(); it != filled.end(); ++it) {
             ASSERT_TRUE(block.contains(it.key())) << block.toStdString();
             block.replace(it.key(), it.value());
         }
-        QProcess run;
-        run.setProcessChannelMode(QProcess::MergedChannels);
-        if (server) {
-            run.start(QStringLiteral("psql"),
-                      {QStringLiteral("-X"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-                       QStringLiteral("-h"), department.host, QStringLiteral("-p"), QString::number(department.port),
-                       QStringLiteral("-U"), department.user, QStringLiteral("-d"), name});
-        } else {
+        if (!server) {
             const QString folder = QStringLiteral("~/.local/share/talvir/");
             ASSERT_TRUE(block.contains(folder)) << block.toStdString();
             block.replace(folder, department.dataDir + u'/');
-            run.start(QStringLiteral("bash"), {QStringLiteral("-e")});
         }
-        ASSERT_TRUE(run.waitForStarted()) << run.errorString().toStdString();
-        run.write(block.toUtf8());
+        const ToolRun ran = server ? psql(department.user, block) : runWithInput(QStringLiteral("bash"), {QStringLiteral("-e")}, block.toUtf8());
+        ASSERT_EQ(ran.exitCode, 0) << block.toStdString() << ran.output.toStdString();
+    }
+
+    // The program run with `input` on its standard input: its exit code (-1
+    // where it crashed or did not finish in a minute) and what it printed.
+    static ToolRun runWithInput(const QString& program, const QStringList& args, const QByteArray& input,
+                                const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+    {
+        QProcess run;
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.setProcessEnvironment(env);
+        run.start(program, args);
+        ToolRun ran;
+        if (!run.waitForStarted()) {
+            ran.output = run.errorString();
+            return ran;
+        }
+        run.write(input);
         run.closeWriteChannel();
-        ASSERT_TRUE(run.waitForFinished(60000));
-        const QString said = QString::fromLocal8Bit(run.readAll());
-        ASSERT_EQ(run.exitStatus(), QProcess::NormalExit);
-        ASSERT_EQ(run.exitCode(), 0) << block.toStdString() << said.toStdString();
+        const bool finished = run.waitForFinished(60000);
+        ran.output = QString::fromLocal8Bit(run.readAll());
+        if (finished && run.exitStatus() == QProcess::NormalExit)
+            ran.exitCode = run.exitCode();
+        return ran;
+    }
+
+    // The statements run by psql on the department's database as `role`,
+    // stopping at the first that fails.
+    ToolRun psql(const QString& role, const QString& statements) const
+    {
+        return runWithInput(QStringLiteral("psql"),
+                            {QStringLiteral("-X"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                             QStringLiteral("-h"), department.host, QStringLiteral("-p"),
+                             QString::number(department.port), QStringLiteral("-U"), role, QStringLiteral("-d"), name},
+                            statements.toUtf8());
     }
 
     // The department made by the tool with its administrator ("chief") and an
@@ -424,6 +456,74 @@ TEST_F(NewDepartment, FromTheSetUpToolToAChargedAndResultedWalkIn)
         "V");
     EXPECT_EQ(db().scalar("SELECT VerifyByID FROM RADIOLOGY..tbXRResult WHERE RequestNum = ?", {requestNum}).toString(),
               "E0003");
+}
+
+// A workstation's login that is not the department's owner, made as the
+// README says and nothing more: the owner as step 1 makes it (it may create
+// databases, not roles) sets the department up; the server's administrator
+// makes the login with the README's command; the owner gives it the
+// README's rights in psql; the set-up tool points the workstation at the
+// department with that login, which then reads and writes it.
+TEST_F(NewDepartment, AWorkstationLoginIsMadeAndGivenItsRightsAsTheReadmeSays)
+{
+    if (department.backend != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "a file's database has no logins";
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    const QString owner = "talvir_owner_" + pid, login = "talvir_ws_" + pid;
+    const QString administrator = department.user;
+    const auto server = db::Database::open(testServerConfig(QStringLiteral("postgres")));
+    server->ddl(QStringLiteral("CREATE ROLE %1 LOGIN CREATEDB").arg(owner));
+    struct Dropped {
+        db::Database& server;
+        QString name, owner, login;
+        ~Dropped()
+        {
+            server.ddl(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
+            server.ddl(QStringLiteral("DROP ROLE IF EXISTS %1").arg(login));
+            server.ddl(QStringLiteral("DROP ROLE IF EXISTS %1").arg(owner));
+        }
+    } dropped{*server, name, owner, login};
+    department.user = owner;
+    const ToolRun created = tool({QStringLiteral("--admin"), QStringLiteral("chief")}, "Chief's 1\nChief's 1\n");
+    ASSERT_EQ(created.exitCode, 0) << created.output.toStdString();
+
+    // The server's administrator makes the login (the test server's
+    // administrator is its superuser, reached through its socket).
+    const QStringList making = readmeBlocks(QStringLiteral("sh"), QStringLiteral("createuser --pwprompt <login>"));
+    ASSERT_EQ(making.size(), 1) << "the README gives no one command that makes a workstation's login";
+    QString command = making.first();
+    command.replace(QStringLiteral("runuser -u postgres -- "), QString()).replace(QStringLiteral("<login>"), login);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGHOST"), department.host);
+    env.insert(QStringLiteral("PGPORT"), QString::number(department.port));
+    env.insert(QStringLiteral("PGUSER"), administrator);
+    const ToolRun made = runWithInput(QStringLiteral("bash"), {QStringLiteral("-ec"), command},
+                                      "Login's 1\nLogin's 1\n", env);
+    ASSERT_EQ(made.exitCode, 0) << command.toStdString() << made.output.toStdString();
+
+    // The owner gives it the rights, every statement the README names the login in.
+    QString grants = readmeBlocks(QStringLiteral("sql"), QStringLiteral("TO <login>")).join(u'\n');
+    ASSERT_FALSE(grants.isEmpty());
+    grants.replace(QStringLiteral("<login>"), login)
+        .replace(QStringLiteral("FOR ROLE talvir "), QStringLiteral("FOR ROLE %1 ").arg(owner));
+    const ToolRun granted = psql(owner, grants);
+    ASSERT_EQ(granted.exitCode, 0) << granted.output.toStdString();
+
+    // The workstation, pointed at the department with the login.
+    const ToolRun pointed = runSetupTool({QStringLiteral("--host"), department.host, QStringLiteral("--port"),
+                                          QString::number(department.port), QStringLiteral("--user"), login,
+                                          QStringLiteral("--database"), name, QStringLiteral("--workstation-only")},
+                                         {}, home, QStringLiteral("ws-login"));
+    ASSERT_EQ(pointed.exitCode, 0) << pointed.output.toStdString();
+    QFile settings(home.filePath(QStringLiteral("config/talvir/registry.ini")));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(settings.readAll()).contains(login)) << "the workstation does not name the login";
+    db::ConnectionConfig asLogin = department;
+    asLogin.user = login;
+    const auto station = db::Database::open(asLogin);
+    EXPECT_EQ(station->scalar("SELECT COUNT(*) FROM PASSWORD..tbEmployeeLogin WHERE LoginName = 'chief'").toInt(), 1);
+    station->exec("INSERT INTO BUILD_FILE..tbCoCompany (AccountNum, Company) VALUES ('L1', 'LOGIN''S OWN')");
+    EXPECT_EQ(station->scalar("SELECT COUNT(*) FROM BUILD_FILE..tbCoCompany WHERE AccountNum = 'L1'").toInt(), 1);
 }
 
 // The same department's roads to a senior's discount and to receivable

@@ -315,6 +315,40 @@ TEST_F(Lookups, AnApostropheIsSearchedAsTyped)
     EXPECT_EQ(radiologist.DoctorID(), "DR011");
 }
 
+// A text pasted into a search that is far longer than any name or code
+// (here 60,000 characters, beyond SQLite's longest pattern) is refused in
+// words on either backend, never met by the driver's own message; the
+// longest text a search takes is searched.
+TEST_F(Lookups, ATextFarLongerThanAnyNameIsRefusedByEverySearchInWords)
+{
+    const QString pasted(60000, u'A');
+    const QString longest(1000, u'A');
+    struct Case {
+        const char* procedure;
+        std::function<QVariantList(const QString&)> args;
+    };
+    const Case cases[] = {
+        {"RADIOLOGY..spRadio_SearchUsers", [](const QString& t) { return QVariantList{"0", t}; }},
+        {"RADIOLOGY..spRadio_SearchUsers", [](const QString& t) { return QVariantList{"2", t}; }},
+        {"Radiology..sp_Radiology_Search_User",
+         [](const QString& t) { return QVariantList{"1", t, "12/01/2026", "12/31/2026", "", ""}; }},
+        {"RADIOLOGY..spRadio_SearchSection", [](const QString& t) { return QVariantList{"XR", "0", t}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.procedure);
+        try {
+            db().call(c.procedure, c.args(pasted));
+            ADD_FAILURE() << "a text of 60,000 characters was searched";
+        } catch (const db::RefusalError& e) {
+            EXPECT_EQ(e.advice(), "The text to search for is 60,000 characters long; a search takes at most 1,000. "
+                                  "Type the first letters of what you look for.");
+        } catch (const db::DbError& e) {
+            ADD_FAILURE() << "told as " << e.advice().toStdString() << " " << e.message().left(200).toStdString();
+        }
+        EXPECT_NO_THROW(db().call(c.procedure, c.args(longest)));
+    }
+}
+
 TEST_F(Lookups, ThePickerFollowsTheTypingAndTheKeys)
 {
     ProcSpy spy("radiology..spRadio_SearchRadiologists");

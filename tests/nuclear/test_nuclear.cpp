@@ -171,6 +171,31 @@ TEST_F(NuclearFixture, EveryFormsColumnMapRoundTrips)
 // The NM No.: required; held by one standing result only (the request's own
 // re-save passes, another request is refused, a revoked number is free), and
 // the log book's index refuses two standing results one number.
+// The patient's address reads as every other box writes it: one blank
+// between the parts the patient's row holds, the town and province as one.
+TEST_F(NuclearFixture, TheAddressHasOneBlankBetweenThePartsItHolds)
+{
+    const NuclearForm& narrative = form("frmNucResultEntryNarrative");
+    const QString request = requestOf("1N");
+    const QString hospNum =
+        db().scalar("SELECT HospNum FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = ?", {request}).toString();
+    struct Case {
+        const char *house, *barangay, *town, *province, *shown;
+    };
+    const Case cases[] = {
+        {"12 Luna", "", "Pasig", "Rizal", "12 Luna Pasig, Rizal"},
+        {"", " San Roque ", "", "Rizal", "San Roque Rizal"},
+        {"12 Luna", "San Roque", "Pasig", "", "12 Luna San Roque Pasig"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        db().exec("UPDATE PATIENT_DATA..tbMaster SET HouseStreet = ?, Barangay = ?, Town = ?, Province = ?"
+                  " WHERE HospNum = ?",
+                  {c.house, c.barangay, c.town, c.province, hospNum});
+        EXPECT_EQ(open(narrative, request)->txtAddress->text(), c.shown);
+    }
+}
+
 TEST_F(NuclearFixture, CaseNumberIsOneStandingResults)
 {
     const NuclearForm& narrative = form("frmNucResultEntryNarrative");

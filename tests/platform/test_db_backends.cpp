@@ -396,12 +396,19 @@ TEST_F(DbBackend, AStatementThatFailsAsItRunsIsToldAsWhatFailed)
         station->scalar(gone);
         ADD_FAILURE() << "a statement on a dropped table answered";
     } catch (const MissingPartError& e) {
-        EXPECT_TRUE(e.part().contains("tbgone", Qt::CaseInsensitive)) << e.part().toStdString();
-        EXPECT_FALSE(e.part().contains("SELECT") || e.part().contains("ERROR")) << e.part().toStdString();
+        // Named as the program names it, without the driver's words
+        // ("no such table: main.", "relation ... does not exist").
+        EXPECT_EQ(e.part().toLower().toStdString(), "the table patient_data..tbgone");
         EXPECT_TRUE(e.advice().startsWith("The database lacks a part that this program uses")) << e.advice().toStdString();
         EXPECT_TRUE(e.message().contains("tbGone", Qt::CaseInsensitive)) << e.message().toStdString();
     } catch (const DbError& e) {
         ADD_FAILURE() << "told as " << int(e.kind()) << ": " << e.advice().toStdString() << " " << e.message().toStdString();
+    }
+    try {
+        station->scalar("SELECT NoSuchCode FROM PATIENT_DATA..tbTypes");
+        ADD_FAILURE() << "a statement naming a missing column answered";
+    } catch (const MissingPartError& e) {
+        EXPECT_EQ(e.part().toLower().toStdString(), "the column nosuchcode");
     }
     // The connection is whole: the next statement runs.
     EXPECT_EQ(station->scalar(read).toInt(), 1);

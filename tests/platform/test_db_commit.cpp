@@ -1972,8 +1972,9 @@ TEST_P(CrashRecovery, ASaveWithTheServerStoppedIsTheServerAwayAndSavedOnceWhenBa
         if (c.stop == Stop::BeforeTheSave)
             cluster->stop();
         expectServerAway([&] { saveIt(true); }, "saved with the server stopped");
-        if (c.stop == Stop::DuringAStatement)
+        if (c.stop == Stop::DuringAStatement) {
             EXPECT_TRUE(statementSeen) << "the server was stopped before the statement reached it";
+        }
         cluster->start();
         EXPECT_EQ(count(k), 0);
         saveIt(false);

@@ -2,6 +2,7 @@
 #include "reports_fixture.h"
 #include "reportsui/dispatch.h"
 #include "reportsui/frmdaterange.h"
+#include <QCoreApplication>
 #include <QFile>
 #include <QMap>
 #include <QLineEdit>
@@ -374,6 +375,30 @@ TEST_F(ReportsFixture, TheIncomeReportOrdersItsLinesByEachOfItsKeys)
     };
     EXPECT_EQ(slips("DATE"), QStringList({"C11X", "C15X", "C12X", "C10X", "C14X", "c9x", "C13X"}));
     EXPECT_EQ(slips("ITEM"), QStringList({"C12X", "c9x", "C11X", "C10X", "C13X", "C15X", "C14X"}));
+}
+
+// The income report totals the lines as charged: a slip's discount is no
+// line of it, and the report says that its amounts are gross, before such
+// discounts, so that its total is never read as what was taken in.
+TEST_F(ReportsFixture, TheIncomeReportSaysItsAmountsAreGrossOfTheSlipsDiscounts)
+{
+    const QDateTime at(QDate(2026, 12, 30), QTime(9, 0));
+    db().exec("INSERT INTO RADIOLOGY..tbRadioCharge (RefNum, SectionRevenueID, RevenueID, PatientType, IdNum, HospNum,"
+              " ItemID, Description, Quantity, Amount, UserID, ChargeDate) VALUES ('GR1X', 'XR', 'XR', 'O', 'O260001',"
+              " 'H000002', 'XR004', 'LUMBOSACRAL APL', 1, 950, 'E1002', ?)",
+              {at});
+    db().exec("INSERT INTO RADIOLOGY..tbRadioDiscountSaved (IdNum, HospNum, DiscType, RevenueID, RefNum, Amount, UserID,"
+              " SavedAt) VALUES ('O260001', 'H000002', 'SC', 'XR', 'GR1X', 190, 'E1002', ?)",
+              {at});
+    ASSERT_TRUE(ModFunc::OpenReport(QCoreApplication::applicationDirPath() + "/Reports/IncomeReport_Newer.rpt",
+                                    "RADIOLOGY",
+                                    {"HOSPITAL", "ADDRESS", "X-RAY SECTION", "XR", "12/30/2026", "12/30/2026"}));
+    const QString text = reports::plainText(ModFunc::gReport->document()).simplified();
+    ModFunc::gReport.reset();
+    EXPECT_TRUE(text.contains("GRAND TOTAL (GROSS) 1 1 950.00")) << text.toStdString();
+    EXPECT_TRUE(text.contains("The amounts are gross, as the lines were charged: the discounts deducted on the slips "
+                              "(a senior citizen's, for one) are not subtracted."))
+        << text.toStdString();
 }
 
 // The turnaround reports judge a request only by a target that is set: an

@@ -218,9 +218,10 @@ TEST_F(OutPatientForm, RefusalsKeepTheFormOpen)
 }
 
 // The server ends the workstation's connection during a Save (it restarted,
-// or an administrator ended the process): the form says the server cannot be
-// reached and that the program keeps trying, keeps what was typed, and Save
-// pressed again saves it under the next slip number.
+// or an administrator ended the process): the form says the connection was
+// lost, never only that the server cannot be reached, and that the program
+// keeps trying, keeps what was typed, and Save pressed again saves it under
+// the next slip number.
 TEST_F(OutPatientForm, ASaveCutShortByTheServerKeepsTheFormAndSavesWhenPressedAgain)
 {
     if (testBackend() != db::Backend::PostgreSQL)
@@ -242,8 +243,11 @@ TEST_F(OutPatientForm, ASaveCutShortByTheServerKeepsTheFormAndSavesWhenPressedAg
     EXPECT_NE(f->result(), QDialog::Accepted);
     const auto errors = ui_->errors();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_TRUE(errors[0].text.startsWith("The request was not saved; nothing of it was written. The department's "
-                                          "database server cannot be reached at the moment. The program keeps trying"))
+    // The server ended the connection and still answers: never told as out
+    // of reach alone.
+    EXPECT_TRUE(errors[0].text.startsWith("The request was not saved; nothing of it was written. The connection to "
+                                          "the department's database server was lost: the server ended it, or it "
+                                          "cannot be reached at the moment. The program keeps trying"))
         << errors[0].text.toStdString();
     EXPECT_EQ(f->cell(1, 2), "XR001");
     EXPECT_EQ(f->cell(1, 4), "350.00");
@@ -280,8 +284,8 @@ TEST_F(OutPatientForm, ASaveThatMeetsTheServerStillStartingSaysItKeepsTrying)
     EXPECT_NE(f->result(), QDialog::Accepted);
     const auto errors = ui_->errors();
     ASSERT_EQ(errors.size(), 1u) << ui_->messages().join("|").toStdString();
-    EXPECT_TRUE(errors[0].text.contains("The department's database server cannot be reached at the moment. The "
-                                        "program keeps trying"))
+    EXPECT_TRUE(errors[0].text.contains("the server ended it, or it cannot be reached at the moment. The program "
+                                        "keeps trying"))
         << errors[0].text.toStdString();
     EXPECT_EQ(f->cell(1, 2), "XR001");
     EXPECT_EQ(slipCounter("XRAY"), before);

@@ -109,8 +109,9 @@ TEST_F(ReceivableForm, TheAdmittedPatientIsTheOneOnTheFormAndAnOutPatientIsPrice
     EXPECT_EQ(f->txtRoomNo->text(), "301-A");
     EXPECT_EQ(f->txtDoctorID->text(), "DR005");
     EXPECT_EQ(f->roomClass(), "A");
-    EXPECT_TRUE(f->account().startsWith(f->property("Account").toString().left(1)));
-    EXPECT_NE(f->account(), "ACCOUNT OF THE LIST");
+    // Written as every box and paper writes an account: the number alone
+    // where the account names no company.
+    EXPECT_EQ(f->account(), "A260001");
     EXPECT_TRUE(f->optSex[0]->isChecked());
 
     // An out-patient: room class A, no doctor carried over from the last patient.

@@ -1153,8 +1153,9 @@ TEST_F(InPatientSave, ABillWaitsForOneSaveNotForAStreamOfSavesOnTheAdmission)
     // The save that held the account when the bill came, and one or two
     // that committed just before the bill was seen waiting but were
     // counted after.
-    if (savedWhenQueued >= 0)
+    if (savedWhenQueued >= 0) {
         EXPECT_LE(savedWhenWritten - savedWhenQueued, 3) << "the bill waited behind a stream of saves";
+    }
 }
 
 // Statements of this database waiting in the server for an account's turn

@@ -994,6 +994,8 @@ TEST_F(Reprint, TheSectionsLinesOfTheVisitAndTheSlipPrintedAgain)
     // The visit's number is named as a visit's, not an admission's.
     EXPECT_TRUE(printed[0].contains("Visit No.:")) << printed[0].toStdString();
     EXPECT_FALSE(printed[0].contains("Adm. No.")) << printed[0].toStdString();
+    // The slip names who saved it, not the administrator who prints it again.
+    EXPECT_TRUE(printed[0].simplified().contains("Issued by: CECILIA TORRES")) << printed[0].toStdString();
 
     // The slip and its request form, printed again: each page's foot says it
     // is a reprint and when, by the server's clock, it was printed again.
@@ -1007,8 +1009,11 @@ TEST_F(Reprint, TheSectionsLinesOfTheVisitAndTheSlipPrintedAgain)
     click(print);
     click(child<QPushButton>(&f, "cmdRequestForm"));
     ASSERT_EQ(printed.size(), 3);
+    const QString printer = session().gCurrentUser->employeename();
+    ASSERT_FALSE(printer.isEmpty());
     for (const QString& paper : printed.mid(1)) {
-        EXPECT_TRUE(paper.contains("REPRINT - printed again 12/17/2026 03:04 PM")) << paper.toStdString();
+        EXPECT_TRUE(paper.simplified().contains("REPRINT - printed again 12/17/2026 03:04 PM by " + printer))
+            << paper.toStdString();
         EXPECT_FALSE(paper.contains("Printed ")) << paper.toStdString();
     }
 }
@@ -1057,9 +1062,13 @@ TEST_F(Reprint, TheNumbersCaptionFollowsWhatTheNumberIsOnEveryPaper)
             captionOn("ChargeSlip_NewFormat.rpt", {c.slip, c.number, "XR", "ADDRESS", "HOSPITAL", "E1002", false}),
             captionOn("RadioConsultationCharged.rpt",
                       {c.slip, "XR", "HOSPITAL", "ADDRESS", "TITLE", "E1002", c.hospNum, false}),
+            captionOn("RadioConsultation_Version2.rpt",
+                      {c.slip, "XR", "HOSPITAL", "ADDRESS", "TITLE", "E1002", c.hospNum, false}),
             captionOn("RadioConsultationChargedCash.rpt", {c.assessment, "XR", "HOSPITAL", "ADDRESS", "TITLE", false}),
             captionOn("RadioResultx1.rpt", {"XRAY", "HOSPITAL", "ADDRESS", "E1002", c.number, QDate(1980, 1, 1)}),
             captionOn("RadioResult.rpt", {"XRAY", "HOSPITAL", "ADDRESS", "E1002", c.number, QDate(1980, 1, 1)}),
+            captionOn("RadioResult_Formatted.rpt",
+                      {"NONE", "XR", "", "HOSPITAL", "ADDRESS", "XDR", c.number, QDate(1980, 1, 1)}),
         };
         EXPECT_EQ(captions.count(captions.first()), captions.size()) << captions.join(" | ").toStdString();
         EXPECT_EQ(captions.first(), QString::fromLatin1(c.number[0] == 'O' ? "Visit No.:" : "Adm. No.:"));

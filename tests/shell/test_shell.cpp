@@ -1663,6 +1663,31 @@ TEST(ChargeRules, TheFillOfOutPatientEntry)
     EXPECT_FALSE(f.contains("txtCivil.text"));
 }
 
+// An address is written one way whatever parts the patient's row lacks: one
+// blank between the parts, none at either end.
+TEST(ChargeRules, AnAddressWithoutSomeOfItsPartsHasOneBlankBetweenTheOthers)
+{
+    const AccountInfo account{"ACC1 - ACME", "ACC1", "ACME", "MEMBER"};
+    struct Case {
+        const char *house, *barangay, *town, *province, *line;
+    };
+    const Case cases[] = {
+        {"12 Mabini St", "", "Pasig", "Metro Manila", "12 Mabini St Pasig, Metro Manila"},
+        {"", "San Roque", "Pasig", "", "San Roque Pasig"},
+        {"12 Mabini St  ", "  ", "", "", "12 Mabini St"},
+        {"", "", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        OutPatient p = patient();
+        p.HouseStreet = c.house;
+        p.Barangay = c.barangay;
+        p.Town = c.town;
+        p.Province = c.province;
+        EXPECT_EQ(outPatientFill(p, account, false, "")["txtAddress.text"], c.line);
+    }
+}
+
 TEST_F(Shell, ClerkSlipNumbersCarryTheirSectionsLetter)
 {
     db().exec("INSERT INTO RADIOLOGY..tbCTChargeSlip (EmpId, ChargeSlipNum) VALUES ('E5', '815')");

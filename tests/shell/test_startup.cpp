@@ -2,6 +2,7 @@
 #include "common/modfunc.h"
 #include "common/sections.h"
 #include "platform/base/log.h"
+#include "platform/base/paths.h"
 #include "platform/base/workstation.h"
 #include "platform/db/dbconfig.h"
 #include "platform/db/migrations.h"
@@ -18,12 +19,15 @@
 #include "support/fixture.h"
 #include "support/ownserver.h"
 #include "support/pgproxy.h"
+#include "support/waiting.h"
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QEnterEvent>
 #include <QEventLoop>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +38,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <atomic>
@@ -125,6 +130,40 @@ TEST_F(StartUp, DemoClerkSeesHisSectionsAndTheMainButtonsWait)
     EXPECT_EQ(rows[1].toInt("logsequence"), rows[0].toInt("logsequence") + 1);
     EXPECT_EQ(rows[0].text("Remarks"), "LogIn:");
     EXPECT_EQ(rows[1].text("Remarks"), "LogIn:");
+}
+
+// What the log-in has to tell of earlier saves (here a record that cannot
+// be read) waits while another message is up at the log-in, and comes as
+// soon as that message is closed, not at the next poll a minute later.
+TEST_F(StartUp, WhatTheLogInTellsComesOnceTheMessageOverItCloses)
+{
+    loadDemo();
+    const QDir records(paths::dataFolder() + "/unfinished-saves");
+    ASSERT_TRUE(QDir().mkpath(records.path()));
+    {
+        QFile garbage(records.filePath("garbage.json"));
+        ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+        garbage.write("\x01\x02 not a record");
+    }
+    const auto told = [&] {
+        for (const auto& c : ui_->calls())
+            if (c.kind == "msgBox" && c.text.contains("could not be read"))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(start("xray"));
+    ASSERT_FALSE(told()) << "told before the log-in's messages";
+    QSignalSpy polled(main->tmrTimer, &QTimer::timeout);
+    // A message up as the telling comes, closed after it.
+    QMessageBox other(QMessageBox::Information, "TALVIR", "Another message at the log-in");
+    QTimer::singleShot(0, &other, [&] {
+        EXPECT_FALSE(told()) << "told over the message";
+        other.accept();
+    });
+    other.exec();
+    EXPECT_TRUE(waitUntil([&] { return told() || polled.count() > 0; }));
+    EXPECT_TRUE(told());
+    EXPECT_EQ(polled.count(), 0) << "told only by the poll";
 }
 
 // The window ends the program before its event loop has started: it asks
@@ -484,7 +523,10 @@ TEST(StartUpRules, AReadOnlyDataFolderIsAPermissionProblemNotADamagedDatabase)
         try {
             db::Database::open(local);
         } catch (const db::DbError& e) {
-            said = departmentOpenProblem(e, local).toUtf8();
+            // As the start shows it: the sentence, then the error's advice.
+            ui::ScriptedUi shown;
+            ui::ui().showError(departmentOpenProblem(e, local), e);
+            said = shown.errors().empty() ? QByteArray("not shown") : shown.errors().front().text.toUtf8();
         }
         (void)!::write(out[1], said.constData(), size_t(said.size()));
         ::_exit(0);
@@ -502,8 +544,14 @@ TEST(StartUpRules, AReadOnlyDataFolderIsAPermissionProblemNotADamagedDatabase)
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child could not drop its rights";
 
     const QString text = QString::fromUtf8(said);
-    EXPECT_TRUE(text.startsWith("This workstation's user has no permission to write in the data folder")) << said.data();
-    EXPECT_TRUE(text.endsWith("\n\n" + QDir::toNativeSeparators(local.dataDir))) << said.data();
+    // Said once, the folder named in the sentence that says what to do.
+    EXPECT_EQ(text, "The program cannot start: it may not write in its database. This workstation's user may not "
+                    "write in the data folder (" +
+                        QDir::toNativeSeparators(local.dataDir) +
+                        ") or its database files: a folder or file made read-only, files of another user, or a "
+                        "read-only disk. The database is not damaged. Give the user permission to write there, or "
+                        "call the department's administrator.")
+        << said.data();
     EXPECT_FALSE(text.contains("damaged or empty")) << said.data();
     EXPECT_FALSE(text.contains("remove")) << said.data();
     // The files are as they were, and the department opens once the folder is writable again.

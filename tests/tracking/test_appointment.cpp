@@ -178,6 +178,28 @@ TEST_F(Appointments, TheSaveRefusesATimeThatIsNotATime)
     EXPECT_EQ(value("AppTime", "CRUZ, ANA").toString(), "09:05 AM");
 }
 
+// A name far beyond any person's is refused by the save in words, on either
+// backend (PostgreSQL's index of the book's names cannot hold it), and
+// nothing is written; the longest name the book keeps is saved.
+TEST_F(Appointments, TheSaveRefusesANameLongerThanTheBookKeeps)
+{
+    const qint64 before = appointments();
+    try {
+        db().call("Radiology..spUltra_Appointment",
+                  {QString(1000000, u'A'), "PELVIC", "DR. REYES", "12/14/2026", "9:05 am", "0917", "E1002", "ULTRA", ""});
+        ADD_FAILURE() << "a name of a million characters was saved";
+    } catch (const db::RefusalError& e) {
+        EXPECT_EQ(e.advice(), "The patient's name is 1000000 characters long; the appointment book keeps at most 200.");
+    } catch (const db::DbError& e) {
+        ADD_FAILURE() << "told as " << e.advice().toStdString() << " " << e.message().left(200).toStdString();
+    }
+    EXPECT_EQ(appointments(), before);
+    const QString longest = "CRUZ, " + QString(194, u'B');
+    db().call("Radiology..spUltra_Appointment",
+              {longest, "PELVIC", "DR. REYES", "12/14/2026", "9:05 am", "0917", "E1002", "ULTRA", ""});
+    EXPECT_EQ(appointments(), before + 1);
+}
+
 // Where the section confirms each save, the administrator approves a
 // booking or a revoke at its press; a server restart that ended the
 // session's connection as the prompt closed leaves that approval to the

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTableView>
 
@@ -187,6 +188,39 @@ TEST_F(Board, TheSlipAndTheRequestFormPrintedFromTheBoardSayTheyAreReprints)
             EXPECT_FALSE(paper.contains("Printed ")) << paper.toStdString();
         }
     }
+}
+
+// A slip printed again from the board names who issued it as its first
+// print did (whoever saved its lines), its foot who printed it again, and
+// its account as every box writes it.
+TEST_F(Board, TheSlipPrintedAgainNamesItsIssuerAndItsFootWhoPrintedIt)
+{
+    givenDay();
+    db().exec("INSERT INTO RADIOLOGY..tbRadioCharge (RefNum, SectionRevenueID, RevenueID, IdNum, HospNum, ItemID,"
+              " Description, Quantity, Amount, UserID, ChargeDate) VALUES ('C9002X', 'XR', 'XR', 'O260001',"
+              " 'H000002', 'XR004', 'LUMBOSACRAL APL', 1, 650, 'E1003', ?)",
+              {db().serverNow()});
+    auto f = board();
+    QStringList printed;
+    ui_->onModal("frmReport", [&](QWidget*) {
+        printed << reports::plainText(ModFunc::gReport->document()).simplified();
+        return 0;
+    });
+    ASSERT_GE(rowOf(*f, "TB0002"), 0);
+    f->PrintChargeSlip();
+    f->cmdPrint_Click();
+    ASSERT_EQ(printed.size(), 2) << messages().toStdString();
+    const QString& slip = printed[0];
+    // Saved by the CT technologist, printed again by the X-ray clerk.
+    EXPECT_TRUE(slip.contains("Issued by: CECILIA TORRES")) << slip.toStdString();
+    EXPECT_FALSE(slip.contains("Issued by: XAVIER RAMOS")) << slip.toStdString();
+    EXPECT_TRUE(slip.contains("Account: P260001 - MAXICARE HEALTHCARE")) << slip.toStdString();
+    // The request's row names nobody: the form names nobody, not the clerk
+    // who prints it again.
+    EXPECT_FALSE(printed[1].contains("Entered by: XAVIER RAMOS")) << printed[1].toStdString();
+    for (const QString& paper : printed)
+        EXPECT_TRUE(QRegularExpression("REPRINT - printed again [0-9/]+ [0-9:]+ [AP]M by XAVIER RAMOS").match(paper).hasMatch())
+            << paper.toStdString();
 }
 
 TEST_F(Board, AllSectionsFilterBySectionAndTheSearchIsBound)

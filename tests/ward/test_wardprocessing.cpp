@@ -83,7 +83,7 @@ TEST(WardHandOver, WhichEntryFormWhatItGetsAndWhetherTheSectionSwitches)
                                     {ColPatientType, c.patientType},
                                     {ColRequestNum, c.request},
                                     {ColRequestingNurse, "N1001"}});
-        const HandOver h = handOverOf(row, s, PatientLookups{"C", "A260002 - X", "A260002", "X", "PHIC"});
+        const HandOver h = handOverOf(row, s, PatientLookups{"C", "A260002 - X", "A260002", "X", "PHIC", ""});
         EXPECT_EQ(h.form, c.form);
         EXPECT_EQ(h.switchTo, c.switchTo);
         EXPECT_EQ(h.nurseRevenueId, QString(c.request).left(2));

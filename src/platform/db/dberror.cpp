@@ -21,9 +21,13 @@ QString UnstorableTextError::advice() const
 
 QString ConnectionLostError::advice() const
 {
-    return QStringLiteral("The department's database server cannot be reached at the moment. The program keeps "
-                          "trying to reach it: what you typed stays on the screen, so try again in a moment. If it "
-                          "goes on, call the department's administrator.");
+    // One sentence for both ways a connection is lost: the server may have
+    // ended it while it still answers (a restart, an administrator's
+    // command, an idle transaction's limit), or be out of reach.
+    return QStringLiteral("The connection to the department's database server was lost: the server ended it, or it "
+                          "cannot be reached at the moment. The program keeps trying to reach it: what you typed "
+                          "stays on the screen, so try again in a moment. If it goes on, call the department's "
+                          "administrator.");
 }
 
 QString ServerNotProvenError::advice() const
@@ -292,16 +296,52 @@ QString folderOf(const QString& file)
     return file.isEmpty() ? file : QDir::toNativeSeparators(QFileInfo(file).path());
 }
 
-// What the database says is missing, in its first line alone: PostgreSQL
-// goes on with the statement's text and a caret under the name, which are
-// for the log, never for the clerk's sentence.
+// A table's name as the backend spells it ("main.station_tbNurse...",
+// "station.tbnurse...") in the program's own spelling, "STATION..tbNurse...":
+// the database's prefix on SQLite, its schema on PostgreSQL.
+QString programTableName(QString name)
+{
+    name.remove(u'"');
+    const int dot = int(name.indexOf(u'.'));
+    const QString schema = dot < 0 ? QString() : name.left(dot);
+    const QString table = dot < 0 ? name : name.mid(dot + 1);
+    const auto named = [](const DatabaseMapping& m, const QString& rest) { return m.name + QStringLiteral("..") + rest; };
+    // PostgreSQL: a schema per database.
+    if (!schema.isEmpty() && schema.compare(QLatin1String("main"), Qt::CaseInsensitive) != 0) {
+        for (const DatabaseMapping& m : hospitalDatabases())
+            if (schema.compare(m.pgSchema, Qt::CaseInsensitive) == 0)
+                return named(m, table);
+        return name;
+    }
+    // SQLite: the database's prefix in the one file; RADIOLOGY's is none.
+    for (const DatabaseMapping& m : hospitalDatabases())
+        if (!m.tablePrefix.isEmpty() && table.startsWith(m.tablePrefix, Qt::CaseInsensitive))
+            return named(m, table.mid(m.tablePrefix.size()));
+    return named(*findDatabase(QStringLiteral("RADIOLOGY")), table);
+}
+
+// What the database says is missing, named in the program's words: the
+// table or column alone, never the driver's sentence around it (SQLite's "no
+// such table: main.x", PostgreSQL's "relation ... does not exist" with the
+// statement and a caret under the name), which is for the log.
 QString missingPartOf(const QString& text)
 {
     QString first = text.section(u'\n', 0, 0).trimmed();
     if (first.startsWith(QLatin1String("ERROR:")))
         first = first.mid(6).trimmed();
     static const QRegularExpression state(QStringLiteral("\\s*\\([0-9A-Z]{5}\\)$"));
-    return first.remove(state);
+    first.remove(state);
+    static const QRegularExpression sqliteTable(QStringLiteral("^no such table: (\\S+)"));
+    static const QRegularExpression pgTable(QStringLiteral("^relation (\\S+) does not exist"));
+    static const QRegularExpression sqliteColumn(QStringLiteral("^no such column: (\\S+)"));
+    static const QRegularExpression pgColumn(QStringLiteral("^column (\\S+) (?:of relation \\S+ )?does not exist"));
+    for (const QRegularExpression* table : {&sqliteTable, &pgTable})
+        if (const auto m = table->match(first); m.hasMatch())
+            return QStringLiteral("the table %1").arg(programTableName(m.captured(1)));
+    for (const QRegularExpression* column : {&sqliteColumn, &pgColumn})
+        if (const auto m = column->match(first); m.hasMatch())
+            return QStringLiteral("the column %1").arg(m.captured(1).remove(u'"'));
+    return first;
 }
 } // namespace
 
