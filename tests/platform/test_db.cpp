@@ -295,7 +295,7 @@ TEST(DepartmentFile, ASaveAfterTheFileLostItsPlaceIsRefusedAndSaidSo)
         } catch (const DepartmentFileGoneError& e) {
             EXPECT_TRUE(e.advice().startsWith("The department's database file (" + QDir::toNativeSeparators(file) +
                                               ") was removed, renamed or replaced by another file while this "
-                                              "program had it open, so this was not saved"))
+                                              "program had it open, so nothing more can be saved into it."))
                 << e.advice().toStdString();
         }
         EXPECT_THROW(d->exec("INSERT INTO RADIOLOGY..tbSlips (No) VALUES (?)", {"C12X"}), DepartmentFileGoneError);

@@ -152,10 +152,9 @@ QString DepartmentFileGoneError::advice() const
                               "department instead, remove the data folder.")
             .arg(where_);
     return QStringLiteral("The department's database file (%1) was removed, renamed or replaced by another file while "
-                          "this program had it open, so this was not saved: what you typed stays on the screen. "
-                          "Nothing more can be saved until the department's file is back at its place: call the "
-                          "department's administrator, who puts it back or restores it from the backup, then start "
-                          "the program again and enter this again.")
+                          "this program had it open, so nothing more can be saved into it. Call the department's "
+                          "administrator, who puts the department's file back or restores it from the backup, and "
+                          "start the program again.")
         .arg(where_);
 }
 
