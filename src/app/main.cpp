@@ -3,6 +3,7 @@
 #include "platform/base/heap.h"
 #include "platform/db/database.h"
 #include "platform/db/dbconfig.h"
+#include "platform/db/departmentfile.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/lastguard.h"
 #include "platform/ui/ui.h"
@@ -37,15 +38,17 @@ int main(int argc, char** argv)
         talvir::server::openDepartment(config, config.backend == talvir::db::Backend::SQLite);
     } catch (const talvir::db::DbError& e) {
         // A settings problem is its own sentence, and so are a refused
-        // password, a server that does not answer and a damaged file (with
-        // the driver's text in the details); anything else keeps the
-        // driver's text for the details and the log.
+        // password, a server that does not answer, a damaged file and a
+        // department's file gone from its folder (with the driver's text in
+        // the details); anything else keeps the driver's text for the details
+        // and the log.
         if (dynamic_cast<const talvir::db::SettingsError*>(&e))
             talvir::ui::ui().showError(talvir::departmentOpenProblem(e, config), QString());
         else if (dynamic_cast<const talvir::db::PasswordRefusedError*>(&e) ||
                  dynamic_cast<const talvir::db::ConnectionLostError*>(&e) ||
                  dynamic_cast<const talvir::db::ServerNotProvenError*>(&e) ||
-                 dynamic_cast<const talvir::db::DamagedDatabaseError*>(&e))
+                 dynamic_cast<const talvir::db::DamagedDatabaseError*>(&e) ||
+                 dynamic_cast<const talvir::db::DepartmentFileGoneError*>(&e))
             talvir::ui::ui().showError(talvir::departmentOpenProblem(e, config), e.message());
         else
             talvir::ui::ui().showError(talvir::departmentOpenProblem(e, config), e);

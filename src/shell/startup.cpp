@@ -3,6 +3,7 @@
 #include "common/session.h"
 #include "platform/db/database.h"
 #include "platform/db/dbconfig.h"
+#include "platform/db/departmentfile.h"
 #include <QDir>
 
 namespace talvir {
@@ -48,6 +49,10 @@ QString departmentOpenProblem(const db::DbError& error, const db::ConnectionConf
                               "to restore it from the backup.\n\n%1")
             .arg(damaged->where());
     }
+    // The department's file went from a folder that held it: its words name
+    // the file and what to do, and no new department was made.
+    if (const auto* gone = dynamic_cast<const db::DepartmentFileGoneError*>(&error))
+        return gone->advice();
     return QStringLiteral("The department's database cannot be opened or brought up to date.\n\n%1")
         .arg(local ? QDir::toNativeSeparators(config.dataDir) : config.describe());
 }

@@ -1,4 +1,5 @@
 #include "platform/db/database.h"
+#include "platform/db/departmentfile.h"
 #include "platform/db/migrations.h"
 #include "platform/db/procedures.h"
 #include "support/testdb.h"
@@ -6,6 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <set>
 #include <thread>
 
@@ -204,6 +206,126 @@ TEST(DbOpen, FileThatIsNotADatabaseIsNamedAndLeftAlone)
     QFile back(dir.filePath("radiology.db"));
     ASSERT_TRUE(back.open(QIODevice::ReadOnly));
     EXPECT_EQ(back.readAll(), junk);
+}
+
+// A first page damaged past the file's header fails as the connection sets
+// its journal up, after the file was read as a database: the words still
+// name the file.
+TEST(DbOpen, ADamagedFirstPageIsNamedInTheWords)
+{
+    if (talvir::test::testBackend() != Backend::SQLite)
+        GTEST_SKIP() << "about the embedded backend's files";
+    QTemporaryDir dir;
+    ConnectionConfig c;
+    c.dataDir = dir.path();
+    Database::open(c)->ddl("CREATE TABLE RADIOLOGY..tbSlips (No TEXT)");
+    const QString file = QDir::toNativeSeparators(dir.filePath("radiology.db"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(100)); // the first page's own header, past the file's
+    f.write(QByteArray(8, '\xff'));
+    f.close();
+    try {
+        Database::open(c);
+        FAIL() << "opened a file whose first page is damaged";
+    } catch (const DamagedDatabaseError& e) {
+        EXPECT_EQ(e.where(), file);
+        EXPECT_TRUE(e.advice().startsWith("The database (" + file + ") is damaged.")) << e.advice().toStdString();
+    }
+}
+
+// SQLite goes on writing into a department file that lost its place in the
+// data folder (removed, renamed, another put there by a restore) without an
+// error, where nobody finds it again. A save after that, or a lone
+// statement, is refused and said so, and nothing of it is kept anywhere;
+// another connection of the program is refused too. At the close the file
+// at the place is left as it was: no log of the one that went is read into
+// it. A start finds the folder without its file and makes none.
+TEST(DepartmentFile, ASaveAfterTheFileLostItsPlaceIsRefusedAndSaidSo)
+{
+    if (talvir::test::testBackend() != Backend::SQLite)
+        GTEST_SKIP() << "about the embedded backend's files";
+    enum class Gone { Removed, Renamed, Replaced };
+    const std::pair<const char*, Gone> cases[] = {
+        {"removed", Gone::Removed}, {"renamed", Gone::Renamed}, {"replaced by another department's", Gone::Replaced}};
+    const auto save = [](Database& d, const char* slip) {
+        Transaction tx(d);
+        d.exec("INSERT INTO RADIOLOGY..tbSlips (No) VALUES (?)", {slip});
+        tx.commit();
+    };
+    const auto slips = [](Database& d) {
+        std::set<QString> out;
+        for (const Row& r : d.query("SELECT No FROM RADIOLOGY..tbSlips"))
+            out.insert(r.text("No"));
+        return out;
+    };
+    const auto department = [&](const ConnectionConfig& c, const char* slip) {
+        auto d = Database::open(c);
+        d->ddl("CREATE TABLE RADIOLOGY..tbSlips (No TEXT PRIMARY KEY)");
+        save(*d, slip);
+        return d;
+    };
+    for (const auto& [name, gone] : cases) {
+        SCOPED_TRACE(name);
+        QTemporaryDir home, elsewhere;
+        ConnectionConfig c;
+        c.dataDir = home.path();
+        const QString file = home.filePath("radiology.db");
+        auto d = department(c, "C10X");
+        ConnectionConfig other;
+        other.dataDir = elsewhere.path();
+        department(other, "Z10X").reset();
+        const QString moved = elsewhere.filePath("moved.db");
+        switch (gone) {
+        case Gone::Removed:
+            ASSERT_TRUE(QFile::remove(file));
+            break;
+        case Gone::Renamed:
+            ASSERT_TRUE(QFile::rename(file, moved));
+            break;
+        case Gone::Replaced:
+            ASSERT_EQ(std::rename(QFile::encodeName(elsewhere.filePath("radiology.db")).constData(),
+                                  QFile::encodeName(file).constData()),
+                      0);
+            break;
+        }
+        try {
+            save(*d, "C11X");
+            ADD_FAILURE() << "a save into the file that lost its place was told saved";
+        } catch (const DepartmentFileGoneError& e) {
+            EXPECT_TRUE(e.advice().startsWith("The department's database file (" + QDir::toNativeSeparators(file) +
+                                              ") was removed, renamed or replaced by another file while this "
+                                              "program had it open, so nothing more can be saved into it."))
+                << e.advice().toStdString();
+        }
+        EXPECT_THROW(d->exec("INSERT INTO RADIOLOGY..tbSlips (No) VALUES (?)", {"C12X"}), DepartmentFileGoneError);
+        EXPECT_THROW(Database::open(c), DepartmentFileGoneError);
+        EXPECT_EQ(slips(*d), std::set<QString>{"C10X"});
+        d.reset();
+        switch (gone) {
+        case Gone::Removed:
+            EXPECT_THROW(Database::open(c), DepartmentFileGoneError);
+            EXPECT_FALSE(QFileInfo::exists(file)) << "a new department was made in its place";
+            break;
+        case Gone::Renamed: {
+            // The renamed file is whole: a department of its own.
+            QTemporaryDir back;
+            ASSERT_TRUE(QFile::rename(moved, back.filePath("radiology.db")));
+            ConnectionConfig found;
+            found.dataDir = back.path();
+            EXPECT_EQ(slips(*Database::open(found)), std::set<QString>{"C10X"});
+            break;
+        }
+        case Gone::Replaced: {
+            auto restored = Database::open(c);
+            EXPECT_EQ(slips(*restored), std::set<QString>{"Z10X"});
+            EXPECT_EQ(restored->scalar("PRAGMA quick_check").toString(), "ok");
+            save(*restored, "C11X");
+            EXPECT_EQ(slips(*restored), (std::set<QString>{"C11X", "Z10X"}));
+            break;
+        }
+        }
+    }
 }
 
 TEST(DbMigrations, ApplyOnceRefuseNewerAndLeaveNothingOfAFailedUpgrade)

@@ -205,8 +205,8 @@ TEST_F(TypedKept, ASaveWithTheDatabaseAwayIsOneMessageAndTheFormAsTyped)
 namespace {
 
 // A Save the database refuses as it writes, on the README's single
-// workstation (a file that may not be written) as on a server (a table
-// gone): one message says the request was not saved and what failed, in
+// workstation (a file that may not be written, or moved away from its
+// place) as on a server (a table gone): one message says the request was not saved and what failed, in
 // words a clerk reads, never that a server cannot be reached; the form
 // keeps what was typed, and once it is mended the same Save saves.
 TEST_F(TypedKept, ASaveTheDatabaseRefusesSaysWhatFailedNotThatAServerIsAway)
@@ -218,10 +218,17 @@ TEST_F(TypedKept, ASaveTheDatabaseRefusesSaysWhatFailedNotThatAServerIsAway)
         QString said;
     };
     const QString folder = QDir::toNativeSeparators(config_.dataDir);
+    const QString file = QDir(config_.dataDir).filePath("radiology.db");
     const Case cases[] = {
         {"a database that may not be written", true, [&] { user().exec("PRAGMA query_only = 1"); },
          [&] { user().exec("PRAGMA query_only = 0"); },
          QString("This workstation's user may not write in the data folder (%1)").arg(folder)},
+        {"the department's file moved away under the program", true,
+         [&] { ASSERT_TRUE(QFile::rename(file, file + ".moved")); },
+         [&] { ASSERT_TRUE(QFile::rename(file + ".moved", file)); },
+         QString("The department's database file (%1) was removed, renamed or replaced by another file while this "
+                 "program had it open")
+             .arg(QDir::toNativeSeparators(file))},
         {"a table gone", false, [&] { db().ddl("DROP TABLE RADIOLOGY..tbXRRequest"); }, {},
          "The database lacks a part that this program uses"},
     };

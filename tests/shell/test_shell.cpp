@@ -30,6 +30,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QKeySequence>
@@ -1134,6 +1135,32 @@ TEST_F(Shell, TheServerAwayAtAnActivationOrTheExitSaysWhatHoldsThere)
         EXPECT_FALSE(text.contains("try again")) << text.toStdString();
         EXPECT_FALSE(errors[i].details.isEmpty());
     }
+}
+
+// The department's file moved away from the data folder while the program
+// ran: its close, which records the log-out, says so and what to do, never
+// that the log-out was recorded into a file nobody finds again.
+TEST_F(Shell, TheDepartmentsFileGoneAtTheExitIsSaid)
+{
+    if (testBackend() != db::Backend::SQLite)
+        GTEST_SKIP() << "about a workstation's own file";
+    ASSERT_TRUE(start("admin"));
+    main->optRevenueID_Click(0);
+    const QString file = QDir(config_.dataDir).filePath("radiology.db");
+    ASSERT_TRUE(QFile::rename(file, file + ".moved"));
+    ui_->clear();
+    ui_->answer(ui::Answer::Yes); // "Do you want to terminate the program?"
+    EXPECT_TRUE(main->Form_Unload());
+    const auto errors = ui_->errors();
+    ASSERT_EQ(errors.size(), 1u) << ui_->messages().join("|").toStdString();
+    EXPECT_EQ(errors[0].text, "Your log-out could not be recorded; the program closes all the same. The department's "
+                              "database file (" +
+                                  QDir::toNativeSeparators(file) +
+                                  ") was removed, renamed or replaced by another file while this program had it "
+                                  "open, so nothing more can be saved into it. Call the department's administrator, "
+                                  "who puts the department's file back or restores it from the backup, and start "
+                                  "the program again.");
+    ASSERT_TRUE(QFile::rename(file + ".moved", file));
 }
 
 // A screen opened from the main window with the server away: its rights

@@ -5,6 +5,7 @@
 #include "platform/base/paths.h"
 #include "platform/base/workstation.h"
 #include "platform/db/dbconfig.h"
+#include "platform/db/departmentfile.h"
 #include "platform/db/migrations.h"
 #include "platform/db/pagecheck.h"
 #include "platform/settings/settings.h"
@@ -556,6 +557,61 @@ TEST(StartUpRules, AReadOnlyDataFolderIsAPermissionProblemNotADamagedDatabase)
     EXPECT_FALSE(text.contains("remove")) << said.data();
     // The files are as they were, and the department opens once the folder is writable again.
     EXPECT_TRUE(db::Database::open(local)->tableExists("RADIOLOGY..tbKept"));
+}
+
+// A data folder that held a department and no longer holds its file (removed,
+// moved away, the folder copied without it) is said so at the start, and no
+// demo department is made in its place, where a clerk would go on entering
+// real patients. The demo comes to a new, empty folder.
+TEST(StartUpRules, AFolderThatLostItsDepartmentFileGetsNoDemoInItsPlace)
+{
+    if (testBackend() != db::Backend::SQLite)
+        GTEST_SKIP() << "about a workstation's own data folder";
+    QTemporaryDir dir;
+    db::ConnectionConfig held;
+    held.dataDir = dir.filePath("held");
+    server::openDepartment(held, true);
+    const QString file = QDir(held.dataDir).filePath("radiology.db");
+    // A copy of the folder taken while a workstation wrote: the log, without the file.
+    db::ConnectionConfig copied;
+    copied.dataDir = dir.filePath("copied");
+    {
+        auto writing = db::Database::open(held);
+        writing->exec("UPDATE PATIENT_DATA..tbHospitalInfo SET Address1 = Address1");
+        ASSERT_TRUE(QDir().mkpath(copied.dataDir));
+        ASSERT_TRUE(QFile::copy(file + "-wal", QDir(copied.dataDir).filePath("radiology.db-wal")));
+    }
+    ASSERT_TRUE(QFile::remove(file));
+    db::ConnectionConfig fresh;
+    fresh.dataDir = dir.filePath("new");
+    struct Case {
+        const char* name;
+        const db::ConnectionConfig& config;
+        bool demo;
+    };
+    const Case cases[] = {
+        {"the department's file removed", held, false},
+        {"a folder copied without its file", copied, false},
+        {"a new folder", fresh, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString place = QDir::toNativeSeparators(QDir(c.config.dataDir).filePath("radiology.db"));
+        try {
+            auto d = server::openDepartment(c.config, true);
+            EXPECT_TRUE(c.demo) << "a department was made where one went missing";
+            EXPECT_TRUE(server::isDemoDatabase(*d));
+        } catch (const db::DepartmentFileGoneError& e) {
+            EXPECT_FALSE(c.demo) << e.message().toStdString();
+            EXPECT_FALSE(QFileInfo::exists(place)) << "a file was made where the department's went missing";
+            EXPECT_EQ(departmentOpenProblem(e, c.config),
+                      "The department's database file (" + place +
+                          ") is gone from its data folder, which held it: it was removed, renamed or moved away, and "
+                          "no new department is made in its place. Put the department's file back or restore it "
+                          "from the backup, then start the program again, or call the department's administrator. "
+                          "To start afresh with the demo department instead, remove the data folder.");
+        }
+    }
 }
 
 // Overwrites the first page of each table with garbage, as a failing disk

@@ -1,5 +1,6 @@
 #include "platform/db/database.h"
 #include "platform/base/clock.h"
+#include "platform/db/departmentfile.h"
 #include "platform/db/procedures.h"
 #include "platform/db/saverecords.h"
 #include <QCoreApplication>
@@ -355,6 +356,11 @@ void Database::raise(const QSqlError& error, const QString& technical) const
     // was left in (a round of statements cut short).
     if (pg_ && classify(backend(), error) == DbErrorKind::ConnectionLost)
         reopen_ = true;
+    // A commit refused because the file is no longer the department's
+    // reads as a constraint to the driver; any failure then is told as what
+    // it is.
+    if (backend() == Backend::SQLite)
+        refuseIfDepartmentFileGone(qt_.databaseName());
     throwError(backend(), error, technical, dialect_->location(config_, DatabaseMapping{}));
 }
 

@@ -1,4 +1,5 @@
 #include "platform/db/dberror.h"
+#include "platform/db/departmentfile.h"
 #include "platform/db/serverproof.h"
 #include "platform/db/sqlnames.h"
 #include <QDir>
@@ -142,6 +143,22 @@ QString DamagedDatabaseError::advice() const
 {
     return QStringLiteral("The database (%1) is damaged. Close the program and restore the database from the backup, "
                           "or call the department's administrator.")
+        .arg(where_);
+}
+
+QString DepartmentFileGoneError::advice() const
+{
+    if (when_ == When::AtStart)
+        return QStringLiteral("The department's database file (%1) is gone from its data folder, which held it: it "
+                              "was removed, renamed or moved away, and no new department is made in its place. Put "
+                              "the department's file back or restore it from the backup, then start the program "
+                              "again, or call the department's administrator. To start afresh with the demo "
+                              "department instead, remove the data folder.")
+            .arg(where_);
+    return QStringLiteral("The department's database file (%1) was removed, renamed or replaced by another file while "
+                          "this program had it open, so nothing more can be saved into it. Call the department's "
+                          "administrator, who puts the department's file back or restores it from the backup, and "
+                          "start the program again.")
         .arg(where_);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/paths.h"
 #include "platform/db/database.h"
+#include "platform/db/departmentfile.h"
 #include "platform/db/pagecheck.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <mutex>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -43,11 +45,67 @@ constexpr int kAnalysisLimit = 1000;
 constexpr int kWalAutoCheckpointPages = 1000;
 constexpr qint64 kWalSizeLimitBytes = 64LL * 1024 * 1024;
 
-// This process's open connections to each department file, by name.
-std::mutex openConnectionsMutex;
-QHash<QString, QSet<QString>>& openConnections()
+// Left in the data folder beside the department's file once a department
+// was opened there, and never removed by the program: a folder that holds
+// it (or the file's write-ahead log) and not the file lost its department,
+// and a start makes no new one in its place. A new folder holds neither.
+constexpr const char* kDepartmentMark = "department";
+constexpr const char* kDepartmentMarkText =
+    "This data folder holds a department's database, radiology.db. The program makes no new department here while "
+    "that file is missing: put it back or restore it from the backup. To start afresh with the demo department, "
+    "remove the whole folder.\n";
+
+// The file a connection opened, as the file system knows it, and its place.
+// SQLite keeps writing into a file removed or renamed under an open
+// connection without an error, where nobody finds it again; one replaced
+// by another (a restore copied over it) leaves the connection writing the
+// old one. Each commit looks at the place first: one stat.
+struct FileWatch {
+    QString file;
+    QByteArray path;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+// Whether the place still names the watched file: false where it names
+// none or another file. A place that cannot be looked at now (a folder
+// whose permission was taken away) is left to SQLite, which says so.
+bool stillAtItsPlace(const FileWatch& watch)
 {
-    static QHash<QString, QSet<QString>> open;
+    struct stat now {};
+    if (::stat(watch.path.constData(), &now) != 0)
+        return errno != ENOENT && errno != ENOTDIR;
+    return now.st_dev == watch.device && now.st_ino == watch.inode;
+}
+
+// Every commit of the connection, a save's and a lone statement's, passes
+// here while it holds the file's write lock: non-zero turns it into a
+// rollback, and the statement fails (see refuseIfDepartmentFileGone).
+int refuseCommitIntoAFileGone(void* watch)
+{
+    return stillAtItsPlace(*static_cast<const FileWatch*>(watch)) ? 0 : 1;
+}
+
+DepartmentFileGoneError fileGone(const QString& file, DepartmentFileGoneError::When when)
+{
+    const QString place = QDir::toNativeSeparators(file);
+    return DepartmentFileGoneError(
+        when == DepartmentFileGoneError::When::AtStart
+            ? QStringLiteral("The database file %1 is missing from a data folder that held a department.").arg(place)
+            : QStringLiteral("The database file %1 was removed, renamed or replaced while it was open.").arg(place),
+        place, when);
+}
+
+// This process's open connections to each department file, by name, and
+// the file they opened.
+struct OpenFile {
+    QSet<QString> connections;
+    FileWatch watch;
+};
+std::mutex openConnectionsMutex;
+QHash<QString, OpenFile>& openConnections()
+{
+    static QHash<QString, OpenFile> open;
     return open;
 }
 
@@ -101,13 +159,21 @@ class SqliteDialect final : public Dialect {
             throw DbError(QStringLiteral("The data folder %1 cannot be created.").arg(config.dataDir));
         const QString file = QDir(config.dataDir).filePath(QString::fromLatin1(kDepartmentFile));
         requireAccess(config.dataDir, file);
+        // Another connection of this program still has the department's
+        // file open, and its place names no file or another now: a new
+        // connection would open (or make) that one beside the log of the
+        // file that went, and pair them.
+        refuseIfDepartmentFileGone(file);
         const QFileInfo info(file);
         // A department file is never empty: it is made whole before it gets
         // its name (below), so an empty one has lost its contents.
         if (info.exists() && info.size() == 0)
             throw DamagedDatabaseError(QStringLiteral("The database file %1 is empty.").arg(file), file);
-        if (!info.exists())
+        if (!info.exists()) {
+            if (heldADepartment(config.dataDir, file))
+                throw fileGone(file, DepartmentFileGoneError::When::AtStart);
             create(file, connectionName);
+        }
         db = addQtConnection(QStringLiteral("QSQLITE"), connectionName);
         db.setDatabaseName(file);
         // Several programs may share the file; a writer waits for another
@@ -118,10 +184,14 @@ class SqliteDialect final : public Dialect {
                 QStringLiteral("The database file %1 cannot be opened: %2").arg(file, driverText(db.lastError())));
         check(db, file);
         const QVariant handle = db.driver()->handle();
-        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-            if (sqlite3* native = *static_cast<sqlite3* const*>(handle.constData()))
-                sqlite3_busy_handler(native, waitForTheWriteLock,
-                                     reinterpret_cast<void*>(qintptr(std::max(0, config.lockWaitMs))));
+        sqlite3* native = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+                              ? *static_cast<sqlite3* const*>(handle.constData())
+                              : nullptr;
+        if (!native)
+            throw DbError(QStringLiteral("The database file %1 was opened without SQLite's own connection.").arg(file));
+        sqlite3_busy_handler(native, waitForTheWriteLock,
+                             reinterpret_cast<void*>(qintptr(std::max(0, config.lockWaitMs))));
+        watch(native, file);
         // Write-ahead log: readers never wait for a writer nor a writer for
         // readers; a commit appends to the log and flushes it once.
         // Synchronous FULL: a commit that returned survives a power cut.
@@ -132,10 +202,15 @@ class SqliteDialect final : public Dialect {
             QSqlQuery q(db);
             if (!q.exec(pragma))
                 throwError(Backend::SQLite, q.lastError(),
-                           QStringLiteral("%1 [%2]").arg(driverText(q.lastError()), pragma));
+                           QStringLiteral("%1 [%2]").arg(driverText(q.lastError()), pragma),
+                           QDir::toNativeSeparators(file));
         }
+        markDepartmentFolder(config.dataDir);
         std::lock_guard lock(openConnectionsMutex);
-        openConnections()[file].insert(connectionName);
+        OpenFile& open = openConnections()[file];
+        if (open.connections.isEmpty())
+            open.watch = *watch_;
+        open.connections.insert(connectionName);
     }
 
     // SQLite plans from the statistics that ANALYZE keeps in sqlite_stat1
@@ -165,23 +240,32 @@ class SqliteDialect final : public Dialect {
     // statistics to a later close.
     void beforeClose(QSqlDatabase& db) const override
     {
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("PRAGMA busy_timeout = 50"));
-        q.exec(QStringLiteral("PRAGMA analysis_limit = %1").arg(kAnalysisLimit));
-        q.exec(QStringLiteral("PRAGMA optimize"));
-        // The process's last connection to the file empties the write-ahead
-        // log (see kWalSizeLimitBytes). Best effort as above: a save of
-        // another workstation in progress keeps the log, and that
-        // workstation's own close empties it.
         bool last = false;
         {
             std::lock_guard lock(openConnectionsMutex);
             auto it = openConnections().find(db.databaseName());
-            if (it != openConnections().end() && it->remove(db.connectionName()) && it->isEmpty()) {
+            if (it != openConnections().end() && it->connections.remove(db.connectionName()) &&
+                it->connections.isEmpty()) {
                 openConnections().erase(it);
                 last = true;
             }
         }
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("PRAGMA busy_timeout = 50"));
+        // A file that is no longer the department's gets no statistics of
+        // this program's. Its log is still emptied into it below: SQLite
+        // pairs a log with a file by name alone and leaves the log of a file
+        // that moved where it was, where the next start would read it into
+        // whatever file has the department's name then (a restored one);
+        // folded into the file it belongs to, a renamed file is whole.
+        if (!watch_ || stillAtItsPlace(*watch_)) {
+            q.exec(QStringLiteral("PRAGMA analysis_limit = %1").arg(kAnalysisLimit));
+            q.exec(QStringLiteral("PRAGMA optimize"));
+        }
+        // The process's last connection to the file empties the write-ahead
+        // log (see kWalSizeLimitBytes). Best effort as above: a save of
+        // another workstation in progress keeps the log, and that
+        // workstation's own close empties it.
         if (last)
             q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     }
@@ -332,6 +416,58 @@ class SqliteDialect final : public Dialect {
     }
 
   private:
+    // The file this connection opened, watched at each commit.
+    mutable std::unique_ptr<FileWatch> watch_;
+
+    // Takes the identity of the file the connection opened from its place,
+    // as SQLite confirms it (its own look at the place against the open
+    // file), and has every commit look again first.
+    void watch(sqlite3* native, const QString& file) const
+    {
+        auto watch = std::make_unique<FileWatch>();
+        watch->file = file;
+        watch->path = QFile::encodeName(file);
+        struct stat now {};
+        int moved = 0;
+        if (::stat(watch->path.constData(), &now) != 0 ||
+            sqlite3_file_control(native, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved)
+            throw fileGone(file, DepartmentFileGoneError::When::WhileOpen);
+        watch->device = now.st_dev;
+        watch->inode = now.st_ino;
+        watch_ = std::move(watch);
+        sqlite3_commit_hook(native, refuseCommitIntoAFileGone, watch_.get());
+    }
+
+    // Whether the folder held a department: its mark, or the log of a file
+    // that is gone (a new file beside it would be read with that log).
+    static bool heldADepartment(const QString& folder, const QString& file)
+    {
+        return QFileInfo::exists(QDir(folder).filePath(QString::fromLatin1(kDepartmentMark))) ||
+               QFileInfo::exists(file + QStringLiteral("-wal"));
+    }
+
+    // Best effort: a folder whose mark cannot be written (a full disk) only
+    // loses that refusal, never the department's file.
+    static void markDepartmentFolder(const QString& folder)
+    {
+        const QString mark = QDir(folder).filePath(QString::fromLatin1(kDepartmentMark));
+        if (QFileInfo::exists(mark))
+            return;
+        const QString building = QStringLiteral("%1.new-%2-%3")
+                                     .arg(mark)
+                                     .arg(QCoreApplication::applicationPid())
+                                     .arg(quintptr(QThread::currentThreadId()));
+        QFile::remove(building);
+        if (!paths::makePrivateFile(building))
+            return;
+        QFile out(building);
+        const QByteArray text(kDepartmentMarkText);
+        if (out.open(QIODevice::WriteOnly) && out.write(text) == text.size() && out.flush())
+            placeIfAbsent(building, mark);
+        out.close();
+        QFile::remove(building);
+    }
+
     // SQLite writes its log and shared-memory files beside the database: the
     // folder must be open to this user for writing, and the files that are
     // there for reading and writing. Without that, opening fails in ways
@@ -375,7 +511,8 @@ class SqliteDialect final : public Dialect {
                 QStringLiteral("The database file %1 cannot be opened for writing: %2").arg(file, driverText(error)),
                 QFileInfo(file).path());
         throwError(Backend::SQLite, error,
-                   QStringLiteral("The database file %1 cannot be opened: %2").arg(file, driverText(error)));
+                   QStringLiteral("The database file %1 cannot be opened: %2").arg(file, driverText(error)),
+                   QDir::toNativeSeparators(file));
     }
 
     // Gives the built file its name only when no file has it yet, in one
@@ -437,6 +574,14 @@ class SqliteDialect final : public Dialect {
 };
 
 } // namespace
+
+void refuseIfDepartmentFileGone(const QString& file)
+{
+    std::lock_guard lock(openConnectionsMutex);
+    const auto it = openConnections().constFind(file);
+    if (it != openConnections().cend() && !stillAtItsPlace(it->watch))
+        throw fileGone(file, DepartmentFileGoneError::When::WhileOpen);
+}
 
 std::unique_ptr<Dialect> makeSqliteDialect()
 {
