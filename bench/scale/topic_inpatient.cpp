@@ -276,6 +276,23 @@ std::vector<Operation> operations()
                              " ORDER BY C.ChargeID",
                              {slip(spread(i, kCharges / kLinesPerSlip))});
                    }});
+    // The slip names as its issuer who saved its first line, on its first
+    // print and on every reprint.
+    ops.push_back({"issuer of a charge slip, for its reprint", Kind::LookUp,
+                   [](Database& d, int i) {
+                       d.query("SELECT COALESCE(NULLIF(TRIM(COALESCE(E.FirstName, '') || ' ' ||"
+                               " COALESCE(E.LastName, '')), ''), TRIM(COALESCE(C.UserID, ''))) AS Name"
+                               " FROM RADIOLOGY..tbRadioCharge C LEFT JOIN PASSWORD..tbEmployeeLogin E"
+                               " ON E.EmployeeID = C.UserID WHERE C.RefNum = ? AND C.SectionRevenueID = 'XR'"
+                               " ORDER BY C.ChargeID",
+                               {slip(spread(i, kCharges / kLinesPerSlip))});
+                   },
+                   [](Native& n, int i) {
+                       n.run("SELECT E.FirstName, E.LastName, C.UserID FROM RADIOLOGY..tbRadioCharge C"
+                             " LEFT JOIN PASSWORD..tbEmployeeLogin E ON E.EmployeeID = C.UserID"
+                             " WHERE C.RefNum = ? AND C.SectionRevenueID = 'XR' ORDER BY C.ChargeID",
+                             {slip(spread(i, kCharges / kLinesPerSlip))});
+                   }});
     ops.push_back({"admitted patients, last name letters", Kind::List,
                    [](Database& d, int i) {
                        d.call("RADIOLOGY..spRadio_SearchAdmittedPatients", {QStringLiteral("0"), letters(i)});

@@ -47,10 +47,11 @@ class ReportTest : public talvir::test::DbFixture {
             "INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, ItemID, Exam,"
             " RequestDate, ChargeSlipNum, Amount) VALUES (?, ?, ?, '260001', ?, ?, ?, ?, ?)",
             {requestNum, revenue, hospNum, item, exam, QDateTime(QDate(2026, 3, 15), QTime(9, 30)), slip, amount});
-        // The slip's line, as the request-entry saves write it.
+        // The slip's line, as the request-entry saves write it, with its saver.
         db().exec(
             "INSERT INTO RADIOLOGY..tbRadioCharge (RefNum, SectionRevenueID, RevenueID, IdNum, HospNum, ItemID,"
-            " Description, Quantity, Amount, RequestNum, ChargeDate) VALUES (?, ?, ?, '260001', ?, ?, ?, 1, ?, ?, ?)",
+            " Description, Quantity, Amount, RequestNum, ChargeDate, UserID)"
+            " VALUES (?, ?, ?, '260001', ?, ?, ?, 1, ?, ?, ?, 'E9001')",
             {slip, revenue, revenue, hospNum, item, exam, amount, requestNum,
              QDateTime(QDate(2026, 3, 15), QTime(9, 30))});
     }

@@ -39,6 +39,9 @@ class ChargeSlip : public ReportTest {
     {
         ReportTest::SetUp();
         addPatient("H000001", "SANTOS", "JUAN", "PEREZ");
+        // The clerk who saved the slip's lines (it names her as its issuer).
+        db().exec("INSERT INTO PASSWORD..tbEmployeeLogin (EmployeeID, LoginName, LastName, FirstName, PasswordHash,"
+                  " PasswordSalt, Iterations) VALUES ('E9001', 'ana', 'DELA CRUZ', 'ANA', 'x', 'x', 1)");
     }
 
     std::shared_ptr<Report> openSlip()
@@ -70,7 +73,7 @@ TEST_F(ChargeSlip, ReadsAsPrintedOnTheSlipAndInThePdf)
         SCOPED_TRACE(text.toStdString());
         for (const char* expected :
              {"TALVIR GENERAL HOSPITAL", "123 Rizal Avenue, Quezon City", "CHARGE SLIP", "X-RAY SECTION",
-              "SANTOS, JUAN PEREZ", "C100X", "03/15/2026", "260001", "DELA CRUZ, ANA", "Page 1 of 1"})
+              "SANTOS, JUAN PEREZ", "C100X", "03/15/2026", "260001", "ANA DELA CRUZ", "Page 1 of 1"})
             EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected;
         // Each item on one line: code, examination, quantity, amount as "#,##0.00".
         EXPECT_TRUE(has(text, R"(XR001\s+CHEST PA\s+1\s+350\.00)"));

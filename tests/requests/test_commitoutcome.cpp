@@ -86,8 +86,8 @@ class CommitOutcomeForms : public EntryFormsFixture {
                 return Told::NotKnown;
             if (t.startsWith("The request was not saved; nothing of it was written. Your last save"))
                 return Told::EarlierWritten;
-            if (t.startsWith("The request was not saved; nothing of it was written. The department's database "
-                             "server cannot be reached"))
+            if (t.startsWith("The request was not saved; nothing of it was written. The connection to the "
+                             "department's database server was lost"))
                 return Told::NotSaved;
             return Told::Other;
         }
