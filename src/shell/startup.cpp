@@ -49,6 +49,10 @@ QString departmentOpenProblem(const db::DbError& error, const db::ConnectionConf
                               "to restore it from the backup.\n\n%1")
             .arg(damaged->where());
     }
+    // The server answered and refused: no wait or restart mends a right
+    // the workstation's login lacks.
+    if (const auto* refused = dynamic_cast<const db::RightsRefusedError*>(&error))
+        return refused->advice() + QStringLiteral("\n\n") + config.describe();
     return QStringLiteral("The department's database cannot be opened or brought up to date.\n\n%1")
         .arg(local ? QDir::toNativeSeparators(config.dataDir) : config.describe());
 }
