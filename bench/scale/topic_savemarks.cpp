@@ -27,6 +27,13 @@ std::pair<QString, QVariantList>& removal()
     return statement;
 }
 
+// The look that comes first: whether anything is past the horizon.
+std::pair<QString, QVariantList>& anythingPast()
+{
+    static std::pair<QString, QVariantList> statement;
+    return statement;
+}
+
 void fill(db::Database&, Native& n)
 {
     n.bulk("RADIOLOGY..tbSaveMarks", {"Station", "Mark", "SavedAt", "Workstation", "ServerPid", "ServerStarted"},
@@ -46,6 +53,7 @@ void before(db::Database& d, Native& n)
     n.run("UPDATE RADIOLOGY..tbSaveMarks SET SavedAt = LOCALTIMESTAMP(0) - (ServerPid % 25) * INTERVAL '1 day' "
           "WHERE Station LIKE 'left-%'");
     removal() = db::marksRemoval(d);
+    anythingPast() = db::marksToRemove(d);
     n.run(removal().first, removal().second);
     // The statistics of a department's young marks: none older than the
     // cut-off (the plan a removal meets every day).
@@ -71,21 +79,25 @@ void pastTheHorizon(db::Database& d, int i)
 std::vector<Operation> operations()
 {
     // What a log-in (and an unlock) runs on the marks once it has taken up
-    // the records on the disk: one statement on the marks' day, whoever else
-    // runs.
-    const auto native = [](Native& n, int) {
-        if (n.backend() == db::Backend::SQLite) {
-            n.run("SELECT COUNT(*) FROM RADIOLOGY..tbSaveMarks WHERE SavedAt < ?",
-                  {QDateTime::currentDateTime().addDays(-db::kSaveMarksKeptDays)});
-            return;
-        }
-        n.run(removal().first, removal().second);
+    // the records on the disk: a look on the marks' day, and where anything
+    // is past the horizon one statement that removes it, whoever else runs.
+    const auto native = [](bool removing) {
+        return [removing](Native& n, int) {
+            if (n.backend() == db::Backend::SQLite) {
+                n.run("SELECT COUNT(*) FROM RADIOLOGY..tbSaveMarks WHERE SavedAt < ?",
+                      {QDateTime::currentDateTime().addDays(-db::kSaveMarksKeptDays)});
+                return;
+            }
+            n.run(anythingPast().first, anythingPast().second);
+            if (removing)
+                n.run(removal().first, removal().second);
+        };
     };
     std::vector<Operation> ops;
     ops.push_back({"a log-in's removal of 10,000 marks past their horizon among 10,000 younger", Kind::Poll,
-                   [](db::Database& d, int) { d.adoptPendingSaves(); }, native, pastTheHorizon});
+                   [](db::Database& d, int) { d.adoptPendingSaves(); }, native(true), pastTheHorizon});
     ops.push_back({"a log-in's look at the marks, none past their horizon, 10,000 younger", Kind::Poll,
-                   [](db::Database& d, int) { d.adoptPendingSaves(); }, native});
+                   [](db::Database& d, int) { d.adoptPendingSaves(); }, native(false)});
     return ops;
 }
 

@@ -148,6 +148,8 @@ void registerSharedSchema()
         {"RADIOLOGY", 195, "the removals of the saves' marks counted with their cut-offs", db::addSaveMarkCutOffs});
     Migrations::add(
         {"RADIOLOGY", 196, "every removal of the saves' marks counted by the server", db::countSaveMarkRemovals});
+    Migrations::add({"RADIOLOGY", 197, "every removal of the saves' marks counted, by hand and in a replica too",
+                     db::countEverySaveMarkRemoval});
     Migrations::add(
         {"BUILD_FILE", 15, "a re-created dictionary staged beside the one in use", buildFileDictionaryStaging});
 }

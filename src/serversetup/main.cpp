@@ -837,6 +837,9 @@ int main(int argc, char** argv)
             err << "The department is set up on the server first: run this tool with --admin (or --demo to try the "
                    "program) and the same connection options; nothing was changed.\n";
         return 1;
+    } catch (const db::RightsRefusedError& e) {
+        err << e.message() << "\n" << e.advice() << "\n";
+        return 1;
     } catch (const db::DbError& e) {
         err << e.message() << "\n";
         return 1;

@@ -53,6 +53,10 @@ QString departmentOpenProblem(const db::DbError& error, const db::ConnectionConf
     // the file and what to do, and no new department was made.
     if (const auto* gone = dynamic_cast<const db::DepartmentFileGoneError*>(&error))
         return gone->advice();
+    // The server answered and refused: no wait or restart mends a right
+    // the workstation's login lacks.
+    if (const auto* refused = dynamic_cast<const db::RightsRefusedError*>(&error))
+        return refused->advice() + QStringLiteral("\n\n") + config.describe();
     return QStringLiteral("The department's database cannot be opened or brought up to date.\n\n%1")
         .arg(local ? QDir::toNativeSeparators(config.dataDir) : config.describe());
 }

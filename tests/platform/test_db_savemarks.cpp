@@ -800,6 +800,14 @@ TEST_F(SaveMarks, ASaverTheProgramCannotNameIsNamedByCodeNeverAsYours)
     EXPECT_FALSE(text.contains("your", Qt::CaseInsensitive)) << text.toStdString();
 }
 
+// A removal of the marks as a program of each version runs it at its log-in,
+// on a connection of its own, with the server's clock so many days ahead:
+// this version's (a program of its own at another workstation); the version
+// before's, which moves the row of the latest cut-off only where it lies
+// behind its cut and counts nothing; and the plain removal by the clock's
+// time of the version before that.
+enum class Version { This, Before, BeforeThat };
+
 // A department's server whose clock an administrator sets wrong and puts
 // right while it runs (libfaketime moves every process of it), with the
 // department's workstations as programs of their own, each at a data folder
@@ -848,6 +856,9 @@ class MovedServerClock : public ::testing::Test {
     {
         return admin->scalar("SELECT COUNT(*) FROM RADIOLOGY..tbEntries WHERE K = ?", {k}).toInt();
     }
+    // A removal of the marks as a program of `version` runs it at its log-in,
+    // on a connection of its own, with the server's clock `days` ahead.
+    void removeWithTheClock(Version version, int days);
 
     std::unique_ptr<talvir::test::OwnServer> cluster;
     std::unique_ptr<Database> admin;
@@ -963,13 +974,30 @@ TEST_F(SaveMarks, ACopyKilledWithItsMessageUpTellsTheRecordAgain)
     EXPECT_EQ(loggedIn(road(), there), QStringList()) << "told again";
 }
 
-// A removal of the marks as a program of each version runs it at its log-in,
-// on a connection of its own, with the server's clock so many days ahead:
-// this version's (a program of its own at another workstation); the version
-// before's, which moves the row of the latest cut-off only where it lies
-// behind its cut and counts nothing; and the plain removal by the clock's
-// time of the version before that.
-enum class Version { This, Before, BeforeThat };
+void MovedServerClock::removeWithTheClock(Version version, int days)
+{
+    cluster->setClockDays(days);
+    if (version == Version::This) {
+        QTemporaryDir elsewhere;
+        EXPECT_EQ(loggedIn(road(), {elsewhere.path(), {}, {}}), QStringList());
+    } else {
+        auto older = Database::open(cluster->config("marks"), std::make_shared<SaveKeeper>());
+        const QString key = "latest cut-off of the marks";
+        const QString cut = "(date_trunc('day', date_trunc('second', LOCALTIMESTAMP)) - CAST(? AS INTEGER) * "
+                            "INTERVAL '1 day')";
+        if (version == Version::Before)
+            older->exec(QStringLiteral("WITH moved AS (UPDATE RADIOLOGY..tbSaveMarks SET SavedAt = %1 WHERE "
+                                       "Station = ? AND SavedAt < %1) DELETE FROM RADIOLOGY..tbSaveMarks WHERE "
+                                       "SavedAt < %1 AND Station <> ?")
+                            .arg(cut),
+                        {kSaveMarksKeptDays, key, kSaveMarksKeptDays, kSaveMarksKeptDays, key});
+        else
+            older->exec("DELETE FROM RADIOLOGY..tbSaveMarks WHERE SavedAt < LOCALTIMESTAMP(0) - CAST(? AS "
+                        "INTEGER) * INTERVAL '1 day'",
+                        {kSaveMarksKeptDays});
+    }
+    cluster->setClockDays(0);
+}
 
 // Every removal of the marks is counted where the server sees it, whatever
 // version's program runs it: a save written whose mark a removal under a
@@ -998,29 +1026,7 @@ TEST_F(MovedServerClock, EveryRemovalIsCountedWhateverVersionRunsIt)
         // since taken: the server's clock ahead twice in one day.
         {"this version's twice in one day", {Version::This}, {Version::This}},
     };
-    const auto removeAhead = [&](Version version) {
-        cluster->setClockDays(31);
-        if (version == Version::This) {
-            QTemporaryDir elsewhere;
-            EXPECT_EQ(loggedIn(road(), {elsewhere.path(), {}, {}}), QStringList());
-        } else {
-            auto older = Database::open(cluster->config("marks"), std::make_shared<SaveKeeper>());
-            const QString key = "latest cut-off of the marks";
-            const QString cut = "(date_trunc('day', date_trunc('second', LOCALTIMESTAMP)) - CAST(? AS INTEGER) * "
-                                "INTERVAL '1 day')";
-            if (version == Version::Before)
-                older->exec(QStringLiteral("WITH moved AS (UPDATE RADIOLOGY..tbSaveMarks SET SavedAt = %1 WHERE "
-                                           "Station = ? AND SavedAt < %1) DELETE FROM RADIOLOGY..tbSaveMarks WHERE "
-                                           "SavedAt < %1 AND Station <> ?")
-                                .arg(cut),
-                            {kSaveMarksKeptDays, key, kSaveMarksKeptDays, kSaveMarksKeptDays, key});
-            else
-                older->exec("DELETE FROM RADIOLOGY..tbSaveMarks WHERE SavedAt < LOCALTIMESTAMP(0) - CAST(? AS "
-                            "INTEGER) * INTERVAL '1 day'",
-                            {kSaveMarksKeptDays});
-        }
-        cluster->setClockDays(0);
-    };
+    const auto removeAhead = [&](Version version) { removeWithTheClock(version, 31); };
     qint64 k = 30;
     for (const Order& order : orders) {
         SCOPED_TRACE(order.name);
@@ -1051,6 +1057,116 @@ TEST_F(MovedServerClock, EveryRemovalIsCountedWhateverVersionRunsIt)
     }
 }
 
+// A save written whose answer was lost, and its mark removed by what no
+// program of the department runs: an administrator's TRUNCATE of the marks,
+// his DELETE of young marks, a removal by age in a replica's session (a
+// logical replica applying deletes, a restore tool). It is told as one to
+// check, never "not written", and stored once; a save not written after the
+// removal is told "not written".
+TEST_F(MovedServerClock, ARemovalByHandOrInAReplicasSessionIsCounted)
+{
+    struct Case {
+        const char* name;
+        int clockDays; // the server's clock so many days ahead at the removal
+        QStringList statements;
+    };
+    const Case cases[] = {
+        {"TRUNCATE", 0, {"TRUNCATE RADIOLOGY..tbSaveMarks"}},
+        {"a DELETE of young marks", 0, {"DELETE FROM RADIOLOGY..tbSaveMarks"}},
+        {"the removal by age in a replica's session",
+         31,
+         {"SET session_replication_role = replica",
+          "DELETE FROM RADIOLOGY..tbSaveMarks WHERE SavedAt < LOCALTIMESTAMP(0) - 30 * INTERVAL '1 day'"}},
+    };
+    qint64 k = 2100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 written = ++k;
+        const qint64 notWritten = ++k;
+        QTemporaryDir home, later;
+        saveInDoubt(home.path(), written, true);
+        cluster->setClockDays(c.clockDays);
+        {
+            auto byHand = Database::open(cluster->config("marks"));
+            for (const QString& statement : c.statements)
+                byHand->exec(statement);
+        }
+        cluster->setClockDays(0);
+        ASSERT_EQ(admin->scalar("SELECT COUNT(*) FROM RADIOLOGY..tbSaveMarks WHERE Workstation IS NOT NULL").toInt(),
+                  0)
+            << "the mark was not removed";
+        saveInDoubt(later.path(), notWritten, false);
+        EXPECT_EQ(loggedIn(road(), {home.path(), {}, {}}),
+                  QStringList{QStringLiteral("cannot-tell entry-%1").arg(written)});
+        EXPECT_EQ(loggedIn(road(), {later.path(), {}, {}}),
+                  QStringList{QStringLiteral("not-written entry-%1").arg(notWritten)});
+        EXPECT_EQ(entries(written), 1) << "stored twice, or lost";
+        EXPECT_EQ(entries(notWritten), 1) << "not entered again";
+    }
+}
+
+// A removal is counted from the first day it may take a mark, up to the
+// latest mark it took: the plain removal of the version before last, by the
+// clock's time, with the server's clock 30 days ahead (it takes the marks of
+// the day 30 days before); and this version's removal with the clock 31 days
+// ahead, which takes an older mark in the same statement. A save written
+// whose mark went is told as one to check, and stored once.
+TEST_F(MovedServerClock, ARemovalIsCountedUpToTheLatestMarkItTook)
+{
+    struct Case {
+        const char* name;
+        Version version;
+        int clockDays;
+        int olderMarkDays; // a mark of another station so many days old taken along, or 0
+    };
+    const Case cases[] = {
+        {"the plain removal, the clock 30 days ahead", Version::BeforeThat, 30, 0},
+        {"this version's, a mark 40 days old taken along", Version::This, 31, 40},
+    };
+    qint64 k = 2200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++k;
+        if (c.olderMarkDays)
+            admin->exec("INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt) VALUES (?, 'a mark', "
+                        "date_trunc('day', LOCALTIMESTAMP) - CAST(? AS INTEGER) * INTERVAL '1 day')",
+                        {QStringLiteral("gone station %1").arg(k), c.olderMarkDays});
+        QTemporaryDir home;
+        saveInDoubt(home.path(), k, true);
+        removeWithTheClock(c.version, c.clockDays);
+        EXPECT_EQ(admin->scalar("SELECT COUNT(*) FROM RADIOLOGY..tbSaveMarks WHERE Workstation IS NOT NULL").toInt(),
+                  0)
+            << "the mark was not removed";
+        EXPECT_EQ(loggedIn(road(), {home.path(), {}, {}}), QStringList{QStringLiteral("cannot-tell entry-%1").arg(k)});
+        EXPECT_EQ(entries(k), 1) << "stored twice, or lost";
+    }
+}
+
+// A department whose server does not count the removals (its schema without
+// the count's trigger, or the trigger switched off by an administrator):
+// this version removes no mark there, and a save written whose answer was
+// lost is told "written" after a log-in with the server's clock 31 days
+// ahead.
+TEST_F(MovedServerClock, WhereTheServerCountsNoRemovalNoMarkIsRemoved)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"the trigger not made", "DROP TRIGGER tr_tbsavemarks_removals ON RADIOLOGY..tbSaveMarks"},
+        {"the trigger switched off", "ALTER TABLE RADIOLOGY..tbSaveMarks DISABLE TRIGGER tr_tbsavemarks_removals"},
+    };
+    qint64 k = 2300;
+    for (const auto& [name, statement] : cases) {
+        SCOPED_TRACE(name);
+        ++k;
+        admin->ddl(statement);
+        QTemporaryDir home;
+        saveInDoubt(home.path(), k, true);
+        logInElsewhereWithTheClock(31);
+        EXPECT_EQ(loggedIn(road(), {home.path(), {}, {}}), QStringList{QStringLiteral("written entry-%1").arg(k)});
+        EXPECT_EQ(entries(k), 1) << "stored twice, or lost";
+        createSaveMarks(*admin);
+    }
+}
+
 // The step that lets the server count every removal, on a department that
 // counted only this version's (step 195), keeps what it holds and runs again
 // safely: one trigger, and the row of the latest cut-off that the version
@@ -1076,6 +1192,20 @@ TEST_F(SaveMarks, TheStepThatCountsEveryRemovalKeepsTheDataAndRunsAgain)
         EXPECT_EQ(admin->scalar("SELECT CutOff FROM RADIOLOGY..tbSaveMarkCutOffs ORDER BY Generation DESC LIMIT 1")
                       .toDateTime(),
                   QDateTime(ahead.date(), QTime(0, 0)));
+    }
+    // The step after it, which counts the removals by hand and in a
+    // replica's session too, on a department that ran the one before, and
+    // again: both triggers, firing in every session, the data kept.
+    admin->ddl("DROP TRIGGER tr_tbsavemarks_truncated ON RADIOLOGY..tbSaveMarks");
+    admin->ddl("ALTER TABLE RADIOLOGY..tbSaveMarks ENABLE TRIGGER tr_tbsavemarks_removals");
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "the next step" : "the next step again");
+        countEverySaveMarkRemoval(*admin);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM pg_catalog.pg_trigger WHERE tgname IN ('tr_tbsavemarks_removals', "
+                        "'tr_tbsavemarks_truncated') AND tgenabled = 'A'"),
+                  2);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbSaveMarks"), rows);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbSaveMarkCutOffs"), generations + 1);
     }
 }
 
@@ -1213,6 +1343,7 @@ QStringList rightsOfAWorkstationLogin(const QString& owner, const QString& login
         QStringLiteral("ALTER DEFAULT PRIVILEGES FOR ROLE %1 IN SCHEMA %2 GRANT USAGE, SELECT, UPDATE ON SEQUENCES "
                        "TO %3")
             .arg(owner, schemas, login),
+        QStringLiteral("REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON radiology.tbsavemarkcutoffs FROM %1").arg(login),
     };
 }
 
@@ -1256,13 +1387,20 @@ TEST(KeeperRights, ALoginWithoutTheKeepersRightsIsToldSoAtItsLogIn)
         const char* name;
         QStringList grants;
         const char* lacks;
+        bool savesRefused; // what it lacks refuses every save, not merely the removal of past marks
     };
     const Case cases[] = {
-        {"no right at all", {}, "it lacks USAGE on the schema radiology"},
+        {"no right at all", {}, "it lacks USAGE on the schema radiology", true},
         {"the marks' table only",
          {"GRANT USAGE ON SCHEMA radiology TO talvir_clerk",
           "GRANT SELECT, INSERT, UPDATE, DELETE ON radiology.tbsavemarks TO talvir_clerk"},
-         "it lacks SELECT on the table radiology.tbsavemarkcutoffs"},
+         "it lacks SELECT on the table radiology.tbsavemarkcutoffs",
+         true},
+        {"all but DELETE on the marks",
+         {"GRANT SELECT ON radiology.tbsavemarkcutoffs TO talvir_clerk",
+          "REVOKE DELETE ON radiology.tbsavemarks FROM talvir_clerk", "GRANT INSERT ON radiology.tbentries TO talvir_clerk"},
+         "it lacks DELETE on the table radiology.tbsavemarks",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1272,6 +1410,22 @@ TEST(KeeperRights, ALoginWithoutTheKeepersRightsIsToldSoAtItsLogIn)
         ASSERT_EQ(said.size(), 1) << said.join(" | ").toStdString();
         EXPECT_TRUE(said.front().contains(c.lacks)) << said.front().toStdString();
         EXPECT_TRUE(said.front().contains("database login")) << said.front().toStdString();
+        EXPECT_TRUE(said.front().contains("\"A workstation's database login\"")) << said.front().toStdString();
+        EXPECT_EQ(said.front().contains("refuses every save"), c.savesRefused) << said.front().toStdString();
+        if (!c.savesRefused) {
+            // As it says: its saves save.
+            EXPECT_TRUE(said.front().contains("saves made here are kept")) << said.front().toStdString();
+            {
+                auto d = Database::open(clerk, std::make_shared<SaveKeeper>());
+                d->actAsSystem();
+                Transaction tx(*d);
+                d->exec("INSERT INTO RADIOLOGY..tbEntries (K) VALUES (2000)");
+                EXPECT_NO_THROW(tx.commit());
+            }
+            EXPECT_EQ(admin->scalar("SELECT COUNT(*) FROM RADIOLOGY..tbEntries WHERE K = 2000").toInt(), 1);
+            // Its connection's row, which it may not remove as it closes.
+            admin->exec("DELETE FROM RADIOLOGY..tbSaveMarks WHERE Workstation IS NOT NULL");
+        }
     }
     for (const QString& grant : rightsOfAWorkstationLogin(owner, "talvir_clerk"))
         admin->ddl(grant);
@@ -1296,6 +1450,17 @@ TEST(KeeperRights, ALoginWithoutTheKeepersRightsIsToldSoAtItsLogIn)
         << "the removal by a login that is not the owner was not counted";
     EXPECT_EQ(admin->scalar("SELECT COUNT(*) FROM RADIOLOGY..tbSaveMarks WHERE Workstation IS NOT NULL").toInt(), 1)
         << "the save wrote no mark";
+    // The count is the server's alone: the login reads it and changes nothing of it.
+    for (const char* change : {"DELETE FROM RADIOLOGY..tbSaveMarkCutOffs", "UPDATE RADIOLOGY..tbSaveMarkCutOffs SET "
+                                                                           "CutOff = CutOff - INTERVAL '1 day'",
+                               "INSERT INTO RADIOLOGY..tbSaveMarkCutOffs (Generation, CutOff) VALUES (99, "
+                               "LOCALTIMESTAMP)",
+                               "TRUNCATE RADIOLOGY..tbSaveMarkCutOffs"}) {
+        SCOPED_TRACE(change);
+        Transaction tx(*d);
+        EXPECT_THROW(d->exec(change), DbError);
+    }
+    EXPECT_EQ(admin->scalar("SELECT MAX(Generation) FROM RADIOLOGY..tbSaveMarkCutOffs").toLongLong(), counted + 1);
 }
 
 // A records folder that may not be read (a link to another place, a file in

@@ -468,6 +468,27 @@ TEST_F(ServerSetup, TheConnectionIsCheckedBeforeAnyPasswordIsAsked)
 
 // A role that may not create the department's database is told so before
 // the first administrator's password is typed, not after it.
+// A workstation's database login that holds no right on the department's
+// database is told so by the set-up of its workstation, with the README's
+// paragraph that gives them; no settings are written.
+TEST_F(ServerSetup, AWorkstationLoginWithoutRightsIsToldItLacksThem)
+{
+    const Run made = setup({QStringLiteral("--database"), name, QStringLiteral("--admin"), QStringLiteral("chief")},
+                           "Chief's 1\nChief's 1\n");
+    ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
+    const QString role = name + QStringLiteral("_bare");
+    auto server = db::Database::open(test::testServerConfig(QStringLiteral("postgres")));
+    server->ddl(QStringLiteral("CREATE ROLE \"%1\" LOGIN").arg(role));
+    const Run r = setup({QStringLiteral("--database"), name, QStringLiteral("--user"), role,
+                         QStringLiteral("--workstation-only")});
+    server->ddl(QStringLiteral("DROP ROLE \"%1\"").arg(role));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.output.contains(QLatin1String("database login lacks rights on the department's database")))
+        << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains(QLatin1String("\"A workstation's database login\""))) << r.output.toStdString();
+    EXPECT_FALSE(settingsWritten());
+}
+
 TEST_F(ServerSetup, ARoleThatMayNotCreateTheDatabaseIsToldBeforeAnyPassword)
 {
     const QString role = name + QStringLiteral("_clerk");

@@ -15,6 +15,7 @@
 #include "shell/startup.h"
 #include "suite/components.h"
 #include "suite/currentuser.h"
+#include "suite/frmlogin.h"
 #include "suite/loginthrottle.h"
 #include "support/databaseaway.h"
 #include "support/fixture.h"
@@ -884,6 +885,46 @@ TEST_F(StartUp, AStartThatMeetsTheServerStillStartingSaysItIsNotAnswering)
                       .toStdString())
             << e.message().toStdString();
     }
+}
+
+// A workstation's database login that holds no right on the department's
+// database is told that it lacks them, with the README's paragraph that
+// gives them, never the server's text alone: at the program's start, and at
+// the log-in dialog's OK.
+TEST_F(StartUp, ALoginWithoutRightsIsToldItLacksThem)
+{
+    if (testBackend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "a file's database has no logins";
+    loadDemo();
+    const QString role = QStringLiteral("talvir_bare_%1").arg(QCoreApplication::applicationPid());
+    db().ddl(QStringLiteral("CREATE ROLE %1 LOGIN").arg(role));
+    db::ConnectionConfig bare = config_;
+    bare.user = role;
+    const auto saysRights = [](const QString& text) {
+        EXPECT_TRUE(text.contains("database login lacks rights on the department's database")) << text.toStdString();
+        EXPECT_TRUE(text.contains("\"A workstation's database login\"")) << text.toStdString();
+    };
+    try {
+        server::openDepartment(bare, false);
+        ADD_FAILURE() << "opened without rights";
+    } catch (const db::DbError& e) {
+        saysRights(departmentOpenProblem(e, bare));
+    }
+    {
+        auto clerk = db::Database::open(bare);
+        suite::frmLogin form;
+        form.setCheck([&](const QString& user, const QString& password) {
+            return server::authenticate(*clerk, user, password) ? QString() : QStringLiteral("refused");
+        });
+        typeInto(child<QLineEdit>(&form, "txtUserName"), "xray");
+        typeInto(child<QLineEdit>(&form, "txtPassword"), "demo");
+        click(child<QAbstractButton>(&form, "cmdOK"));
+        const auto errors = ui_->errors();
+        ASSERT_EQ(errors.size(), 1u) << ui_->messages().join("|").toStdString();
+        EXPECT_TRUE(errors[0].text.startsWith("The log-in could not be checked.")) << errors[0].text.toStdString();
+        saysRights(errors[0].text);
+    }
+    db().ddl(QStringLiteral("DROP ROLE %1").arg(role));
 }
 
 // The server goes away while the log-in dialog is up (a restart): OK says

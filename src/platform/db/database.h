@@ -668,6 +668,10 @@ class Dialect {
     // key twice, the cut-off's. Empty where no answer is ever lost.
     virtual QString markToldSql(bool replace) const { return {}; }
     virtual QString forgetMarksSql(const QString& now) const { return {}; }
+    // Whether that removal has anything to do (a row past the cut-off, or
+    // the row "latest cut-off of the marks" behind it), `now` as there. Its
+    // values: the cut-off's, that row's key twice, the cut-off's.
+    virtual QString marksToForgetSql(const QString& now) const { return {}; }
     // The statements that make the server count every removal of the marks
     // past their horizon, whatever program runs it (`horizonKey`: the row
     // of the latest cut-off, which is no mark), and whether it does; empty
@@ -681,8 +685,16 @@ class Dialect {
     virtual void letClaimGo(Database& db, const QString& mark) const {}
     // The rights this connection's login lacks on what the keeper of
     // unfinished saves reads and writes, each in words ("SELECT on the table
-    // radiology.tbsavemarkcutoffs"); none where it lacks none.
-    virtual QStringList keeperRightsMissing(Database& db) const { return {}; }
+    // radiology.tbsavemarkcutoffs"): those without which the server refuses
+    // every save (the mark a save writes, the count it reads), and those
+    // without which only the removal of the marks past their horizon fails;
+    // none where it lacks none.
+    struct KeeperRights {
+        QStringList forSaves;
+        QStringList forRemoval;
+        bool empty() const { return forSaves.isEmpty() && forRemoval.isEmpty(); }
+    };
+    virtual KeeperRights keeperRightsMissing(Database& db) const { return {}; }
     // What makes an open Rows transaction OneAtATime (none where every
     // write transaction is one at a time anyway).
     virtual QString oneAtATimeSql() const { return {}; }

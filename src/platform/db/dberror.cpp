@@ -188,6 +188,21 @@ QString StorageFaultError::advice() const
         .arg(where_);
 }
 
+QString loginRightsParagraph()
+{
+    return QStringLiteral("the README's paragraph \"A workstation's database login\" (under \"Running a department "
+                          "on a shared server\")");
+}
+
+QString RightsRefusedError::advice() const
+{
+    return QStringLiteral("This workstation's database login lacks rights on the department's database: the "
+                          "database server refused what the program asked of it. The department's administrator "
+                          "gives the login these rights as %1 shows, or sets the workstation up with a login that "
+                          "holds them.")
+        .arg(loginRightsParagraph());
+}
+
 QString MissingPartError::advice() const
 {
     return QStringLiteral("The database lacks a part that this program uses (%1): it may be of another version of "
@@ -268,6 +283,8 @@ DbErrorKind classify(Backend backend, const QSqlError& e)
         return DbErrorKind::DiskFull;
     if (code == QLatin1String("42P01") || code == QLatin1String("42703")) // undefined table, column
         return DbErrorKind::MissingPart;
+    if (code == QLatin1String("42501")) // insufficient privilege
+        return DbErrorKind::RightsRefused;
     // A refused log-in comes without a SQLSTATE when the connection is
     // opened: libpq gives the server's message ("password authentication
     // failed") or its own when no password was at hand.
@@ -387,6 +404,8 @@ void throwError(Backend backend, const QSqlError& error, const QString& technica
         throw StorageFaultError(technical, where);
     case DbErrorKind::MissingPart:
         throw MissingPartError(technical, missingPartOf(driverText(error)));
+    case DbErrorKind::RightsRefused:
+        throw RightsRefusedError(technical);
     case DbErrorKind::Other:
         break;
     }

@@ -22,7 +22,12 @@ enum class DbErrorKind {
     NoWriteAccess,   // the database file or its folder may not be written (permission, a read-only disk)
     StorageFault,    // the disk failed to read or write the database file
     MissingPart,     // a table or column the statement names is not in the database
+    RightsRefused,   // the server's login lacks a right the statement needs on the department's database
 };
+
+// Where the README says which rights a workstation's database login needs
+// on a shared department, as every message of a right refused names it.
+QString loginRightsParagraph();
 
 // A failed database operation. The message names the statement's purpose or
 // text but never the values bound to it, so nothing secret reaches a log.
@@ -323,6 +328,14 @@ class MissingPartError : public DbError {
 
   private:
     QString part_;
+};
+
+// The server refused the statement a right on the department's database:
+// the workstation's database login lacks it (given as the README says).
+class RightsRefusedError : public DbError {
+  public:
+    explicit RightsRefusedError(const QString& message) : DbError(message, DbErrorKind::RightsRefused) {}
+    QString advice() const override;
 };
 
 // The kind of a driver's error on a backend: SQLite's result code or

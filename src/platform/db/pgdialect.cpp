@@ -40,8 +40,25 @@ constexpr qint32 counterTurnClass = 0x54414C56; // "TALV"
 // the claimant while it tells.
 constexpr qint32 claimClass = 0x54414C43; // "TALC"
 
-// The server's trigger that counts the removals of the marks.
+// The server's triggers that count the removals of the marks: a DELETE's,
+// and a TRUNCATE's.
 constexpr const char* kRemovalsTrigger = "tr_tbsavemarks_removals";
+constexpr const char* kTruncateTrigger = "tr_tbsavemarks_truncated";
+
+// The session's own start as its connection read it (the marks' ServerStarted
+// of its own row), set as the connection opens: the count leaves out the
+// young row a connection removes as it closes, and nothing else. A session
+// that does not set it (an administrator's, a replica's) has no own row.
+constexpr const char* kSessionStarted = "talvir.session_started";
+
+// The trigger that counts on a table: there, and firing for this program's
+// sessions (not switched off, nor set to fire in replicas only).
+QString triggerFires(const QString& table, const QString& trigger)
+{
+    return QStringLiteral("EXISTS (SELECT 1 FROM pg_catalog.pg_trigger WHERE tgrelid = to_regclass(%1) AND tgname = "
+                          "%2 AND tgenabled IN ('O', 'A'))")
+        .arg(table, trigger);
+}
 
 qint32 counterTurnKey(const QString& counter)
 {
@@ -436,16 +453,20 @@ class PostgresDialect final : public Dialect {
         const QString cutOffs = mapSqlNames(QStringLiteral("RADIOLOGY..tbSaveMarkCutOffs"), Backend::PostgreSQL);
         QSqlQuery q(db);
         // The removals are counted where the server counts every one (its
-        // trigger, schema step RADIOLOGY 196), not merely where the table is.
-        if (!q.exec(QStringLiteral("SELECT pg_backend_pid(), (SELECT %1 FROM pg_catalog.pg_stat_activity "
-                                   "WHERE pid = pg_backend_pid()), to_regclass('%2') IS NOT NULL, "
+        // trigger, schema step RADIOLOGY 196, firing), not merely where the
+        // table is. The session's start is kept in the session for the count.
+        if (!q.exec(QStringLiteral("WITH me AS (SELECT %1 AS started FROM pg_catalog.pg_stat_activity "
+                                   "WHERE pid = pg_backend_pid()) "
+                                   "SELECT pg_backend_pid(), (SELECT started FROM me), to_regclass('%2') IS NOT NULL, "
                                    "EXISTS (SELECT 1 FROM pg_catalog.pg_attribute WHERE attrelid = to_regclass('%2') "
                                    "AND attname = 'workstation' AND NOT attisdropped), "
                                    "EXISTS (SELECT 1 FROM pg_catalog.pg_attribute WHERE attrelid = to_regclass('%2') "
-                                   "AND attname = 'told' AND NOT attisdropped), to_regclass('%3') IS NOT NULL AND "
-                                   "EXISTS (SELECT 1 FROM pg_catalog.pg_trigger WHERE tgrelid = to_regclass('%2') "
-                                   "AND tgname = '%4')")
-                        .arg(QLatin1String(kStartedUs), marks, cutOffs, QLatin1String(kRemovalsTrigger))) ||
+                                   "AND attname = 'told' AND NOT attisdropped), to_regclass('%3') IS NOT NULL AND %4, "
+                                   "set_config('%5', COALESCE(CAST((SELECT started FROM me) AS TEXT), ''), false)")
+                        .arg(QLatin1String(kStartedUs), marks, cutOffs,
+                             triggerFires(QStringLiteral("'%1'").arg(marks),
+                                          QStringLiteral("'%1'").arg(QLatin1String(kRemovalsTrigger))),
+                             QLatin1String(kSessionStarted))) ||
             !q.next())
             return {};
         return {{q.value(0).toLongLong(), q.value(1).toLongLong()},
@@ -513,33 +534,54 @@ class PostgresDialect final : public Dialect {
             .arg(cut);
     }
 
+    QString marksToForgetSql(const QString& now) const override
+    {
+        // The removal's own conditions, on the index of the marks' day and
+        // on the key of the latest cut-off's row: anything past the cut-off,
+        // or that row behind it.
+        const QString cut = QStringLiteral("(date_trunc('day', %1) - CAST(? AS INTEGER) * INTERVAL '1 day')").arg(now);
+        return QStringLiteral("SELECT EXISTS (SELECT 1 FROM RADIOLOGY..tbSaveMarks WHERE SavedAt < %1 AND Station <> ?) "
+                              "OR NOT EXISTS (SELECT 1 FROM RADIOLOGY..tbSaveMarks WHERE Station = ? AND SavedAt >= %1)")
+            .arg(cut);
+    }
+
     QStringList countRemovalsDdl(const QString& horizonKey) const override
     {
-        // Every statement that removes a row of the marks past the horizon
-        // is counted by the server, whatever program runs it (this version's
-        // removal, the version before's, which counted nothing, and the
-        // plain DELETE by age of the one before that): a new generation,
-        // whose cut-off lies past the day of every such row it removed. A
-        // row is past the horizon once its day lies 29 days behind the
+        // Every statement that removes a row of the marks is counted by the
+        // server, whatever program, session or hand runs it: a new
+        // generation, whose cut-off lies past the day of every row it
+        // removed. Left out are the row of the latest cut-off, which is no
+        // mark, and the young row a connection removes as it closes, its
+        // own (its session's process and start, kSessionStarted): that
+        // connection learned the outcome of every save it marked there. So
+        // this version's removal, the version before's (which counted
+        // nothing), the plain DELETE by age of the one before that, an
+        // administrator's DELETE of young marks and a replica's applying a
+        // removal are each counted, and a connection that closes counts
+        // nothing. A row past the horizon (its day 29 days behind the
         // server's clock: no removal of any version takes a younger one
-        // while that clock is right (the oldest removes what is 30 days
-        // older than the clock's time, the later ones than its day), and a
-        // clock set ahead shows here as it showed to the removal. So a
-        // connection that closes, removing its own young row, counts
-        // nothing, and a statement that removes rows written since the
-        // latest generation (a clock ahead twice in one day) counts one
-        // more, whatever its cut-off. The row of the latest cut-off is no
-        // mark. A trigger fires once a statement: one look at the rows it
-        // removed. It runs with its owner's rights, so that a workstation's
-        // login needs none on the count to be counted. Two removals at once
-        // keep one generation, with the later cut-off.
-        return {
+        // while that clock is right) is counted whoever's it was. A TRUNCATE
+        // is counted before it empties the table, past every row there. A
+        // DELETE's trigger fires once a statement: one look at the rows it
+        // removed. The triggers fire in every session, a replica's too
+        // (ENABLE ALWAYS), and run with their owner's rights, so that a
+        // workstation's login needs none on the count to be counted. Two
+        // removals at once keep one generation, with the later cut-off.
+        const QString key = QStringLiteral("'%1'").arg(QString(horizonKey).replace(u'\'', QStringLiteral("''")));
+        QStringList ddl{
             QStringLiteral("CREATE OR REPLACE FUNCTION RADIOLOGY..fnCountSaveMarkRemovals() RETURNS trigger "
                            "LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $body$ "
                            "DECLARE reached timestamp; "
                            "BEGIN "
+                           "IF TG_OP = 'TRUNCATE' THEN "
+                           "SELECT date_trunc('day', MAX(SavedAt)) + INTERVAL '1 day' INTO reached "
+                           "FROM RADIOLOGY..tbSaveMarks WHERE Station <> %1; "
+                           "ELSE "
                            "SELECT date_trunc('day', MAX(SavedAt)) + INTERVAL '1 day' INTO reached FROM removed "
-                           "WHERE SavedAt < date_trunc('day', LOCALTIMESTAMP) - INTERVAL '29 days' AND Station <> %1; "
+                           "WHERE Station <> %1 AND (SavedAt < date_trunc('day', LOCALTIMESTAMP) - INTERVAL '29 days' "
+                           "OR ServerPid IS DISTINCT FROM pg_backend_pid() OR CAST(ServerStarted AS TEXT) IS "
+                           "DISTINCT FROM current_setting('%2', true)); "
+                           "END IF; "
                            "IF reached IS NOT NULL THEN "
                            "INSERT INTO RADIOLOGY..tbSaveMarkCutOffs AS c (Generation, CutOff) "
                            "SELECT COALESCE(MAX(Generation), 0) + 1, reached FROM RADIOLOGY..tbSaveMarkCutOffs "
@@ -547,21 +589,30 @@ class PostgresDialect final : public Dialect {
                            "END IF; "
                            "RETURN NULL; "
                            "END $body$")
-                .arg(QStringLiteral("'%1'").arg(QString(horizonKey).replace(u'\'', QStringLiteral("''")))),
+                .arg(key, QLatin1String(kSessionStarted)),
             QStringLiteral("REVOKE ALL ON FUNCTION RADIOLOGY..fnCountSaveMarkRemovals() FROM PUBLIC"),
-            QStringLiteral("DROP TRIGGER IF EXISTS %1 ON RADIOLOGY..tbSaveMarks").arg(QLatin1String(kRemovalsTrigger)),
-            QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON RADIOLOGY..tbSaveMarks REFERENCING OLD TABLE AS removed "
-                           "FOR EACH STATEMENT EXECUTE FUNCTION RADIOLOGY..fnCountSaveMarkRemovals()")
-                .arg(QLatin1String(kRemovalsTrigger))};
+        };
+        const QString removals = QLatin1String(kRemovalsTrigger);
+        const QString truncated = QLatin1String(kTruncateTrigger);
+        for (const QString& trigger : {removals, truncated})
+            ddl << QStringLiteral("DROP TRIGGER IF EXISTS %1 ON RADIOLOGY..tbSaveMarks").arg(trigger);
+        ddl << QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON RADIOLOGY..tbSaveMarks REFERENCING OLD TABLE AS "
+                              "removed FOR EACH STATEMENT EXECUTE FUNCTION RADIOLOGY..fnCountSaveMarkRemovals()")
+                   .arg(removals)
+            << QStringLiteral("CREATE TRIGGER %1 BEFORE TRUNCATE ON RADIOLOGY..tbSaveMarks FOR EACH STATEMENT "
+                              "EXECUTE FUNCTION RADIOLOGY..fnCountSaveMarkRemovals()")
+                   .arg(truncated);
+        for (const QString& trigger : {removals, truncated})
+            ddl << QStringLiteral("ALTER TABLE RADIOLOGY..tbSaveMarks ENABLE ALWAYS TRIGGER %1").arg(trigger);
+        return ddl;
     }
 
     bool removalsCounted(Database& db) const override
     {
-        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_trigger WHERE tgrelid = "
-                                        "to_regclass(?) AND tgname = ?"),
+        return db.scalar(QStringLiteral("SELECT %1").arg(triggerFires(QStringLiteral("?"), QStringLiteral("?"))),
                          {mapSqlNames(QStringLiteral("RADIOLOGY..tbSaveMarks"), Backend::PostgreSQL),
                           QLatin1String(kRemovalsTrigger)})
-                   .toInt() > 0;
+            .toBool();
     }
 
     std::optional<bool> holdClaim(Database& db, const QString& mark) const override
@@ -579,7 +630,7 @@ class PostgresDialect final : public Dialect {
         db.scalar(QStringLiteral("SELECT pg_advisory_unlock(%1, ?)").arg(claimClass), {counterTurnKey(mark)});
     }
 
-    QStringList keeperRightsMissing(Database& db) const override
+    KeeperRights keeperRightsMissing(Database& db) const override
     {
         // What the keeper of unfinished saves reads and writes at every
         // save, log-in and log-off, asked as the server judges this login,
@@ -601,11 +652,15 @@ class PostgresDialect final : public Dialect {
         }
         const Row r = db.query(sql, values).first();
         if (!r.at(0).toBool())
-            return {QStringLiteral("USAGE on the schema %1").arg(schema)};
-        QStringList missing;
+            return {{QStringLiteral("USAGE on the schema %1").arg(schema)}, {}};
+        // A save writes its mark and reads the count; only the removal of
+        // the marks past their horizon (and of a connection's own row as it
+        // closes) deletes.
+        KeeperRights missing;
         for (int i = 0; i < wanted.size(); ++i)
             if (!r.at(i + 1).toBool())
-                missing << QStringLiteral("%1 on the table %2").arg(wanted[i].second, wanted[i].first.toLower());
+                (wanted[i].second == QLatin1String("DELETE") ? missing.forRemoval : missing.forSaves)
+                    << QStringLiteral("%1 on the table %2").arg(wanted[i].second, wanted[i].first.toLower());
         return missing;
     }
 

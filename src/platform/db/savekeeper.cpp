@@ -184,9 +184,12 @@ QString pastHorizon(Database& db, const PendingSave& save, bool removalsCounted)
                                   "the program counts those days from the time it removes it, a day sooner")
                 .arg(kSaveJudgedDays)
                 .arg(kSaveMarksKeptDays);
-        return QStringLiteral("the database server's clock was set ahead since that save (at a log-in it read %1 "
-                              "or later, and reads %2 now), and what tells the saves made before %3 was removed "
-                              "then")
+        // The count does not say which removal it was: one by age under a
+        // clock ahead, or one by another hand (a TRUNCATE, a DELETE, a
+        // replica applying a removal).
+        return QStringLiteral("what tells the saves made before %3 was removed on the database server since that "
+                              "save: the database server's clock was set ahead (at a log-in it read %1 or later, and "
+                              "reads %2 now), or an administrator or a replica of the database removed it")
             .arg(QLocale::c().toString(reach.addDays(kSaveMarksKeptDays - 1).date(), QStringLiteral("dd MMM yyyy")),
                  QLocale::c().toString(serverNow.date(), QStringLiteral("dd MMM yyyy")),
                  QLocale::c().toString(reach.date(), QStringLiteral("dd MMM yyyy")));
@@ -733,11 +736,12 @@ void SaveKeeper::takeUp(Database& db)
     // program, in words, at the log-in.
     if (!rightsTold_) {
         try {
-            if (const QStringList missing = db.dialect().keeperRightsMissing(db); !missing.isEmpty()) {
+            if (const auto missing = db.dialect().keeperRightsMissing(db); !missing.empty()) {
                 rightsTold_ = true;
                 auto k = std::make_unique<Kept>();
                 k->settled.outcome = SaveOutcome::RightsMissing;
-                k->settled.why = missing.join(QStringLiteral(", "));
+                k->settled.why = missing.forSaves.join(QStringLiteral(", "));
+                k->settled.lacksForRemoval = missing.forRemoval.join(QStringLiteral(", "));
                 k->learned = true;
                 kept_.push_back(std::move(k));
             }
@@ -776,6 +780,11 @@ void SaveKeeper::forgetMarksPastHorizon(Database& db)
     try {
         if (!db.marksTable() || !db.markTold_.value_or(false) || !db.markCutOffs_.value_or(false))
             return;
+        // A log-in that finds nothing to do removes nothing: the server's
+        // count fires for every removal, even of no row, and its first call
+        // on a connection loads and compiles it.
+        if (const auto [needed, asked] = marksToRemove(db); !db.scalar(needed, asked).toBool())
+            return;
         const auto [sql, values] = marksRemoval(db);
         db.exec(sql, values);
     } catch (const DbError& e) {
@@ -784,17 +793,31 @@ void SaveKeeper::forgetMarksPastHorizon(Database& db)
     }
 }
 
-std::pair<QString, QVariantList> marksRemoval(Database& db)
+namespace {
+// The time of record of the removal (the server's clock; the tests' fixed
+// clock, bound), as an expression, and the cut-off's values.
+std::pair<QString, QVariantList> removalCut(Database& db)
 {
-    // The time of record: the server's clock (the tests' fixed clock).
     const QString now = db.serverNowSql();
     QVariantList cut;
     if (now.isEmpty())
         cut << db.serverNow();
     cut << kSaveMarksKeptDays;
+    return {now.isEmpty() ? QStringLiteral("CAST(? AS TIMESTAMP)") : now, cut};
+}
+} // namespace
+
+std::pair<QString, QVariantList> marksToRemove(Database& db)
+{
+    const auto [now, cut] = removalCut(db);
+    return {db.dialect().marksToForgetSql(now), cut + QVariantList{kHorizon, kHorizon} + cut};
+}
+
+std::pair<QString, QVariantList> marksRemoval(Database& db)
+{
+    const auto [now, cut] = removalCut(db);
     const QVariantList key{kHorizon};
-    return {db.dialect().forgetMarksSql(now.isEmpty() ? QStringLiteral("CAST(? AS TIMESTAMP)") : now),
-            cut + key + key + key + cut + key + key + cut};
+    return {db.dialect().forgetMarksSql(now), cut + key + key + key + cut + key + key + cut};
 }
 
 void SaveKeeper::refuse(Database& db, Kept& kept, bool sameEntry)
@@ -900,6 +923,7 @@ void createSaveMarks(Database& db)
     addSaveMarkHorizon(db);
     addSaveMarkCutOffs(db);
     countSaveMarkRemovals(db);
+    countEverySaveMarkRemoval(db);
 }
 
 void addSaveMarkOwners(Database& db)
@@ -959,12 +983,10 @@ void countSaveMarkRemovals(Database& db)
     // server's clock ahead moved only the row "latest cut-off of the marks")
     // is counted once, at that row's cut-off where it lies past every
     // generation: the saves made before this step are judged as they were.
-    const QStringList ddl = db.dialect().countRemovalsDdl(kHorizon);
-    if (ddl.isEmpty() || !db.tableExists(QStringLiteral("RADIOLOGY..tbSaveMarks")) ||
+    if (db.dialect().countRemovalsDdl(kHorizon).isEmpty() || !db.tableExists(QStringLiteral("RADIOLOGY..tbSaveMarks")) ||
         !db.tableExists(QStringLiteral("RADIOLOGY..tbSaveMarkCutOffs")))
         return;
-    for (const QString& statement : ddl)
-        db.ddl(statement);
+    countEverySaveMarkRemoval(db);
     const QDateTime kept =
         db.scalar(QStringLiteral("SELECT SavedAt FROM RADIOLOGY..tbSaveMarks WHERE Station = ?"), {kHorizon})
             .toDateTime();
@@ -974,6 +996,18 @@ void countSaveMarkRemovals(Database& db)
         db.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbSaveMarkCutOffs (Generation, CutOff) SELECT "
                                "COALESCE(MAX(Generation), 0) + 1, ? FROM RADIOLOGY..tbSaveMarkCutOffs"),
                 {kept});
+}
+
+void countEverySaveMarkRemoval(Database& db)
+{
+    // The count's function and triggers made anew, as the step before made
+    // them on a department that counted only the removals by age.
+    const QStringList ddl = db.dialect().countRemovalsDdl(kHorizon);
+    if (ddl.isEmpty() || !db.tableExists(QStringLiteral("RADIOLOGY..tbSaveMarks")) ||
+        !db.tableExists(QStringLiteral("RADIOLOGY..tbSaveMarkCutOffs")))
+        return;
+    for (const QString& statement : ddl)
+        db.ddl(statement);
 }
 
 void addSaveMarkHorizon(Database& db)

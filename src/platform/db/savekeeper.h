@@ -156,6 +156,9 @@ class SaveKeeper : public std::enable_shared_from_this<SaveKeeper> {
 // log-in and unlock runs, with its values (see Dialect::forgetMarksSql): for
 // the keeper, and for the benchmark, which removes them as the program does.
 std::pair<QString, QVariantList> marksRemoval(Database& db);
+// Whether that removal has anything to do, asked first (see
+// Dialect::marksToForgetSql), with its values.
+std::pair<QString, QVariantList> marksToRemove(Database& db);
 
 // The marks' table, made by a step of the department's schema; the tests of
 // the layer make it with this too (with the later steps below).
@@ -173,5 +176,9 @@ void addSaveMarkCutOffs(Database& db);
 // The step that lets the server count every removal past the horizon,
 // whatever program runs it.
 void countSaveMarkRemovals(Database& db);
+// The step that lets the server count every removal of the marks, by hand
+// and in a replica's session too (a TRUNCATE, a DELETE of young marks); it
+// runs again harmlessly.
+void countEverySaveMarkRemoval(Database& db);
 
 } // namespace talvir::db

@@ -1,4 +1,5 @@
 #include "platform/db/saveoutcome.h"
+#include "platform/db/dberror.h"
 #include "platform/base/clock.h"
 #include <QFile>
 #include <cerrno>
@@ -165,12 +166,31 @@ QString tellSettled(const SettledSave& settled, const QString& user, const QStri
                               "whose answer is lost cannot be kept on this workstation, and no record kept there is "
                               "read or told.")
             .arg(settled.why);
-    if (settled.outcome == SaveOutcome::RightsMissing)
-        return QStringLiteral("This workstation's database login may not use what the program keeps on the database "
-                              "server for saves whose answer is lost: it lacks %1. Until the department's "
-                              "administrator gives it these rights (the README's administration part says how), "
-                              "the database server refuses every save made here.")
-            .arg(settled.why);
+    if (settled.outcome == SaveOutcome::RightsMissing) {
+        // Each right said with what its lack breaks: a save writes its mark
+        // and reads the count, and only the removal of past marks deletes.
+        QString text;
+        if (!settled.why.isEmpty())
+            text = QStringLiteral("This workstation's database login may not use what the program keeps on the "
+                                  "database server for saves whose answer is lost: it lacks %1. Until the "
+                                  "department's administrator gives it these rights (%2 says how), the database "
+                                  "server refuses every save made here.")
+                       .arg(settled.why, loginRightsParagraph());
+        if (settled.lacksForRemoval.isEmpty())
+            return text;
+        if (!text.isEmpty())
+            return text + QStringLiteral(" It lacks %1 too, so that what the program keeps of past saves there is "
+                                         "never removed.")
+                              .arg(settled.lacksForRemoval);
+        return QStringLiteral("This workstation's database login may not remove what the program keeps on the "
+                              "database server for saves whose answer is lost: it lacks %1. The saves made here are "
+                              "kept, but what the program keeps of them is never removed once they are past their %2 "
+                              "days, so that it grows on the server until the department's administrator gives the "
+                              "login this right (%3 says how).")
+            .arg(settled.lacksForRemoval)
+            .arg(kSaveMarksKeptDays)
+            .arg(loginRightsParagraph());
+    }
     // Told to another user than the one who saved, it names whose it was,
     // and what is to be entered again may not be his to enter.
     const QString owner = settled.save.user.trimmed();

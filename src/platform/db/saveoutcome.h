@@ -105,7 +105,7 @@ bool programRuns(const PendingSave& save);
 // where it is kept once told). RecordsRefused: no save, the folder of the
 // records may not be read (`why` says why and what to do). RightsMissing: no
 // save, this connection's database login lacks rights on what keeps the saves
-// in doubt (`why` names each table and right).
+// in doubt (`why` and `lacksForRemoval` name each table and right).
 enum class SaveOutcome { Written, NotWritten, CannotTell, Unreadable, MadeElsewhere, RecordsRefused, RightsMissing };
 
 // The word of an outcome, as a record and the told row keep it: "written",
@@ -132,6 +132,10 @@ struct SettledSave {
     // somewhere and may have been read: what cannot be told is whether it
     // was entered again since.
     bool notWrittenThen = false;
+    // RightsMissing: the rights whose lack refuses every save are in `why`;
+    // these are the ones whose lack leaves the marks past their horizon on
+    // the server, the saves kept.
+    QString lacksForRemoval;
 };
 // The sentence that tells the user who is logged in (`user`, the acting
 // user's code) what became of a save. One of another user names whose it
