@@ -141,6 +141,7 @@ std::vector<requests::EntryLine> threeXrayExams(int i)
         l.code = exam(spread(i * 3 + line, kExams));
         l.exam = "EXAMINATION";
         l.quantity = "1";
+        l.price = "610.00";
         l.amount = "610.00";
         l.classification = "A";
         lines.push_back(l);

@@ -101,6 +101,7 @@ requests::OutPatientEntry entryOf(int i)
     l.code = exam(spread(i, kExams));
     l.exam = "EXAMINATION";
     l.quantity = "1";
+    l.price = "700.00";
     l.amount = "700.00";
     l.discount = "140";
     e.lines.push_back(l);

@@ -122,12 +122,12 @@ AccountVerdict judgeAccount(const AccountFacts& facts, ChargeRoad road, const QS
         return v;
     }
     if (road == ChargeRoad::LateCharges && !facts.lateCharges) {
-        // Late charges are charges after a bill: an account billing has
-        // neither billed nor closed (no date, the switch never written) is
-        // told so, not that it was closed.
-        v.bar = !server::billingDateMeansBilled(facts.billingDate) && facts.lateChargesEmpty
-                    ? AccountBar::NotBilledYet
-                    : AccountBar::LateChargesOff;
+        // Late charges are charges after a bill: an account billing has not
+        // billed (no date, or its "not billed" 01/01/1900, whatever the
+        // switch holds) is told so, as request entry and the cancellation
+        // read it, not that it was closed.
+        v.bar = server::billingDateMeansBilled(facts.billingDate) ? AccountBar::LateChargesOff
+                                                                  : AccountBar::NotBilledYet;
         return v;
     }
     // Cash basis closes every road into the section, late charges too: the
@@ -152,7 +152,6 @@ AccountFacts readAccount(db::Database& d, const QString& visitNo, bool locked)
     facts.admission = true;
     facts.billingDate = billingDateOf(row);
     facts.lateCharges = opensLateCharges(row);
-    facts.lateChargesEmpty = row.text(QStringLiteral("Latecharges")).trimmed().isEmpty();
     // No flags' row: no section may charge the account; an empty flag
     // neither.
     if (!row.isNull(QStringLiteral("FlagsRow")))

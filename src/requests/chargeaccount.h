@@ -41,7 +41,7 @@ enum class AccountBar {
     None,
     Billed,         // billing closed the account to the road
     LateChargesOff, // billed, and billing takes no late charges on it
-    NotBilledYet,   // late charges on an account billing has not billed (no date, `Latecharges` empty)
+    NotBilledYet,   // late charges on an account billing has not billed (no date, or 01/01/1900)
     CashBasis,      // a section charged has the patient under cash basis
 };
 
@@ -72,7 +72,6 @@ struct AccountFacts {
     bool admission = false; // the visit is an admission (PATIENT_DATA..tbPatient)
     QString billingDate;    // as billingDateOf gives it (empty: not billed)
     bool lateCharges = false;
-    bool lateChargesEmpty = false; // `Latecharges` empty: billing has not written it
     // Per section code, whether the section may charge the account
     // (`tbPatient2.Okey<section>` true); no tbPatient2 row: none may.
     QHash<QString, bool> sectionMayCharge;

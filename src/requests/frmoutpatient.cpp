@@ -648,7 +648,7 @@ bool frmOutPatient::priceExamLine(int line, const QString& code, bool typed, boo
         *unpriced = price.isZero();
     if (price.isZero()) {
         if (typed)
-            ui::MsgBox(QStringLiteral("Cannot process Zero Amount. Contact EDP Department for further instruction."));
+            ui::MsgBox(zeroAmountMessage(exam->name));
         return false;
     }
     setCell(line, ColCode, code);

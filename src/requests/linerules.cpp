@@ -48,16 +48,22 @@ std::optional<UnpricedLine> unpricedExamLine(const std::vector<const EntryLine*>
     const QStringList sections = lineSectionIds(lines, s);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const EntryLine& l = *lines[i];
-        if (l.code.trimmed().isEmpty() || l.price.trimmed().isEmpty() ||
-            lineKindOf(l.dept, sections[qsizetype(i)]) != LineKind::Exam)
+        if (l.code.trimmed().isEmpty() || lineKindOf(l.dept, sections[qsizetype(i)]) != LineKind::Exam)
             continue;
+        const QString exam = l.exam.trimmed().isEmpty() ? l.code.trimmed() : l.exam.trimmed();
+        // A line handed without its price says nothing of what its amount
+        // holds: it may be a mark-up alone, so it is never charged either.
+        if (l.price.trimmed().isEmpty())
+            return UnpricedLine{l.row, exam,
+                                QStringLiteral("Cannot process Zero Amount. %1 (line %2) has no price: enter its code "
+                                               "again to price it, or remove the line.")
+                                    .arg(exam)
+                                    .arg(l.row)};
         // Whatever a mark-up adds to its amount, an exam without a price of
         // its own is not charged.
-        if (pricing::isUnpricedExam(l.price)) {
-            const QString exam = l.exam.trimmed().isEmpty() ? l.code.trimmed() : l.exam.trimmed();
+        if (pricing::isUnpricedExam(l.price))
             return UnpricedLine{l.row, exam,
                                 pricing::unpricedExamMessage(exam, QString(), pricing::PricedBy::Save, l.row, rate)};
-        }
     }
     return std::nullopt;
 }

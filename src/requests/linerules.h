@@ -34,8 +34,8 @@ struct EntryLine {
     int row = 0; // the grid row, for messages and the cursor
     QString dept, code, exam, quantity, amount, classification;
     // An exam's unit price before its mark-ups, as the grid holds it: an
-    // exam line priced 0 is never charged (unpricedExamLine). Empty where
-    // the caller keeps no price apart from the amount.
+    // exam line priced 0, or handed without its price, is never charged
+    // (unpricedExamLine). Other lines need none.
     QString price;
     std::array<QString, kFilmSizes> films;
     QString location, inventoryCode, wardRef;
@@ -69,10 +69,10 @@ template <class Lines> std::vector<const EntryLine*> linesOf(const Lines& lines)
 QStringList lineSectionIds(const std::vector<const EntryLine*>& lines, const Session& s);
 
 // The first exam line whose price before its mark-ups is 0
-// (pricing::isUnpricedExam), whatever a mark-up such as STAT added to its
-// amount: its grid row, its exam's name and what the clerk is told at Save.
-// Lines without a code, or without a price handed in, are not judged here.
-// Nothing when every exam line has a price.
+// (pricing::isUnpricedExam) or not handed in at all, whatever a mark-up such
+// as STAT added to its amount: its grid row, its exam's name and what the
+// clerk is told at Save. Lines without a code are not judged here. Nothing
+// when every exam line has a price. Every save asks it, whoever calls.
 struct UnpricedLine {
     int row = 0;
     QString exam;

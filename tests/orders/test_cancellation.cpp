@@ -3,6 +3,7 @@
 #include "orders/frmcancellation.h"
 #include "orders/screens.h"
 #include "orders/stock.h"
+#include "requests/chargeaccount.h"
 #include "platform/ui/screens.h"
 #include "suite/components.h"
 #include "suite/currentuser.h"
@@ -638,6 +639,39 @@ TEST_F(Cancellation, TheScreenSaysTheCancellationWaitsForBilling)
               "Billing is writing this patient's account: the cancellation waits until it has finished.");
     EXPECT_EQ(ui_->messages().last(), "Record Successfully Cancelled.");
     EXPECT_EQ(cancelledLines(), (QStringList{"CT002", "DR001", "200201"}));
+}
+
+// Billing's "not billed", 01/01/1900, is read alike on every road whatever
+// `Latecharges` holds (empty, or 0): request entry charges QUIMPO's account,
+// receivable entry's late charges tell the clerk it is not billed yet (never
+// that it was closed), and the cancellation takes it as not billed, so the
+// clerk without "Cancel Billed Charges" cancels its exam.
+TEST_F(Cancellation, BillingsNotBilledDateIsToldAlikeOnEveryRoad)
+{
+    db().exec("DELETE FROM PATIENT_DATA..tbPatient2 WHERE IdNum = '262002'");
+    db().exec("INSERT INTO PATIENT_DATA..tbPatient2 (IdNum, OkeyXRay, OkeyCT, OkeyUltra) VALUES ('262002', 1, 1, 1)");
+    const QDateTime notBilled(QDate(1900, 1, 1), QTime(0, 0));
+    for (const QVariant& late : {QVariant(), QVariant(0)}) {
+        SCOPED_TRACE(late.isNull() ? "Latecharges empty" : "Latecharges 0");
+        db().exec("UPDATE PATIENT_DATA..tbPatient SET BillingDate = ?, Latecharges = ? WHERE IdNum = '262002'",
+                  {notBilled, late});
+        const requests::AccountVerdict entry =
+            requests::accountBar(user(), "262002", requests::ChargeRoad::Entry, {"CTSCAN"});
+        EXPECT_FALSE(entry.barred()) << entry.message().toStdString();
+        EXPECT_EQ(requests::accountBar(user(), "262002", requests::ChargeRoad::LateCharges, {"CTSCAN"}).message(),
+                  "The patient's account is not billed yet: its charges are posted through In-Patient Request "
+                  "Entry, not as late charges.");
+        const orders::CancelLoad load = orders::loadCancellation(db(), "CTSCAN", requestOf("262002"));
+        ASSERT_TRUE(load.header);
+        EXPECT_FALSE(orders::isBilled(*load.header));
+        ASSERT_FALSE(load.items.empty()) << "nothing left charged on the slip";
+        if (late.isNull())
+            continue;
+        const orders::CancelContext context{"CTSCAN", "CT", "E1002", "E1002", "262002", load.header->hospNum,
+                                            load.header->refNum, "Wrong patient"};
+        const orders::CancelOutcome outcome = orders::cancelItem(user(), context, load.items.front());
+        EXPECT_TRUE(outcome.cancelled) << outcome.problem.toStdString();
+    }
 }
 
 TEST_F(Cancellation, BilledAndClosedAccountRules)

@@ -6,6 +6,7 @@
 #include "lookups/storedprocs.h"
 #include "platform/db/procedures.h"
 #include "requests/inpatientsave.h"
+#include "requests/pricing.h"
 #include "suite/components.h"
 #include "suite/currentuser.h"
 #include "support/fixture.h"
@@ -205,6 +206,12 @@ class RequestsFixture : public DbFixture {
         l.exam = QLatin1String(exam);
         l.quantity = QLatin1String(quantity);
         l.amount = QLatin1String(amount);
+        // Priced as the grid prices it: the amount per piece. A test of a
+        // mark-up, or of a line whose amount is not its price (0, or beyond
+        // what a charge holds), sets its own.
+        if (pricing::isValidAmount(l.amount))
+            l.price = pricing::priceOfAmount(l.amount, pricing::storedQuantity(l.quantity) ? l.quantity : QString())
+                          .toString();
         l.classification = QLatin1String(classification);
         return l;
     }

@@ -71,7 +71,10 @@ TEST_F(OutPatientSave, RefusalsComeBeforeAnythingIsWritten)
         {"only the empty entry line", [](OutPatientEntry& e) { e.lines = {opLine(1, "XR", "", "", "", "")}; },
          OutPatientRefusal::Kind::NoEntries, 0, "There are no entries to be saved."},
         {"an exam without an amount",
-         [](OutPatientEntry& e) { e.lines.push_back(opLine(2, "XR", "XR004", "LUMBOSACRAL APL ", "2", "0.00")); },
+         [](OutPatientEntry& e) {
+             e.lines.push_back(opLine(2, "XR", "XR004", "LUMBOSACRAL APL ", "2", "0.00"));
+             e.lines.back().price = "610.00";
+         },
          OutPatientRefusal::Kind::ZeroQuantity, 2, "Please indicate the quantity for the exam 'LUMBOSACRAL APL'."},
         {"a ward request tests the quantity",
          [](OutPatientEntry& e) {
@@ -98,6 +101,7 @@ TEST_F(OutPatientSave, RefusalsComeBeforeAnythingIsWritten)
          [](OutPatientEntry& e) {
              e.mode = EntryMode::Ward;
              e.lines.push_back(opLine(2, "XR", "XR004", "LUMBOSACRAL APL", "1", ""));
+             e.lines.back().price = "610.00";
          },
          OutPatientRefusal::Kind::NoAmount, 2, nullptr},
         {"a doctor's fee on a cash receipt",
@@ -144,33 +148,42 @@ TEST_F(OutPatientSave, RefusalsComeBeforeAnythingIsWritten)
 }
 
 // An exam line without a price of its own is charged nothing, whatever a
-// mark-up added to its amount: its STAT mark-up alone ("+ 100") is refused
-// by the check, naming the exam, and by the save itself, whoever calls it,
-// for an out-patient's visit and for an admission's number alike: nothing
-// written, no number drawn.
+// mark-up added to its amount: its STAT mark-up alone ("+ 100"), priced 0 or
+// handed without its price, is refused by the check, naming the exam, and by
+// the save itself, whoever calls it, for an out-patient's visit and for an
+// admission's number alike: nothing written, no number drawn.
 TEST_F(OutPatientSave, AnExamWithoutAPriceIsNotChargedItsMarkUpAlone)
 {
-    for (const auto& [visit, hosp] : {std::pair{"O260001", "H000002"}, std::pair{"260001", "H000001"}}) {
-        SCOPED_TRACE(visit);
-        OutPatientEntry e = delaCruz();
-        e.opdNo = visit;
-        e.hospNo = hosp;
-        OutPatientLine l = opLine(1, "XR", "XR004", "LUMBOSACRAL APL", "1", "100.00");
-        l.price = "0.00";
-        l.stat = "Stat";
-        e.lines = {l};
-        const auto refusal = checkOutPatientEntry(e, session());
-        ASSERT_TRUE(refusal);
-        EXPECT_EQ(refusal->row, 1);
-        EXPECT_EQ(refusal->message, "Cannot process Zero Amount. LUMBOSACRAL APL (line 1) has no rate for this "
-                                    "patient. Remove the line, or ask the EDP Department to give the exam a rate for "
-                                    "this patient.");
-        const qint64 charged = count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = ?", {visit});
-        const qint64 slip = slipCounter("XRAY");
-        EXPECT_THROW(saveOutPatientCharges(user(), e, session(), BusinessAction::SaveOpdRequest), db::RefusalError);
-        EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = ?", {visit}), charged);
-        EXPECT_EQ(slipCounter("XRAY"), slip);
-    }
+    const struct {
+        const char* price;
+        const char* told;
+    } prices[] = {
+        {"0.00", "Cannot process Zero Amount. LUMBOSACRAL APL (line 1) has no rate for this patient. Remove the line, "
+                 "or ask the EDP Department to give the exam a rate for this patient."},
+        {"", "Cannot process Zero Amount. LUMBOSACRAL APL (line 1) has no price: enter its code again to price it, or "
+             "remove the line."},
+    };
+    for (const auto& [visit, hosp] : {std::pair{"O260001", "H000002"}, std::pair{"260001", "H000001"}})
+        for (const auto& p : prices) {
+            SCOPED_TRACE(std::string(visit) + " priced \"" + p.price + "\"");
+            OutPatientEntry e = delaCruz();
+            e.opdNo = visit;
+            e.hospNo = hosp;
+            OutPatientLine l = opLine(1, "XR", "XR004", "LUMBOSACRAL APL", "1", "100.00");
+            l.price = p.price;
+            l.stat = "Stat";
+            e.lines = {l};
+            const auto refusal = checkOutPatientEntry(e, session());
+            ASSERT_TRUE(refusal);
+            EXPECT_EQ(refusal->row, 1);
+            EXPECT_EQ(refusal->message, p.told);
+            const qint64 charged = count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = ?", {visit});
+            const qint64 slip = slipCounter("XRAY");
+            EXPECT_THROW(saveOutPatientCharges(user(), e, session(), BusinessAction::SaveOpdRequest),
+                         db::RefusalError);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = ?", {visit}), charged);
+            EXPECT_EQ(slipCounter("XRAY"), slip);
+        }
 }
 
 TEST_F(OutPatientSave, AChargeEntryUnderOneSlipWithItsDiscount)

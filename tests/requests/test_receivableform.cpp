@@ -641,8 +641,9 @@ TEST_F(ReceivableSearch, ABilledPatientIsHandedOverAndTheClerkComesBackToTheSame
     EXPECT_EQ(search.rows(), 1);
     EXPECT_EQ(search.listCell(1, 3), "SANTOS");
 
-    // An account that takes no late charges is refused and says why.
-    db().exec("UPDATE PATIENT_DATA..tbPatient SET Latecharges = 0 WHERE IdNum = '260001'");
+    // A billed account that takes no late charges is refused and says why.
+    db().exec("UPDATE PATIENT_DATA..tbPatient SET BillingDate = ?, Latecharges = 0 WHERE IdNum = '260001'",
+              {db().serverNow().addDays(-1)});
     seen.clear();
     EXPECT_FALSE(search.OpenReceivableEntry(1));
     EXPECT_TRUE(seen.isEmpty());

@@ -1,6 +1,7 @@
 #include "platform/db/procedures.h"
 #include "requests/receivablesave.h"
 #include "requests_fixture.h"
+#include "support/refusal.h"
 #include <set>
 
 using namespace talvir;
@@ -113,6 +114,32 @@ TEST_F(ReceivableSave, AnAdmissionsRowsArePostedOnOneSlipWithTheBillingNote)
               "SAVE OPD REQUEST; HOSPNUM:H000001; IDNUM:260001");
 }
 
+// An exam line handed without its price, its amount the STAT mark-up alone
+// ("+ 100"), is charged to neither an admission nor an out-patient's visit:
+// the check and the save itself refuse it, naming the exam, and nothing is
+// written, no number drawn.
+TEST_F(ReceivableSave, AnExamHandedWithoutItsPriceIsNotChargedItsMarkUpAlone)
+{
+    const QString told = "Cannot process Zero Amount. LUMBOSACRAL APL (line 1) has no price: enter its code again to "
+                         "price it, or remove the line.";
+    for (ReceivableEntry e : {admitted(), outPatient()}) {
+        SCOPED_TRACE(e.admNo.toStdString());
+        ReceivableLine l = line(1, "XR", "XR004", "LUMBOSACRAL APL", "1", "100.00");
+        l.price.clear();
+        l.stat = "Stat";
+        e.lines = {l};
+        const auto refusal = checkReceivableEntry(e, session());
+        ASSERT_TRUE(refusal);
+        EXPECT_EQ(refusal->kind, ReceivableRefusal::Kind::Unpriced);
+        EXPECT_EQ(refusal->message, told);
+        const qint64 charges = rows("RADIOLOGY..tbRadioCharge"), slip = slipCounter("XRAY");
+        EXPECT_EQ(refusalOf([&] { saveReceivableCharges(user(), e, session(), BusinessAction::SaveOpdRequest); }),
+                  told);
+        EXPECT_EQ(rows("RADIOLOGY..tbRadioCharge"), charges);
+        EXPECT_EQ(slipCounter("XRAY"), slip);
+    }
+}
+
 TEST_F(ReceivableSave, AllSectionsModeGivesEachSectionItsSlipForAnOutPatient)
 {
     session().gUnifiedSections = true;
@@ -153,7 +180,11 @@ TEST_F(ReceivableSave, ARowThatCannotBePostedRefusesTheSaveAndNamesIt)
     const Case cases[] = {
         {"no entries", [](ReceivableEntry& e) { e.lines = {line(1, "XR", "XR001", "", "1", "350.00")}; }, K::NoEntries,
          0, "There are no entries to be saved."},
-        {"a zero amount", [](ReceivableEntry& e) { e.lines.push_back(line(2, "XR", "XR004", "LUMBOSACRAL APL ", "1", "0")); },
+        {"a zero amount",
+         [](ReceivableEntry& e) {
+             e.lines.push_back(line(2, "XR", "XR004", "LUMBOSACRAL APL ", "1", "0"));
+             e.lines.back().price = "610.00";
+         },
          K::ZeroAmount, 2, "Please indicate the quantity for the exam 'LUMBOSACRAL APL'."},
         {"a quantity beyond 32767",
          [](ReceivableEntry& e) { e.lines.push_back(line(2, "XR", "XR004", "LUMBOSACRAL APL", "40000", "610.00")); },
@@ -174,7 +205,10 @@ TEST_F(ReceivableSave, ARowThatCannotBePostedRefusesTheSaveAndNamesIt)
          },
          K::FeeOnReceipt, 2, nullptr},
         {"an amount beyond what a charge holds",
-         [](ReceivableEntry& e) { e.lines.push_back(line(2, "XR", "XR004", "LUMBOSACRAL APL", "1", "99999999999")); },
+         [](ReceivableEntry& e) {
+             e.lines.push_back(line(2, "XR", "XR004", "LUMBOSACRAL APL", "1", "99999999999"));
+             e.lines.back().price = "610.00";
+         },
          K::AmountOutOfRange, 2, nullptr},
         {"lines whose total lies beyond what a charge holds",
          [](ReceivableEntry& e) {

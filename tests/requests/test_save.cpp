@@ -37,7 +37,10 @@ TEST_F(InPatientSave, RefusalsComeBeforeAnythingIsWritten)
         {"no requesting doctor", [](InPatientEntry& e) { e.doctorId = " "; }, SaveRefusal::Kind::NoDoctor, 0,
          "Please enter patient's requesting doctor"},
         {"an amount of 0 by hand",
-         [](InPatientEntry& e) { e.lines.push_back(line(2, "XR", "XR004", "LUMBOSACRAL APL", "2", "0.00")); },
+         [](InPatientEntry& e) {
+             e.lines.push_back(line(2, "XR", "XR004", "LUMBOSACRAL APL", "2", "0.00"));
+             e.lines.back().price = "610.00";
+         },
          SaveRefusal::Kind::ZeroQuantity, 2, "Enter the quantity for LUMBOSACRAL APL."},
         {"a quantity of 0 from the ward",
          [](InPatientEntry& e) {
@@ -74,10 +77,22 @@ TEST_F(InPatientSave, RefusalsComeBeforeAnythingIsWritten)
              e.lines.push_back(l);
          },
          SaveRefusal::Kind::Unpriced, 2, nullptr},
+        {"a STAT ward line handed without its price",
+         [](InPatientEntry& e) {
+             e.mode = EntryMode::Ward;
+             EntryLine l = line(2, "XR", "XR004", "LUMBOSACRAL APL", "1", "100.00");
+             l.price.clear();
+             l.stat = "Stat";
+             e.lines.push_back(l);
+         },
+         SaveRefusal::Kind::Unpriced, 2,
+         "Cannot process Zero Amount. LUMBOSACRAL APL (line 2) has no price: enter its code again to price it, or "
+         "remove the line."},
         {"a ward line without its amount",
          [](InPatientEntry& e) {
              e.mode = EntryMode::Ward;
              e.lines.push_back(line(2, "XR", "XR004", "LUMBOSACRAL APL", "1", "0.00"));
+             e.lines.back().price = "610.00";
          },
          SaveRefusal::Kind::NoAmount, 2,
          "LUMBOSACRAL APL (line 2) has no amount: enter its code again to price it, or remove the line."},

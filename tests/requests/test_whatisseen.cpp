@@ -36,6 +36,11 @@ using namespace talvir::test;
 
 namespace {
 
+// Every request entry form refuses a typed exam of no rate in the same words,
+// naming it.
+constexpr const char* kSkullUnpriced = "Cannot process Zero Amount. SKULL APL. Contact EDP Department for further "
+                                       "instruction.";
+
 // The columns every entry form shares.
 enum : int { Dept = 1, Code = 2, Exam = 3, Price = 4, Quantity = 5, Amount = 6 };
 
@@ -576,8 +581,8 @@ TEST_F(WhatIsSeen, EveryRefusalShowsTheCellsLastAcceptedValueAndSaveGoesOn)
         {"an exam already on the entry", exam, 2, Code, "XR001", "Exam already selected.", ""},
         // The assessment charges the exam's rate as its master holds it;
         // its save refuses a line of no amount.
-        {"a zero-priced exam on a fresh line", exam, 2, Code, "XR003", "Cannot process Zero Amount", "", false, false},
-        {"a zero-priced exam over a priced one", exam, 1, Code, "XR003", "Cannot process Zero Amount", "XR001", false,
+        {"a zero-priced exam on a fresh line", exam, 2, Code, "XR003", kSkullUnpriced, "", false, false},
+        {"a zero-priced exam over a priced one", exam, 1, Code, "XR003", kSkullUnpriced, "XR001", false,
          false},
         {"a doctor not found", fee, 2, Code, "ZZ", "Invalid Code.", "DR006"},
         {"a supply not found", supply, 2, Code, "999999", "Supply not found on file.", "100102"},
@@ -649,7 +654,7 @@ TEST_F(WhatIsSeen, ACodeRefusedAfterATypedDepartmentLeavesTheLineEmptyAndSaveLea
     const Refusal refusals[] = {
         {"an unknown exam", "XR", "ZZ999", ""},
         {"an exam already on the entry", "XR", "XR001", "Exam already selected."},
-        {"a zero-priced exam", "XR", "XR003", "Cannot process Zero Amount", false},
+        {"a zero-priced exam", "XR", "XR003", kSkullUnpriced, false},
         {"an exam beyond what a charge holds", "XR", "XR002", "Invalid Amount!", true, true},
         {"a doctor not found", "MD", "ZZ", "Invalid Code."},
         {"a supply not found", "XRS", "999999", "Supply not found on file."},

@@ -3,6 +3,7 @@
 #include "requests/frmassess.h"
 #include "requests/frmreceivableentry.h"
 #include "requests/inpatientgrid.h"
+#include "requests/outpatient.h"
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -224,6 +225,49 @@ TEST_F(RateLetter, AnOutPatientsWardRequestWithoutARateIsNotCharged)
                               "a rate for this patient, or cancel the request."});
         EXPECT_EQ(charges("O260002"), charged);
         EXPECT_EQ(waiting("XR260103"), 1);
+    }
+}
+
+// Out-patient entry prices a waiting line by the out-patient rules alone,
+// whatever price the ward's row came with: NAVARRO's admission number on
+// out-patient entry with his ward's request loaded, whose XR002 row comes
+// priced by his room's class (650.00). Without the out-patient rate (Rate A
+// 0) the line keeps no price and the request opens no priced form; with one
+// the line takes it, not the row's.
+TEST_F(RateLetter, OutPatientEntryPricesAWaitingLineByItsOwnRateNotTheWardRows)
+{
+    session().gNurseRequestRevenueId = "XR";
+    const auto rowPrice = [] {
+        for (const db::Row& r : requests::waitingRequestLines(true, "260002", session()))
+            if (r.text("Code") == u"XR002")
+                return r.text("Price");
+        return QString("XR002 not waiting");
+    };
+    const struct {
+        int rateA;
+        const char* price; // the line's, as loaded
+        bool refused;
+    } cases[] = {{0, "0.00", true}, {300, "300.00", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rateA);
+        db().exec("UPDATE BUILD_FILE..tbCoXrayExam SET RateA = ? WHERE XrayExamID = 'XR002'", {c.rateA});
+        EXPECT_EQ(rowPrice(), "650.00");
+        auto f = std::make_unique<frmOutPatient>();
+        ASSERT_TRUE(ui::applyHandOver(f.get(), {{"NursingRequest", true}, {"IdNum", "260002"}, {"HospNum", "H000005"}}));
+        f->ensureLoaded();
+        int line = 0;
+        for (int l = 1; l <= f->lines(); ++l)
+            if (f->cell(l, 2) == u"XR002")
+                line = l;
+        ASSERT_GT(line, 0);
+        EXPECT_EQ(f->cell(line, 4), c.price);
+        const auto refusal = f->unpricedWaitingLine();
+        EXPECT_EQ(bool(refusal), c.refused);
+        if (refusal) {
+            EXPECT_TRUE(refusal->startsWith("Cannot process Zero Amount. CHEST PA/LATERAL has no rate for this "
+                                            "patient."))
+                << refusal->toStdString();
+        }
     }
 }
 
