@@ -869,21 +869,22 @@ TEST_F(SaveMarks, ASaverTheProgramCannotNameIsNamedByCodeNeverAsYours)
     EXPECT_FALSE(text.contains("your", Qt::CaseInsensitive)) << text.toStdString();
 }
 
-// A department's server whose clock an administrator sets wrong and puts
-// right while it runs (libfaketime moves every process of it), with the
-// department's workstations as programs of their own, each at a data folder
-// of its own, reaching it through a wire the test cuts.
-class MovedServerClock : public ::testing::Test {
+// A department's server of the test's own, with the department's
+// workstations as programs of their own, each at a data folder of its own,
+// reaching it through a wire the test cuts.
+class OwnDepartment : public ::testing::Test {
   protected:
     OwnDataFolder dataFolder;
+    // Makes and starts `cluster`: why the test cannot run, or empty.
+    virtual QString started() = 0;
     void SetUp() override
     {
         if (talvir::test::testBackend() != Backend::PostgreSQL)
-            GTEST_SKIP() << "a file's database has no server whose clock moves, and no answer to lose";
+            GTEST_SKIP() << "a file's database has no server of its own to move or restart, no answer to lose and "
+                            "no claim of a telling";
         SaveKeeper::startProgramAgain();
-        cluster = std::make_unique<talvir::test::OwnServer>();
-        if (!cluster->startWithMovableClock())
-            GTEST_SKIP() << "libfaketime is not installed (tools/deps.sh installs it)";
+        if (const QString why = started(); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
         cluster->createDatabase("marks");
         admin = Database::open(cluster->config("marks"), std::make_shared<SaveKeeper>());
         admin->actAsSystem();
@@ -903,58 +904,6 @@ class MovedServerClock : public ::testing::Test {
     {
         saveInDoubtAt(*proxy, road(), dataHome, k, written, workstationDays);
     }
-    // A log-in at another workstation, which has nothing to tell: its
-    // removal of the marks past their horizon, with the server's clock
-    // `days` ahead.
-    void logInElsewhereWithTheClock(int days)
-    {
-        cluster->setClockDays(days);
-        QTemporaryDir elsewhere;
-        EXPECT_EQ(loggedIn(road(), {elsewhere.path(), {}, {}}), QStringList()) << "the clock " << days << " days ahead";
-        cluster->setClockDays(0);
-    }
-    int entries(qint64 k)
-    {
-        return admin->scalar("SELECT COUNT(*) FROM RADIOLOGY..tbEntries WHERE K = ?", {k}).toInt();
-    }
-
-    std::unique_ptr<talvir::test::OwnServer> cluster;
-    std::unique_ptr<Database> admin;
-    std::unique_ptr<talvir::test::PgProxy> proxy;
-};
-
-// A department's server of the test's own, which the test may restart, with
-// the department's workstations as programs of their own, each at a data
-// folder of its own, reaching it through a wire.
-class RestartedServer : public ::testing::Test {
-  protected:
-    OwnDataFolder dataFolder;
-    void SetUp() override
-    {
-        if (talvir::test::testBackend() != Backend::PostgreSQL)
-            GTEST_SKIP() << "a file's database has no server to restart, no answer to lose and no claim of a telling";
-        SaveKeeper::startProgramAgain();
-        cluster = std::make_unique<talvir::test::OwnServer>(talvir::test::OwnServer::Durability::Durable);
-        cluster->start();
-        cluster->createDatabase("marks");
-        admin = Database::open(cluster->config("marks"), std::make_shared<SaveKeeper>());
-        admin->actAsSystem();
-        createTables(*admin);
-        createSaveMarks(*admin);
-        admin->ddl("CREATE TABLE IF NOT EXISTS RADIOLOGY..tbEntries (K INTEGER NOT NULL)");
-        proxy = std::make_unique<talvir::test::PgProxy>(cluster->config("marks"));
-    }
-    void TearDown() override
-    {
-        admin.reset();
-        proxy.reset();
-        cluster.reset();
-    }
-    ConnectionConfig road() const { return proxy->configFor(cluster->config("marks")); }
-    void saveInDoubt(const QString& dataHome, qint64 k, bool written)
-    {
-        saveInDoubtAt(*proxy, road(), dataHome, k, written);
-    }
     int entries(qint64 k)
     {
         return admin->scalar("SELECT COUNT(*) FROM RADIOLOGY..tbEntries WHERE K = ?", {k}).toInt();
@@ -967,6 +916,41 @@ class RestartedServer : public ::testing::Test {
     std::unique_ptr<talvir::test::OwnServer> cluster;
     std::unique_ptr<Database> admin;
     std::unique_ptr<talvir::test::PgProxy> proxy;
+};
+
+// A department's server whose clock an administrator sets wrong and puts
+// right while it runs (libfaketime moves every process of it).
+class MovedServerClock : public OwnDepartment {
+  protected:
+    QString started() override
+    {
+        cluster = std::make_unique<talvir::test::OwnServer>();
+        return cluster->startWithMovableClock() ? QString()
+                                                : QStringLiteral("libfaketime is not installed (tools/deps.sh "
+                                                                 "installs it)");
+    }
+    // A log-in at another workstation, which has nothing to tell: its
+    // removal of the marks past their horizon, with the server's clock
+    // `days` ahead.
+    void logInElsewhereWithTheClock(int days)
+    {
+        cluster->setClockDays(days);
+        QTemporaryDir elsewhere;
+        EXPECT_EQ(loggedIn(road(), {elsewhere.path(), {}, {}}), QStringList()) << "the clock " << days << " days ahead";
+        cluster->setClockDays(0);
+    }
+};
+
+// A department's server that keeps what it committed, which the test may
+// stop and start again.
+class RestartedServer : public OwnDepartment {
+  protected:
+    QString started() override
+    {
+        cluster = std::make_unique<talvir::test::OwnServer>(talvir::test::OwnServer::Durability::Durable);
+        cluster->start();
+        return {};
+    }
 };
 
 // A workstation still running the version before last after the upgrade
