@@ -766,8 +766,44 @@ TEST(PendingRecords, TellingProgramProcess)
         d->adoptPendingSaves();
         return d;
     };
+    // What a program told, a line each, and the clerk doing as told: he
+    // enters again what was not written, and what he is asked to check
+    // where it is not there.
+    const auto doAsTold = [](Database& d, const SettledSave& settled) {
+        const char* outcome[] = {"written",        "not-written",     "cannot-tell",   "unreadable",
+                                 "made-elsewhere", "records-refused", "rights-missing"};
+        std::cout << "told " << outcome[int(settled.outcome)] << ' ' << settled.save.entry.toStdString() << std::endl;
+        std::cout << "said " << tellSettled(settled).simplified().toStdString() << std::endl;
+        if (!settled.save.entry.startsWith("entry-"))
+            return;
+        const qint64 k = settled.save.entry.mid(6).toLongLong();
+        const bool check = settled.outcome == SaveOutcome::CannotTell || settled.outcome == SaveOutcome::MadeElsewhere;
+        if (settled.outcome == SaveOutcome::NotWritten ||
+            (check && d.scalar("SELECT COUNT(*) FROM RADIOLOGY..tbEntries WHERE K = ?", {k}).toInt() == 0)) {
+            Transaction tx(d);
+            d.exec("INSERT INTO RADIOLOGY..tbEntries (K) VALUES (?)", {k});
+            tx.commit();
+        }
+    };
     if (role == "tell") {
         tell(*logIn());
+    } else if (role == "tell-and-do") {
+        // As the main window tells, each box up until the test lets the
+        // clerk close it (the file TALVIR_TELLING_CLOSE appears); the clerk
+        // then does as told.
+        const QString closeWhen = qEnvironmentVariable("TALVIR_TELLING_CLOSE");
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (QWidget* box = QApplication::activeModalWidget(); box && QFile::exists(closeWhen))
+                box->close();
+        });
+        closer.start(20);
+        const auto d = logIn();
+        while (const std::optional<SettledSave> settled = d->keeper().nextToTell(*d)) {
+            talvir::ui::MsgBox(tellSettled(*settled));
+            d->keeper().told(*d, *settled);
+            doAsTold(*d, *settled);
+        }
     } else if (role == "save-in-doubt") {
         auto d = Database::open(config);
         d->actAsSystem();
@@ -787,27 +823,18 @@ TEST(PendingRecords, TellingProgramProcess)
         if (qEnvironmentVariableIsSet("TALVIR_TELLING_CLOCK_DAYS"))
             clock.emplace(QDateTime::currentDateTime().addDays(qEnvironmentVariableIntValue("TALVIR_TELLING_CLOCK_DAYS")));
         const auto d = logIn();
-        const std::vector<SettledSave> told = d->takeSettledSaves();
-        for (const SettledSave& settled : told) {
-            const char* outcome[] = {"written",        "not-written",     "cannot-tell",   "unreadable",
-                                     "made-elsewhere", "records-refused", "rights-missing"};
-            std::cout << "told " << outcome[int(settled.outcome)] << ' ' << settled.save.entry.toStdString()
-                      << std::endl;
-            std::cout << "said " << tellSettled(settled).simplified().toStdString() << std::endl;
-            if (!settled.save.entry.startsWith("entry-"))
-                continue;
-            // The clerk does as told: enters again what was not written,
-            // and what he is asked to check where it is not there.
-            const qint64 k = settled.save.entry.mid(6).toLongLong();
-            const bool check = settled.outcome == SaveOutcome::CannotTell ||
-                               settled.outcome == SaveOutcome::MadeElsewhere;
-            if (settled.outcome == SaveOutcome::NotWritten ||
-                (check && d->scalar("SELECT COUNT(*) FROM RADIOLOGY..tbEntries WHERE K = ?", {k}).toInt() == 0)) {
-                Transaction tx(*d);
-                d->exec("INSERT INTO RADIOLOGY..tbEntries (K) VALUES (?)", {k});
-                tx.commit();
-            }
+        std::vector<SettledSave> told = d->takeSettledSaves();
+        // Where the test waits for something to be told, the program looks
+        // again as its poll does, until it is (or a few minutes passed).
+        QElapsedTimer looking;
+        looking.start();
+        while (told.empty() && qEnvironmentVariableIsSet("TALVIR_TELLING_UNTIL_TOLD") && looking.elapsed() < 300000) {
+            QThread::msleep(500);
+            d->askPendingSaves();
+            told = d->takeSettledSaves();
         }
+        for (const SettledSave& settled : told)
+            doAsTold(*d, settled);
     } else {
         using Cut = talvir::test::PgProxy::Cut;
         talvir::test::PgProxy proxy(talvir::test::testServerConfig(QStringLiteral("postgres")));

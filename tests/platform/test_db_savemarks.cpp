@@ -122,13 +122,31 @@ QString startAt(QProcess& program, const QString& role, const ConnectionConfig& 
     return {};
 }
 
+// The lines "told ..." and "said ..." a program wrote: what it told, and
+// (into `said`) its messages.
+QStringList toldIn(const QString& out, QStringList* said)
+{
+    QStringList told;
+    for (const QString& line : out.split('\n')) {
+        if (line.startsWith("told "))
+            told << line.mid(5);
+        if (said && line.startsWith("said "))
+            *said << line.mid(5);
+    }
+    return told;
+}
+
+// `untilTold`: the program looks again, as its poll does, until it tells
+// something (a claim it may take over only later).
 QStringList loggedIn(const ConnectionConfig& config, const Place& place, QStringList* said = nullptr,
-                     int recordDays = 0)
+                     int recordDays = 0, bool untilTold = false)
 {
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (recordDays != 0)
         env.insert("TALVIR_TELLING_CLOCK_DAYS", QString::number(recordDays));
+    if (untilTold)
+        env.insert("TALVIR_TELLING_UNTIL_TOLD", "1");
     QTemporaryDir machine;
     struct stat was {};
     const QByteArray readOnly = QFile::encodeName(place.readOnly);
@@ -140,23 +158,74 @@ QStringList loggedIn(const ConnectionConfig& config, const Place& place, QString
     }
     if (const QString failed = startAt(program, "log-in", config, place, machine, env); !failed.isEmpty())
         return {failed};
-    const bool finished = program.waitForFinished(120000);
+    const bool finished = program.waitForFinished(untilTold ? 360000 : 120000);
     if (!place.readOnly.isEmpty() && !asRoot())
         ::chmod(readOnly.constData(), was.st_mode & 07777);
     if (!finished || program.exitStatus() != QProcess::NormalExit || program.exitCode() != 0)
         return {"the program failed: " + QString::fromLocal8Bit(program.readAllStandardError())};
-    QStringList told;
     const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
     if (qEnvironmentVariableIsSet("TALVIR_SHOW_CHILD"))
         std::cerr << out.toStdString() << QString::fromLocal8Bit(program.readAllStandardError()).toStdString();
-    for (const QString& line : out.split('\n')) {
-        if (line.startsWith("told "))
-            told << line.mid(5);
-        if (said && line.startsWith("said "))
-            *said << line.mid(5);
-    }
-    return told;
+    return toldIn(out, said);
 }
+
+// A program of the workstation at `place` that tells what it finds, its
+// first box up (up()) until its clerk closes it (closed()), who then does as
+// told, and so on with each box.
+class ShowingProgram {
+  public:
+    ShowingProgram(const ConnectionConfig& config, const Place& place)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TALVIR_TELLING_CLOSE", closeFile_.filePath("close"));
+        program_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        started_ = startAt(program_, "tell-and-do", config, place, machine_, env).isEmpty() && program_.waitForStarted();
+    }
+    ~ShowingProgram()
+    {
+        if (program_.state() != QProcess::NotRunning) {
+            program_.kill();
+            program_.waitForFinished();
+        }
+    }
+    ShowingProgram(const ShowingProgram&) = delete;
+    ShowingProgram& operator=(const ShowingProgram&) = delete;
+
+    // Whether its first box came up.
+    bool up()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (started_ && !out_.contains("box up\n") && program_.state() == QProcess::Running &&
+               waited.elapsed() < talvir::test::kLoadedMachineMs) {
+            program_.waitForReadyRead(100);
+            out_ += program_.readAllStandardOutput();
+        }
+        return out_.contains("box up\n");
+    }
+    // Its clerk closes every box it shows; what it told.
+    QStringList closed()
+    {
+        QFile(closeFile_.filePath("close")).open(QIODevice::WriteOnly);
+        if (!program_.waitForFinished(talvir::test::kLoadedMachineMs))
+            return {"the program did not end"};
+        out_ += program_.readAllStandardOutput();
+        return toldIn(QString::fromLocal8Bit(out_), nullptr);
+    }
+    // Killed with its box up, as a workstation switched off.
+    void kill()
+    {
+        program_.kill();
+        program_.waitForFinished();
+    }
+
+  private:
+    QTemporaryDir machine_;
+    QTemporaryDir closeFile_;
+    QProcess program_;
+    QByteArray out_;
+    bool started_ = false;
+};
 
 // A program of the workstation at `place` tells what it finds and is killed
 // (SIGKILL) once its first box is up, as a workstation switched off with the
@@ -808,21 +877,22 @@ TEST_F(SaveMarks, ASaverTheProgramCannotNameIsNamedByCodeNeverAsYours)
 // time of the version before that.
 enum class Version { This, Before, BeforeThat };
 
-// A department's server whose clock an administrator sets wrong and puts
-// right while it runs (libfaketime moves every process of it), with the
-// department's workstations as programs of their own, each at a data folder
-// of its own, reaching it through a wire the test cuts.
-class MovedServerClock : public ::testing::Test {
+// A department's server of the test's own, with the department's
+// workstations as programs of their own, each at a data folder of its own,
+// reaching it through a wire the test cuts.
+class OwnDepartment : public ::testing::Test {
   protected:
     OwnDataFolder dataFolder;
+    // Makes and starts `cluster`: why the test cannot run, or empty.
+    virtual QString started() = 0;
     void SetUp() override
     {
         if (talvir::test::testBackend() != Backend::PostgreSQL)
-            GTEST_SKIP() << "a file's database has no server whose clock moves, and no answer to lose";
+            GTEST_SKIP() << "a file's database has no server of its own to move or restart, no answer to lose and "
+                            "no claim of a telling";
         SaveKeeper::startProgramAgain();
-        cluster = std::make_unique<talvir::test::OwnServer>();
-        if (!cluster->startWithMovableClock())
-            GTEST_SKIP() << "libfaketime is not installed (tools/deps.sh installs it)";
+        if (const QString why = started(); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
         cluster->createDatabase("marks");
         admin = Database::open(cluster->config("marks"), std::make_shared<SaveKeeper>());
         admin->actAsSystem();
@@ -842,6 +912,31 @@ class MovedServerClock : public ::testing::Test {
     {
         saveInDoubtAt(*proxy, road(), dataHome, k, written, workstationDays);
     }
+    int entries(qint64 k)
+    {
+        return admin->scalar("SELECT COUNT(*) FROM RADIOLOGY..tbEntries WHERE K = ?", {k}).toInt();
+    }
+    static QString told(bool written, qint64 k)
+    {
+        return QStringLiteral("%1 entry-%2").arg(written ? "written" : "not-written").arg(k);
+    }
+
+    std::unique_ptr<talvir::test::OwnServer> cluster;
+    std::unique_ptr<Database> admin;
+    std::unique_ptr<talvir::test::PgProxy> proxy;
+};
+
+// A department's server whose clock an administrator sets wrong and puts
+// right while it runs (libfaketime moves every process of it).
+class MovedServerClock : public OwnDepartment {
+  protected:
+    QString started() override
+    {
+        cluster = std::make_unique<talvir::test::OwnServer>();
+        return cluster->startWithMovableClock() ? QString()
+                                                : QStringLiteral("libfaketime is not installed (tools/deps.sh "
+                                                                 "installs it)");
+    }
     // A log-in at another workstation, which has nothing to tell: its
     // removal of the marks past their horizon, with the server's clock
     // `days` ahead.
@@ -852,17 +947,21 @@ class MovedServerClock : public ::testing::Test {
         EXPECT_EQ(loggedIn(road(), {elsewhere.path(), {}, {}}), QStringList()) << "the clock " << days << " days ahead";
         cluster->setClockDays(0);
     }
-    int entries(qint64 k)
-    {
-        return admin->scalar("SELECT COUNT(*) FROM RADIOLOGY..tbEntries WHERE K = ?", {k}).toInt();
-    }
     // A removal of the marks as a program of `version` runs it at its log-in,
     // on a connection of its own, with the server's clock `days` ahead.
     void removeWithTheClock(Version version, int days);
+};
 
-    std::unique_ptr<talvir::test::OwnServer> cluster;
-    std::unique_ptr<Database> admin;
-    std::unique_ptr<talvir::test::PgProxy> proxy;
+// A department's server that keeps what it committed, which the test may
+// stop and start again.
+class RestartedServer : public OwnDepartment {
+  protected:
+    QString started() override
+    {
+        cluster = std::make_unique<talvir::test::OwnServer>(talvir::test::OwnServer::Durability::Durable);
+        cluster->start();
+        return {};
+    }
 };
 
 // A workstation still running the version before last after the upgrade
@@ -1255,9 +1354,10 @@ TEST_F(SaveMarks, TheAgeOfASaveIsJudgedByTheDayNoRemovalReaches)
 // doubt, and copied again to a third; the second's program is killed with
 // its message up (its claim of the telling unfinished), and neither it nor
 // the original starts again. The third computer's copy, taken from the
-// original or from the killed copy's folder, tells the record, its clerk
-// checks and enters it: stored once. The killed copy, back later, tells
-// nothing twice.
+// original or from the killed copy's folder, tells the record once the
+// killed program's connection stayed away longer than a living program's
+// may (its poll looking again until then), its clerk checks and enters it:
+// stored once. The killed copy, back later, tells nothing twice.
 TEST_F(SaveMarks, AClaimWhoseHolderIsGoneIsTakenOverAndToldOnce)
 {
     if (!asRoot())
@@ -1278,7 +1378,8 @@ TEST_F(SaveMarks, AClaimWhoseHolderIsGoneIsTakenOverAndToldOnce)
         ASSERT_EQ(
             QProcess::execute("cp", {"-a", (fromTheKilledCopy ? second.path() : original.path()) + "/.", third.path()}),
             0);
-        EXPECT_EQ(loggedIn(road(), further), QStringList{QStringLiteral("made-elsewhere entry-%1").arg(k)});
+        EXPECT_EQ(loggedIn(road(), further, nullptr, 0, true),
+                  QStringList{QStringLiteral("made-elsewhere entry-%1").arg(k)});
         EXPECT_EQ(entries(k), 1) << "lost";
         EXPECT_EQ(loggedIn(road(), there), QStringList()) << "told again at the killed copy";
         EXPECT_EQ(loggedIn(road(), further), QStringList()) << "told again";
@@ -1288,8 +1389,9 @@ TEST_F(SaveMarks, AClaimWhoseHolderIsGoneIsTakenOverAndToldOnce)
 
 // Two live programs never both tell a claimed record: while the one that
 // claimed it tells it (its message up), another copy of the record made
-// elsewhere says nothing of it and keeps it; once the first is gone unfinished,
-// the other tells it at its next look.
+// elsewhere says nothing of it and keeps it; once the first is killed
+// unfinished (a program of this machine, asked by its process), the other
+// tells it at its next look, at once.
 TEST_F(SaveMarks, AClaimWhoseHolderLivesIsToldByItAlone)
 {
     QTemporaryDir original, first, other;
@@ -1299,31 +1401,109 @@ TEST_F(SaveMarks, AClaimWhoseHolderLivesIsToldByItAlone)
     // Each copy's records made elsewhere: another key in its folder.
     for (const QTemporaryDir* copy : {&first, &other})
         ASSERT_TRUE(QFile::remove(copy->path() + "/talvir/workstation-key"));
-    std::unique_ptr<Database> copies[2];
-    std::optional<SettledSave> next[2];
-    const QString homes[2] = {first.path(), other.path()};
-    for (int i = 0; i < 2; ++i) {
-        const DataHome here(homes[i]);
-        copies[i] = Database::open(road(), std::make_shared<SaveKeeper>());
-        copies[i]->actAsSystem();
-        copies[i]->adoptPendingSaves();
-        next[i] = copies[i]->keeper().nextToTell(*copies[i]);
-    }
-    ASSERT_TRUE(next[0]) << "the first told nothing";
-    EXPECT_EQ(int(next[0]->outcome), int(SaveOutcome::MadeElsewhere));
-    EXPECT_FALSE(next[1]) << "told while another tells it: " << tellSettled(*next[1]).toStdString();
-    // The first program ends with its message up.
-    copies[0].reset();
+    ShowingProgram holder(road(), {first.path(), {}, {}});
+    ASSERT_TRUE(holder.up());
+    const DataHome here(other.path());
+    auto copy = Database::open(road(), std::make_shared<SaveKeeper>());
+    copy->actAsSystem();
+    copy->adoptPendingSaves();
+    std::optional<SettledSave> next = copy->keeper().nextToTell(*copy);
+    EXPECT_FALSE(next) << "told while another tells it: " << tellSettled(*next).toStdString();
+    holder.kill();
     EXPECT_TRUE(talvir::test::waitUntil([&] { return claimsHeld(*admin) == 0; })) << "its claim still held";
-    {
-        const DataHome here(homes[1]);
-        next[1] = copies[1]->keeper().nextToTell(*copies[1]);
-        ASSERT_TRUE(next[1]) << "a claim whose holder is gone was not taken over";
-        EXPECT_EQ(int(next[1]->outcome), int(SaveOutcome::MadeElsewhere));
-        copies[1]->keeper().told(*copies[1], *next[1]);
-        EXPECT_FALSE(copies[1]->keeper().nextToTell(*copies[1])) << "told twice";
-    }
+    next = copy->keeper().nextToTell(*copy);
+    ASSERT_TRUE(next) << "a claim whose holder is gone was not taken over";
+    EXPECT_EQ(int(next->outcome), int(SaveOutcome::MadeElsewhere));
+    copy->keeper().told(*copy, *next);
+    EXPECT_FALSE(copy->keeper().nextToTell(*copy)) << "told twice";
     EXPECT_EQ(claimsHeld(*admin), 0) << "the claim was not let go once told";
+}
+
+// A save not written is told at its workstation, the message up, while that
+// program's session ends: the server restarted, or the session ended as the
+// server's keepalives end that of a workstation out of reach for a while. A
+// copy of the data folder at another machine logs in meanwhile, and again
+// once the holder's connection is back: it tells nothing while the original
+// shows it. The original's clerk enters it as told; the copy then finds it
+// told. Stored once, whatever the clerks do as told.
+TEST_F(RestartedServer, AClaimIsTheLivingProgramsNotItsSessions)
+{
+    if (!asRoot())
+        GTEST_SKIP() << "only root can give a program another machine id";
+    qint64 k = 2100;
+    for (const bool restarted : {true, false}) {
+        SCOPED_TRACE(restarted ? "the server restarted" : "the holder's session ended");
+        ++k;
+        QTemporaryDir original, copied;
+        saveInDoubt(original.path(), k, false);
+        ASSERT_EQ(QProcess::execute("cp", {"-a", original.path() + "/.", copied.path()}), 0);
+        const Place there{copied.path(), {}, QStringLiteral("0123456789abcdef0123456789abcdef")};
+        ShowingProgram holder(road(), {original.path(), {}, {}});
+        ASSERT_TRUE(holder.up());
+        ASSERT_TRUE(talvir::test::waitUntil([&] { return claimsHeld(*admin) == 1; }));
+        if (restarted) {
+            cluster->stop();
+            cluster->start();
+        } else {
+            admin->scalar("SELECT pg_terminate_backend(pid) FROM pg_catalog.pg_locks WHERE locktype = 'advisory' AND "
+                          "objsubid = 2 AND classid = CAST(1413565507 AS oid)");
+        }
+        EXPECT_EQ(loggedIn(road(), there), QStringList()) << "told at the copy while the original shows it";
+        EXPECT_TRUE(talvir::test::waitUntil([&] { return claimsHeld(*admin) == 1; }))
+            << "the holder did not take its claim again";
+        EXPECT_EQ(loggedIn(road(), there), QStringList()) << "told at the copy while the original shows it";
+        EXPECT_EQ(holder.closed(), QStringList{told(false, k)});
+        EXPECT_EQ(loggedIn(road(), there), QStringList()) << "told at the copy once told at the original";
+        EXPECT_EQ(entries(k), 1) << "stored twice, or lost";
+    }
+}
+
+// The version before held no lock of its claims, nor named the program on
+// their rows. A save not written, copied to another machine running this
+// version: a claim written as that version writes it, by the original (its
+// program may show it still), is left to it: the copy tells nothing; that
+// program's clerk enters it and it writes what it told; the copy then
+// finds it told. One written by the copy's own program of that version
+// (which runs no more) is told at the copy, once: nothing is lost. Stored
+// once.
+TEST_F(SaveMarks, AClaimOfTheVersionBeforeIsToldOnlyWhereItsProgramCannotShowIt)
+{
+    if (!asRoot())
+        GTEST_SKIP() << "only root can give a program another machine id";
+    const QString copyMachine = QStringLiteral("0123456789abcdef0123456789abcdef");
+    qint64 k = 2200;
+    for (const bool byTheCopy : {false, true}) {
+        SCOPED_TRACE(byTheCopy ? "claimed by the copy's own program" : "claimed by the original's program");
+        ++k;
+        QTemporaryDir original, copied;
+        saveInDoubt(original.path(), k, false);
+        ASSERT_EQ(QProcess::execute("cp", {"-a", original.path() + "/.", copied.path()}), 0);
+        const Place there{copied.path(), {}, copyMachine};
+        QFile recordFile(recordAt(original.path()));
+        ASSERT_TRUE(recordFile.open(QIODevice::ReadOnly));
+        const QJsonObject record = QJsonDocument::fromJson(recordFile.readAll()).object();
+        const QString mark = record.value("mark").toString();
+        ASSERT_FALSE(mark.isEmpty());
+        QFile key(copied.path() + "/talvir/workstation-key");
+        ASSERT_TRUE(key.open(QIODevice::ReadOnly));
+        const QString claim = byTheCopy ? "telling as made elsewhere at " + QString::fromLatin1(key.readAll()).trimmed() +
+                                              '@' + copyMachine
+                                        : "telling not written at " + record.value("workstation").toString();
+        admin->exec("INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt, Told) VALUES (?, ?, "
+                    "LOCALTIMESTAMP(0), ?) ON CONFLICT (Station) DO NOTHING",
+                    {mark, mark, claim});
+        if (byTheCopy) {
+            EXPECT_EQ(loggedIn(road(), there), QStringList{QStringLiteral("made-elsewhere entry-%1").arg(k)});
+        } else {
+            EXPECT_EQ(loggedIn(road(), there), QStringList()) << "told while its program may show it";
+            // That program's clerk closes its box and enters it again.
+            admin->exec("INSERT INTO RADIOLOGY..tbEntries (K) VALUES (?)", {k});
+            admin->exec("UPDATE RADIOLOGY..tbSaveMarks SET Told = 'not written' WHERE Station = ?", {mark});
+            EXPECT_EQ(loggedIn(road(), there), QStringList()) << "told once told by its program";
+        }
+        EXPECT_EQ(loggedIn(road(), there), QStringList()) << "told again";
+        EXPECT_EQ(entries(k), 1) << "stored twice, or lost";
+    }
 }
 
 // What the README's administration part gives a workstation's database login

@@ -190,6 +190,10 @@ void Database::reopenIfEnded()
     reopen_ = false;
     if (commandTimeout_ > 0)
         setCommandTimeout(commandTimeout_);
+    // The claims of tellings that the ended session held are the program's,
+    // not the session's: taken again at once.
+    if (keeper_)
+        keeper_->reopened(*this);
 }
 
 bool Database::lostConnection(const QSqlError& error)
@@ -316,6 +320,8 @@ bool Database::isOpen() const
 
 void Database::close()
 {
+    if (keeper_)
+        keeper_->closing(*this);
     // The connection's row of the saves' marks goes with it (a save in doubt
     // left its mark on a row the connection no longer uses); never a
     // reopening for it.

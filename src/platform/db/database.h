@@ -683,6 +683,24 @@ class Dialect {
     // lives (false), or none where the server keeps no sessions; and let go.
     virtual std::optional<bool> holdClaim(Database& db, const QString& mark) const { return std::nullopt; }
     virtual void letClaimGo(Database& db, const QString& mark) const {}
+    // The statement that writes a claim's row naming its holder, only where
+    // there is no row (one row written, or none): its values the mark twice,
+    // the word, the holding program, its session's process id and start.
+    virtual QString claimRowSql() const { return {}; }
+    // The claim's lock taken again by its holder's new session (the old one
+    // ended: the server restarted, or ended it), and its row told of that
+    // session, in one statement: false where another session holds the lock,
+    // or the row no longer names this holder with this word (the lock is
+    // then let go).
+    virtual bool holdClaimAgain(Database& db, const QString& mark, const QString& word, const QString& holder,
+                                const ServerProcess& session) const
+    {
+        return false;
+    }
+    // How long a claim's lock may be found free while its holder's program
+    // lives: a network cut that the server's keepalives tolerate before they
+    // end its session, and the holder's opening its connection again.
+    virtual int claimHolderAwaySeconds() const { return 0; }
     // The rights this connection's login lacks on what the keeper of
     // unfinished saves reads and writes, each in words ("SELECT on the table
     // radiology.tbsavemarkcutoffs"): those without which the server refuses

@@ -630,6 +630,42 @@ class PostgresDialect final : public Dialect {
         db.scalar(QStringLiteral("SELECT pg_advisory_unlock(%1, ?)").arg(claimClass), {counterTurnKey(mark)});
     }
 
+    QString claimRowSql() const override
+    {
+        return QStringLiteral("INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt, Told, Workstation, "
+                              "ServerPid, ServerStarted) VALUES (?, ?, LOCALTIMESTAMP(0), ?, ?, ?, ?) "
+                              "ON CONFLICT (Station) DO NOTHING");
+    }
+
+    bool holdClaimAgain(Database& db, const QString& mark, const QString& word, const QString& holder,
+                        const ServerProcess& session) const override
+    {
+        // One statement: a session that ends between taking the lock and
+        // naming itself on the row names nothing, and a copy that finds the
+        // row naming an older session knows the holder had none since.
+        // A session-level lock stays taken whatever becomes of the statement.
+        const Row r = db.query(QStringLiteral("WITH held AS (SELECT pg_try_advisory_lock(%1, ?) AS h), "
+                                              "moved AS (UPDATE RADIOLOGY..tbSaveMarks SET ServerPid = ?, "
+                                              "ServerStarted = ? FROM held WHERE held.h AND Station = ? AND "
+                                              "Told = ? AND Workstation = ? RETURNING 1) "
+                                              "SELECT h, (SELECT COUNT(*) FROM moved) FROM held")
+                                   .arg(claimClass),
+                               {counterTurnKey(mark), session.pid, session.startedUs, mark, word, holder})
+                            .first();
+        const bool held = r.at(0).toBool();
+        if (held && r.at(1).toInt() != 1)
+            letClaimGo(db, mark);
+        return held && r.at(1).toInt() == 1;
+    }
+
+    int claimHolderAwaySeconds() const override
+    {
+        // The keepalives end a session some 50 s into a cut; the holder
+        // back opens its connection within the connection time-out (10 s)
+        // of its next look (every second).
+        return unacknowledgedMs / 1000 + 15;
+    }
+
     KeeperRights keeperRightsMissing(Database& db) const override
     {
         // What the keeper of unfinished saves reads and writes at every

@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QSet>
 #include <QThread>
+#include <QTimer>
+#include <QCoreApplication>
 #include <algorithm>
 #include <utility>
 
@@ -32,9 +34,12 @@ struct SaveKeeper::Kept {
     // This program claimed the telling of a save not written (see
     // nextToTell).
     bool claimed = false;
-    // This program's session holds the lock of its telling's claim (see
-    // nextToTell) until it is told.
+    // This program holds its telling's claim (see nextToTell) until it is
+    // told: the claim's word, and the connection whose session holds its
+    // lock (taken again on that connection where its session ended).
     bool lockHeld = false;
+    Database* lockOn = nullptr;
+    QString claimWord;
     // Told, its record kept by the disk, and not yet told to the server.
     bool told = false;
     std::unique_ptr<SaveRecord> record;
@@ -97,6 +102,41 @@ bool isToldMadeElsewhere(const QString& word)
 QString claimant(const QString& telling, const QString& word)
 {
     return word.mid(telling.size() + 4);
+}
+
+// The program that holds a claim, as the claim's row names it: its
+// workstation, then the program as a record names the program that sent a
+// save (its process, that process's start, the machine's boot). A claim
+// whose row names no program was written by an older program, which holds
+// no lock of it.
+constexpr QStringView kProgramOf = u" program ";
+
+QString thisHolder()
+{
+    PendingSave me;
+    nameThisProgram(me);
+    return QStringLiteral("%1%2%3 %4 %5")
+        .arg(thisWorkstation(), kProgramOf)
+        .arg(me.programPid)
+        .arg(me.programStarted)
+        .arg(me.boot);
+}
+
+// The holder a claim's row names: its workstation and program; false where
+// it names none.
+bool holderNamed(const QString& holder, QString* workstation, PendingSave* program)
+{
+    const qsizetype at = holder.lastIndexOf(kProgramOf);
+    if (at <= 0)
+        return false;
+    const QStringList parts = holder.mid(at + kProgramOf.size()).split(u' ');
+    if (parts.size() != 3)
+        return false;
+    *workstation = holder.left(at);
+    program->programPid = parts[0].toLongLong();
+    program->programStarted = parts[1].toLongLong();
+    program->boot = parts[2];
+    return program->programPid > 0;
 }
 
 // Why a save found not written whose telling another program claimed
@@ -297,19 +337,133 @@ void SaveKeeper::settleTold(size_t index, Recorded recorded)
     kept_.erase(kept_.begin() + std::ptrdiff_t(index));
 }
 
-void SaveKeeper::letClaimGo(Database& db, Kept& kept)
+void SaveKeeper::letClaimGo(Kept& kept)
 {
-    if (!kept.lockHeld)
+    Database* on = std::exchange(kept.lockOn, nullptr);
+    if (!std::exchange(kept.lockHeld, false) || !on)
         return;
-    kept.lockHeld = false;
     try {
-        db.dialect().letClaimGo(db, kept.settled.save.mark);
+        on->dialect().letClaimGo(*on, kept.settled.save.mark);
     } catch (const DbError& e) {
         // Let go with the session, whenever it ends.
         log::append(QStringLiteral("The claim of an unfinished save's telling could not be let go; it goes with "
                                    "the connection."),
                     e.message());
     }
+}
+
+std::optional<bool> SaveKeeper::holdClaim(Database& db, Kept& kept)
+{
+    const std::optional<bool> held = db.dialect().holdClaim(db, kept.settled.save.mark);
+    if (held != true)
+        return held;
+    kept.lockHeld = true;
+    kept.lockOn = &db;
+    if (!claimWatch_ && QCoreApplication::instance()) {
+        claimWatch_ = std::make_unique<QTimer>();
+        QObject::connect(claimWatch_.get(), &QTimer::timeout, [this] { watchClaims(); });
+    }
+    if (claimWatch_ && !claimWatch_->isActive())
+        claimWatch_->start(1000);
+    return held;
+}
+
+void SaveKeeper::watchClaims()
+{
+    std::lock_guard lock(mutex_);
+    QSet<Database*> connections;
+    for (const auto& k : kept_)
+        if (k->lockHeld && k->lockOn)
+            connections.insert(k->lockOn);
+    if (connections.isEmpty()) {
+        claimWatch_->stop();
+        return;
+    }
+    for (Database* db : std::as_const(connections)) {
+        // Reading what waits on the socket costs no round trip; a
+        // connection the server ended is opened again, and its claims taken
+        // again (reopened). A server still away is tried at the next look.
+        try {
+            if (db->transactionDepth() == 0 && db->serverEndedConnection())
+                db->reopenIfEnded();
+        } catch (const DbError&) {
+        }
+    }
+}
+
+void SaveKeeper::reopened(Database& db)
+{
+    std::lock_guard lock(mutex_);
+    QString holder;
+    for (const auto& k : kept_) {
+        if (!k->lockHeld || k->lockOn != &db)
+            continue;
+        if (holder.isEmpty())
+            holder = thisHolder();
+        try {
+            if (!db.dialect().holdClaimAgain(db, k->settled.save.mark, k->claimWord, holder, db.process_)) {
+                // Taken over meanwhile, its holder thought gone: nothing
+                // this program can take back of a message on screen.
+                k->lockHeld = false;
+                k->lockOn = nullptr;
+                log::append(QStringLiteral("The claim of an unfinished save's telling was taken over by another "
+                                           "workstation while this one's connection was away."),
+                            k->settled.save.mark);
+            }
+        } catch (const DbError&) {
+            // Away again: taken at the next opening.
+        }
+    }
+}
+
+void SaveKeeper::closing(Database& db)
+{
+    std::lock_guard lock(mutex_);
+    for (const auto& k : kept_)
+        if (k->lockOn == &db) {
+            k->lockOn = nullptr;
+            k->lockHeld = false;
+        }
+}
+
+bool SaveKeeper::claimHolderGone(Database& db, const QString& mark, const QString& word)
+{
+    const Row r = db.query(QStringLiteral("SELECT Workstation, ServerPid, ServerStarted FROM RADIOLOGY..tbSaveMarks "
+                                          "WHERE Station = ?"),
+                           {mark})
+                      .first();
+    const QString holderText = r.at(0).toString();
+    QString workstation;
+    PendingSave program;
+    const QString here = thisWorkstation();
+    if (!holderNamed(holderText, &workstation, &program)) {
+        // An older program's claim, which holds no lock: that program may
+        // show its message for as long as it runs. Told here only where it
+        // is this workstation's and no other program runs on this data
+        // folder; else left to the workstation it names, which tells it at
+        // its next log-in, whichever version runs there.
+        const QString by = isTellingClaim(word) ? claimant(kTellingNotWritten, word)
+                                                : claimant(kTellingMadeElsewhere, word);
+        if (by.isEmpty() || by != here || !presence_ || !presence_->alone())
+            return false;
+        presence_->together();
+        return true;
+    }
+    // A program of this machine is asked by its process.
+    if (!machineOf(here).isEmpty() && machineOf(workstation) == machineOf(here))
+        return !programRuns(program);
+    // One of another machine cannot be asked: it is gone once its claim's
+    // lock was found free, its row naming the same session, for longer than
+    // its connection may be away while it runs, on the server's clock.
+    const QDateTime now = db.serverNow();
+    const FreeClaim found{word, holderText, r.at(1).toLongLong(), r.at(2).toLongLong(), now};
+    const auto seen = freeClaims_.constFind(mark);
+    if (seen == freeClaims_.cend() || seen->word != found.word || seen->holder != found.holder ||
+        seen->pid != found.pid || seen->startedUs != found.startedUs || !seen->since.isValid() || seen->since > now) {
+        freeClaims_.insert(mark, found);
+        return false;
+    }
+    return seen->since.secsTo(now) >= db.dialect().claimHolderAwaySeconds();
 }
 
 void SaveKeeper::flushTold(Database& db)
@@ -362,12 +516,12 @@ std::optional<SettledSave> SaveKeeper::nextToTell(Database& db)
             }
             // A claim belongs to one who lives: the claimant's session holds
             // the claim's lock while it tells (Dialect::holdClaim), taken
-            // before the claim is written. A claim found with its lock free
-            // is one whose holder is gone (its program killed, its
-            // workstation switched off, never back perhaps): this program
-            // takes it over and tells the record, once. One whose holder
-            // lives is told there.
-            const std::optional<bool> held = db.dialect().holdClaim(db, save.mark);
+            // before the claim is written, and its row names the program
+            // that holds it. A holder whose session ends takes the lock
+            // again as its connection comes back (reopened). So a claim
+            // found with its lock free is taken over only once its program
+            // cannot tell it any more (claimHolderGone).
+            const std::optional<bool> held = holdClaim(db, k);
             const auto word = [&] {
                 return db
                     .scalar(QStringLiteral("SELECT Told FROM RADIOLOGY..tbSaveMarks WHERE Station = ?"), {save.mark})
@@ -376,6 +530,13 @@ std::optional<SettledSave> SaveKeeper::nextToTell(Database& db)
             const QString mine = claimOf(madeElsewhere ? kTellingMadeElsewhere : kTellingNotWritten);
             const auto unfinished = [](const QString& w) {
                 return isTellingClaim(w) || isClaim(kTellingMadeElsewhere, w);
+            };
+            const QString holder = thisHolder();
+            const auto claimed = [&] {
+                k.claimed = true;
+                k.claimWord = mine;
+                freeClaims_.remove(save.mark);
+                return k.settled;
             };
             QString found;
             if (held == false) {
@@ -389,24 +550,25 @@ std::optional<SettledSave> SaveKeeper::nextToTell(Database& db)
                     continue;
                 }
             } else {
-                k.lockHeld = held.has_value();
-                if (db.exec(db.dialect().markToldSql(false), {save.mark, save.mark, mine}) == 1) {
-                    k.claimed = true;
-                    return k.settled;
-                }
+                const bool named = !db.dialect().claimRowSql().isEmpty() && db.markOwners_.value_or(false);
+                if (named ? db.exec(db.dialect().claimRowSql(),
+                                    {save.mark, save.mark, mine, holder, db.process_.pid, db.process_.startedUs}) == 1
+                          : db.exec(db.dialect().markToldSql(false), {save.mark, save.mark, mine}) == 1)
+                    return claimed();
                 found = word();
                 if (madeElsewhere && unfinished(found)) {
                     // A telling claimed and never finished, here, where it
                     // was made or at another copy, its holder gone: told
                     // here, for nothing to be lost; what it asks is to check
-                    // first.
-                    if (db.exec(QStringLiteral("UPDATE RADIOLOGY..tbSaveMarks SET Told = ? WHERE Station = ? AND "
-                                               "Told = ?"),
-                                {mine, save.mark, found}) == 1) {
-                        k.claimed = true;
-                        return k.settled;
-                    }
-                    letClaimGo(db, k); // changed meanwhile: looked at again
+                    // first. The row's word and holder are replaced only
+                    // where they are still those read.
+                    if (claimHolderGone(db, save.mark, found) &&
+                        db.exec(QStringLiteral("UPDATE RADIOLOGY..tbSaveMarks SET Told = ?, Workstation = ?, "
+                                               "ServerPid = ?, ServerStarted = ? WHERE Station = ? AND Told = ?"),
+                                {mine, named ? QVariant(holder) : QVariant(QMetaType(QMetaType::QString)),
+                                 db.process_.pid, db.process_.startedUs, save.mark, found}) == 1)
+                        return claimed();
+                    letClaimGo(k); // its holder may tell it yet: looked at again
                     ++i;
                     continue;
                 }
@@ -427,7 +589,7 @@ std::optional<SettledSave> SaveKeeper::nextToTell(Database& db)
                 k.settled.why = toldAsMadeElsewhere();
                 return k.settled;
             }
-            letClaimGo(db, k);
+            letClaimGo(k);
             if (found.isEmpty()) { // gone meanwhile: claimed at the next look
                 ++i;
                 continue;
@@ -435,7 +597,7 @@ std::optional<SettledSave> SaveKeeper::nextToTell(Database& db)
         } catch (const DbError& e) {
             log::append(QStringLiteral("An unfinished save's telling could not be claimed; it is told later."),
                         e.message());
-            letClaimGo(db, k);
+            letClaimGo(k);
             ++i;
             continue;
         }
@@ -452,7 +614,7 @@ void SaveKeeper::told(Database& db, const SettledSave& settled)
     for (size_t i = 0; i < kept_.size(); ++i)
         if (kept_[i]->toTell() && same(kept_[i]->settled, settled)) {
             const Recorded recorded = recordTold(db, *kept_[i]);
-            letClaimGo(db, *kept_[i]);
+            letClaimGo(*kept_[i]);
             settleTold(i, recorded);
             return;
         }
@@ -862,7 +1024,7 @@ void SaveKeeper::beforeSave(Database& db, const SaveOf& of)
             // Where the database cannot be told, neither can this save be
             // written: the failure is this save's.
             const Recorded recorded = recordTold(db, k, true);
-            letClaimGo(db, k);
+            letClaimGo(k);
             settleTold(i, recorded);
             continue;
         }

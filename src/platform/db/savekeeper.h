@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/saveoutcome.h"
+#include <QDateTime>
 #include <QMap>
 #include <memory>
 #include <mutex>
@@ -37,6 +38,8 @@
 // been entered again.
 // The connection (Database) keeps the transport and the save's mark; the
 // keeper asks the server through whichever connection asks it.
+class QTimer;
+
 namespace talvir::db {
 
 class Database;
@@ -109,6 +112,16 @@ class SaveKeeper : public std::enable_shared_from_this<SaveKeeper> {
     // all at once.
     std::vector<SettledSave> takeToTell(Database& db);
 
+    // A claim of a telling belongs to the program that holds it, not to its
+    // connection's session: `db` was opened again (its session ended, the
+    // server restarted), and the claims its old session held are taken
+    // again at once. While it holds claims, the keeper looks at their
+    // connection every second, so that one the server ended is opened again
+    // with the message still up.
+    void reopened(Database& db);
+    // `db` closes: the locks of the claims its session holds go with it.
+    void closing(Database& db);
+
   private:
     struct Kept;
     // NotWrittenToldElsewhere: found not written, and its telling claimed
@@ -130,7 +143,15 @@ class SaveKeeper : public std::enable_shared_from_this<SaveKeeper> {
     void settleTold(size_t index, Recorded recorded);
     // Lets go of the lock of the kept save's claim where this program's
     // session holds it (see nextToTell).
-    void letClaimGo(Database& db, Kept& kept);
+    void letClaimGo(Kept& kept);
+    // The lock of the kept save's claim, taken on `db`'s session (see
+    // Dialect::holdClaim); the claims' watch started.
+    std::optional<bool> holdClaim(Database& db, Kept& kept);
+    // Whether the holder of the unfinished claim `word` on the save `mark`
+    // can no longer tell it (its lock is free: this program holds it now).
+    bool claimHolderGone(Database& db, const QString& mark, const QString& word);
+    // Opens again the claims' connections that the server ended.
+    void watchClaims();
     // Removes the marks older than any save still judged: one statement,
     // whoever else runs.
     void forgetMarksPastHorizon(Database& db);
@@ -150,6 +171,18 @@ class SaveKeeper : public std::enable_shared_from_this<SaveKeeper> {
     // program).
     bool rightsTold_ = false;
     std::unique_ptr<ProgramPresence> presence_;
+    // Claims of other programs found with their lock free, by mark: the row
+    // as found (its word, holder and holder's session) and since when, on
+    // the server's clock.
+    struct FreeClaim {
+        QString word;
+        QString holder;
+        qint64 pid = 0;
+        qint64 startedUs = 0;
+        QDateTime since;
+    };
+    QMap<QString, FreeClaim> freeClaims_;
+    std::unique_ptr<QTimer> claimWatch_;
 };
 
 // The statement of the removal of the marks past their horizon that every
