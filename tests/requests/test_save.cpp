@@ -998,109 +998,9 @@ TEST_F(InPatientSave, ASaveWaitingForOnePatientsBillHoldsUpNoOtherPatientsSave)
     EXPECT_EQ(waitingFailed, "");
 }
 
-// Billing takes up its note of new charges (BILLING..tbReceivableOtherInfo,
-// which receivable entry's save writes last) and then closes the account to
-// late charges, in one transaction. A receivable save arriving between the
-// two writes waits for the bill holding nothing: the bill is not made to
-// fail, the save is refused as the bill decides, and another patient's
-// one-at-a-time save goes through while the note is held, before the
-// receivable save is done waiting.
-TEST_F(InPatientSave, ABillHoldingItsNoteOfChargesMeetsNoSaveInACycleAndHoldsUpNoOtherPatient)
-{
-    if (db().backend() != db::Backend::PostgreSQL)
-        GTEST_SKIP() << "one writer at a time on SQLite";
-    givenTheClerkPostsReceivables();
-    const QString actor = userDb().actingUser();
-    const Session s = session();
-    for (const bool anotherPatient : {false, true}) {
-        SCOPED_TRACE(anotherPatient ? "another patient's save while the note is held" : "the bill alone");
-        openAccount(db(), "260001", true);
-        db().exec("INSERT INTO BILLING..tbReceivableOtherInfo (IdNum, LastPosted, OtherInfo) VALUES ('260001', ?, '0')"
-                  " ON CONFLICT (IdNum) DO NOTHING",
-                  {db().serverNow()});
-        const qint64 charged = count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260001'");
-        std::promise<void> noteTaken;
-        std::atomic<bool> saving{false}, told{false}, saveDone{false}, otherDone{false}, otherBeforeSave{false};
-        QString billFailed, otherFailed;
-        std::thread billing([&] {
-            auto own = billingConnection(db());
-            QSqlQuery q(own->qt());
-            const auto fail = [&] { billFailed = q.lastError().text(); };
-            if (!q.exec("BEGIN") ||
-                !q.exec("UPDATE billing.tbreceivableotherinfo SET otherinfo = '1' WHERE idnum = '260001'")) {
-                fail();
-                q.exec("ROLLBACK");
-                noteTaken.set_value();
-                return;
-            }
-            noteTaken.set_value();
-            auto look = billingConnection(db());
-            QSqlQuery w(look->qt());
-            QDeadlineTimer deadline(60000);
-            while (!(saving && (told || queuedInTheServer(w) > 0)) && !deadline.hasExpired())
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (anotherPatient) {
-                // Another patient's one-at-a-time save, the note still held.
-                std::thread other([&] {
-                    auto d = connectAs(actor);
-                    try {
-                        saveInPatientCharges(*d,
-                                             navarroWithASupply(santos(),
-                                                                line(1, "XR", "XR001", "CHEST PA", "1", "350.00"),
-                                                                line(2, "CS", "SUP01", "SYRINGE 10CC", "1", "25.00")),
-                                             s, BusinessAction::SaveInPatientRequest);
-                    } catch (const std::exception& ex) {
-                        otherFailed = QString::fromUtf8(ex.what());
-                    }
-                    otherBeforeSave = !saveDone;
-                    otherDone = true;
-                });
-                other.join();
-            }
-            if (!q.exec("UPDATE patient_data.tbpatient SET latecharges = 0 WHERE idnum = '260001'") ||
-                !q.exec("COMMIT")) {
-                fail();
-                q.exec("ROLLBACK");
-            }
-        });
-        noteTaken.get_future().wait();
-        QString refused;
-        {
-            auto d = patientClerk(db(), actor);
-            d->setWaitObserver([&](const QString& waitingFor) { told = told || !waitingFor.isEmpty(); });
-            saving = true;
-            try {
-                ReceivableEntry e;
-                e.admNo = "260001";
-                e.hospNo = "H000001";
-                e.roomNo = "301-A";
-                e.doctorId = "DR005";
-                e.lines = {line(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
-                saveReceivableCharges(*d, e, s, BusinessAction::SaveOpdRequest);
-            } catch (const db::DbError& e) {
-                refused = e.advice();
-            }
-            saveDone = true;
-        }
-        billing.join();
-        EXPECT_EQ(billFailed.toStdString(), "") << "the bill failed";
-        EXPECT_TRUE(told) << "the save was not told that it waits";
-        EXPECT_EQ(refused.toStdString(), kLateChargesOff.toStdString());
-        EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260001'"), charged);
-        EXPECT_EQ(count("SELECT COUNT(*) FROM BILLING..tbReceivableOtherInfo WHERE IdNum = '260001'"
-                        " AND OtherInfo = '1'"),
-                  1)
-            << "the bill's note was not kept";
-        if (anotherPatient) {
-            EXPECT_EQ(otherFailed.toStdString(), "");
-            EXPECT_TRUE(otherBeforeSave) << "the other patient's save waited for the save waiting for the bill";
-        }
-    }
-}
-
-// Billing writes an account's first note of charges (it has none yet) and
-// closes the account to late charges, in one transaction, in either order,
-// or writes the note alone. A receivable save of the admission or of an
+// Billing writes an account's note of charges (its first, or takes up the
+// one the account has) and closes the account to late charges, in one
+// transaction, in either order, or writes the first note alone. A receivable save of the admission or of an
 // out-patient visit arriving between the writes meets the bill in no
 // cycle: the bill commits, and the save is refused or charged as the bill
 // decides, told meanwhile that it waits for billing. Another patient's
@@ -1124,7 +1024,7 @@ TEST_F(InPatientSave, BillingsFirstNoteOfAnAccountMeetsNoSaveInACycleInEitherOrd
         {"an out-patient visit", "O260001", "H000002", "OPD",
          "UPDATE patient_data.tboutpatient SET latecharges = 0 WHERE idnum = 'O260001'"},
     };
-    enum Write { Note, Close };
+    enum Write { Note, TakeUp, Close };
     const struct {
         const char* what;
         std::vector<Write> writes;
@@ -1132,6 +1032,7 @@ TEST_F(InPatientSave, BillingsFirstNoteOfAnAccountMeetsNoSaveInACycleInEitherOrd
         {"the first note, then late charges off", {Note, Close}},
         {"late charges off, then the first note", {Close, Note}},
         {"the first note alone", {Note}},
+        {"the note the account has taken up, then late charges off", {TakeUp, Close}},
     };
     for (const auto& a : accounts)
         for (const auto& o : orders) {
@@ -1140,14 +1041,20 @@ TEST_F(InPatientSave, BillingsFirstNoteOfAnAccountMeetsNoSaveInACycleInEitherOrd
             openAccount(db(), "260001", true);
             db().exec("UPDATE PATIENT_DATA..tbOutPatient SET Latecharges = 1 WHERE IdNum = 'O260001'");
             db().exec("DELETE FROM BILLING..tbReceivableOtherInfo WHERE IdNum = ?", {id});
+            if (o.writes.front() == TakeUp)
+                db().exec("INSERT INTO BILLING..tbReceivableOtherInfo (IdNum, LastPosted, OtherInfo) VALUES (?, ?, '0')",
+                          {id, db().serverNow()});
             const QString chargedSql = QStringLiteral("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '%1'").arg(id);
             const qint64 charged = count(chargedSql);
             const bool closes = std::find(o.writes.begin(), o.writes.end(), Close) != o.writes.end();
             const auto sqlOf = [&](Write w) {
-                return w == Close ? QString::fromLatin1(a.closes)
-                                  : QStringLiteral("INSERT INTO billing.tbreceivableotherinfo (idnum, lastposted, "
-                                                   "otherinfo) VALUES ('%1', LOCALTIMESTAMP, '1')")
-                                        .arg(id);
+                return w == Close    ? QString::fromLatin1(a.closes)
+                       : w == TakeUp ? QStringLiteral("UPDATE billing.tbreceivableotherinfo SET otherinfo = '1'"
+                                                      " WHERE idnum = '%1'")
+                                           .arg(id)
+                                     : QStringLiteral("INSERT INTO billing.tbreceivableotherinfo (idnum, lastposted, "
+                                                      "otherinfo) VALUES ('%1', LOCALTIMESTAMP, '1')")
+                                           .arg(id);
             };
             std::promise<void> firstWritten;
             std::atomic<bool> saving{false}, saveDone{false}, otherBeforeSave{false};
