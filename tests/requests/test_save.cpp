@@ -684,6 +684,34 @@ std::unique_ptr<db::Database> patientClerk(const db::Database& d, const QString&
     return own;
 }
 
+// Billing's transaction on a connection of its own: its first write, told
+// by `firstWritten`, then `between` while that write is held, then its other
+// writes and the commit. `failed` is billing's error, if any.
+void billInParts(const db::Database& d, const QStringList& writes, std::promise<void>& firstWritten,
+                 const std::function<void()>& between, QString& failed)
+{
+    auto own = billingConnection(d);
+    QSqlQuery q(own->qt());
+    const auto fail = [&] {
+        failed = q.lastError().text();
+        q.exec("ROLLBACK");
+    };
+    if (!q.exec("BEGIN") || !q.exec(writes.front())) {
+        fail();
+        firstWritten.set_value();
+        return;
+    }
+    firstWritten.set_value();
+    between();
+    for (qsizetype i = 1; i < writes.size(); ++i)
+        if (!q.exec(writes[i])) {
+            fail();
+            return;
+        }
+    if (!q.exec("COMMIT"))
+        failed = q.lastError().text();
+}
+
 // Statements of this database queued in the server for a lock another
 // transaction holds, for at least `forMs` (a save's statement waiting
 // there, where a save should have been told that it waits and let go).
@@ -836,40 +864,27 @@ TEST_F(InPatientSave, ABillWritingTheAccountInAnyOrderCommitsAndTheSaveBetweenIs
             std::atomic<bool> saving{false}, told{false}, queued{false}, committed{false};
             QString billFailed;
             std::thread billing([&] {
-                auto own = billingConnection(db());
-                QSqlQuery q(own->qt());
-                const auto fail = [&] { billFailed = q.lastError().text(); };
-                if (!q.exec("BEGIN") || !q.exec(c.writes.front())) {
-                    fail();
-                    q.exec("ROLLBACK");
-                    firstWritten.set_value();
-                    return;
-                }
-                firstWritten.set_value();
-                // The save arrives between the bill's writes; the second
-                // comes once the save is told that it waits, or once a
-                // statement of the save has waited in the server past its
-                // check for a deadlock.
-                auto look = billingConnection(db());
-                QSqlQuery w(look->qt());
-                const int late = deadlockTimeoutMs(w) + 200;
-                QDeadlineTimer deadline(60000);
-                while (!(saving && told) && !deadline.hasExpired()) {
-                    if (saving && queuedInTheServer(w) > 0)
-                        queued = true;
-                    if (saving && queuedInTheServer(w, late) > 0)
-                        break;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                }
-                for (qsizetype i = 1; i < c.writes.size(); ++i)
-                    if (!q.exec(c.writes[i])) {
-                        fail();
-                        q.exec("ROLLBACK");
-                        return;
-                    }
-                committed = true;
-                if (!q.exec("COMMIT"))
-                    fail();
+                billInParts(
+                    db(), c.writes, firstWritten,
+                    [&] {
+                        // The save arrives between the bill's writes; the second
+                        // comes once the save is told that it waits, or once a
+                        // statement of the save has waited in the server past its
+                        // check for a deadlock.
+                        auto look = billingConnection(db());
+                        QSqlQuery w(look->qt());
+                        const int late = deadlockTimeoutMs(w) + 200;
+                        QDeadlineTimer deadline(60000);
+                        while (!(saving && told) && !deadline.hasExpired()) {
+                            if (saving && queuedInTheServer(w) > 0)
+                                queued = true;
+                            if (saving && queuedInTheServer(w, late) > 0)
+                                break;
+                            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                        }
+                        committed = true;
+                    },
+                    billFailed);
             });
             firstWritten.get_future().wait();
             QString refused;
@@ -1060,49 +1075,38 @@ TEST_F(InPatientSave, BillingsFirstNoteOfAnAccountMeetsNoSaveInACycleInEitherOrd
             std::atomic<bool> saving{false}, saveDone{false}, otherBeforeSave{false};
             QString billFailed, otherFailed, words;
             std::mutex m;
+            QStringList writes;
+            for (const Write w : o.writes)
+                writes << sqlOf(w);
             std::thread billing([&] {
-                auto own = billingConnection(db());
-                QSqlQuery q(own->qt());
-                const auto fail = [&] { billFailed = q.lastError().text(); };
-                if (!q.exec("BEGIN") || !q.exec(sqlOf(o.writes.front()))) {
-                    fail();
-                    q.exec("ROLLBACK");
-                    firstWritten.set_value();
-                    return;
-                }
-                firstWritten.set_value();
-                // The save arrives: told that it waits, or waiting in the
-                // server for the note billing is inserting.
-                auto look = billingConnection(db());
-                QSqlQuery w(look->qt());
-                QDeadlineTimer deadline(60000);
-                const auto told = [&] {
-                    std::lock_guard lock(m);
-                    return !words.isEmpty();
-                };
-                while (!(saving && (told() || queuedInTheServer(w) > 0)) && !deadline.hasExpired())
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                // Another patient's one-at-a-time save, billing's write held.
-                {
-                    auto d = connectAs(actor);
-                    try {
-                        saveInPatientCharges(*d,
-                                             navarroWithASupply(santos(), line(1, "XR", "XR001", "CHEST PA", "1", "350.00"),
-                                                                line(2, "CS", "SUP01", "SYRINGE 10CC", "1", "25.00")),
-                                             s, BusinessAction::SaveInPatientRequest);
-                    } catch (const std::exception& ex) {
-                        otherFailed = QString::fromUtf8(ex.what());
-                    }
-                    otherBeforeSave = !saveDone;
-                }
-                for (size_t i = 1; i < o.writes.size(); ++i)
-                    if (!q.exec(sqlOf(o.writes[i]))) {
-                        fail();
-                        q.exec("ROLLBACK");
-                        return;
-                    }
-                if (!q.exec("COMMIT"))
-                    fail();
+                billInParts(
+                    db(), writes, firstWritten,
+                    [&] {
+                        // The save arrives and is told that it waits (in the
+                        // server, for the note billing is inserting, or let go).
+                        QDeadlineTimer deadline(60000);
+                        const auto told = [&] {
+                            std::lock_guard lock(m);
+                            return !words.isEmpty();
+                        };
+                        while (!(saving && told()) && !deadline.hasExpired())
+                            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                        // Another patient's one-at-a-time save, billing's write held.
+                        {
+                            auto d = connectAs(actor);
+                            try {
+                                saveInPatientCharges(
+                                    *d,
+                                    navarroWithASupply(santos(), line(1, "XR", "XR001", "CHEST PA", "1", "350.00"),
+                                                       line(2, "CS", "SUP01", "SYRINGE 10CC", "1", "25.00")),
+                                    s, BusinessAction::SaveInPatientRequest);
+                            } catch (const std::exception& ex) {
+                                otherFailed = QString::fromUtf8(ex.what());
+                            }
+                            otherBeforeSave = !saveDone;
+                        }
+                    },
+                    billFailed);
             });
             firstWritten.get_future().wait();
             QString refused;
