@@ -124,24 +124,34 @@ std::vector<Operation> operations()
                              " WHERE a.IdNum >= ? AND a.IdNum < ? AND " + kNotAdmitted + " ORDER BY 2 LIMIT 200",
                              {a, a + QChar(0xFFFF), a, a + QChar(0xFFFF)});
                    }});
-    ops.push_back({"receivable save, three exams charged to an admission", Kind::Save,
+    // Each operation's bare requests under keys of its own.
+    const auto bareSave = [](const char* keys) {
+        return [keys](Native& n, int i) {
+            // The same writes as bare statements in one transaction.
+            const requests::ReceivableEntry e = entryOf(i);
+            n.beginWrite();
+            // The admission's account judged first.
+            bareAccountJudged(n, e.admNo);
+            bareSlipWrites(n, runKey(keys, i), e.hospNo, e.admNo, e.doctorId, e.lines,
+                           "SAVE OPD REQUEST");
+            n.run("INSERT INTO BILLING..tbReceivableOtherInfo (IdNum, LastPosted, OtherInfo)"
+                  " VALUES (?, '2026-12-12 10:00:00', '0') ON CONFLICT (IdNum) DO UPDATE"
+                  " SET LastPosted = excluded.LastPosted, OtherInfo = excluded.OtherInfo",
+                  {e.admNo});
+            n.commit();
+        };
+    };
+    const auto save = [](Database& d, int i) {
+        enterXraySection();
+        requests::saveReceivableCharges(d, entryOf(i), session(), BusinessAction::SaveOpdRequest);
+    };
+    ops.push_back({"receivable save, three exams charged to an admission", Kind::Save, save, bareSave("NR")});
+    // The account's first note of charges: billing took up and removed the
+    // one before (untimed), so the save inserts it before taking the rows.
+    ops.push_back({"receivable save, three exams charged to an admission, its first note", Kind::Save, save,
+                   bareSave("NF"),
                    [](Database& d, int i) {
-                       enterXraySection();
-                       requests::saveReceivableCharges(d, entryOf(i), session(), BusinessAction::SaveOpdRequest);
-                   },
-                   [](Native& n, int i) {
-                       // The same writes as bare statements in one transaction.
-                       const requests::ReceivableEntry e = entryOf(i);
-                       n.beginWrite();
-                       // The admission's account judged first.
-                       bareAccountJudged(n, e.admNo);
-                       bareSlipWrites(n, runKey("NR", i), e.hospNo, e.admNo, e.doctorId, e.lines,
-                                      "SAVE OPD REQUEST");
-                       n.run("INSERT INTO BILLING..tbReceivableOtherInfo (IdNum, LastPosted, OtherInfo)"
-                             " VALUES (?, '2026-12-12 10:00:00', '0') ON CONFLICT (IdNum) DO UPDATE"
-                             " SET LastPosted = excluded.LastPosted, OtherInfo = excluded.OtherInfo",
-                             {e.admNo});
-                       n.commit();
+                       d.exec("DELETE FROM BILLING..tbReceivableOtherInfo WHERE IdNum = ?", {entryOf(i).admNo});
                    }});
     return ops;
 }

@@ -168,10 +168,25 @@ AccountVerdict accountBar(db::Database& d, const QString& visitNo, ChargeRoad ro
     return judgeAccount(facts, road, sectionCodes, d.serverNow().date());
 }
 
+AccountVerdict visitLateChargesBar(db::Database& d, const QString& visitNo, bool locked)
+{
+    // Locked on a server as the admission's rows are: billing closing the
+    // visit meanwhile is waited for, and judged once it commits.
+    const bool share = locked && d.backend() == db::Backend::PostgreSQL;
+    const db::Result r =
+        d.query(QStringLiteral("SELECT Latecharges FROM PATIENT_DATA..tbOutPatient WHERE IdNum = ?%1")
+                    .arg(share ? QStringLiteral(" FOR SHARE") : QString()),
+                {visitNo.trimmed()});
+    return !r.empty() && opensLateCharges(r.first()) ? AccountVerdict{}
+                                                     : AccountVerdict{AccountBar::LateChargesOff, {}, {}};
+}
+
 void refuseClosedAccount(db::Database& d, const QString& visitNo, ChargeRoad road, const QStringList& sectionCodes)
 {
     const AccountFacts facts = readAccount(d, visitNo, true);
-    const AccountVerdict verdict = judgeAccount(facts, road, sectionCodes, d.serverNow().date());
+    const AccountVerdict verdict = !facts.admission && road == ChargeRoad::LateCharges
+                                       ? visitLateChargesBar(d, visitNo, true)
+                                       : judgeAccount(facts, road, sectionCodes, d.serverNow().date());
     if (verdict.barred())
         throw db::RefusalError(verdict.message());
 }
@@ -195,6 +210,7 @@ constexpr HeldTable kHeldTables[] = {
     {AccountRow::Admission, QLatin1String("PATIENT_DATA..tbPatient")},
     {AccountRow::Flags, QLatin1String("PATIENT_DATA..tbPatient2")},
     {AccountRow::ReceivableNote, QLatin1String("BILLING..tbReceivableOtherInfo")},
+    {AccountRow::Visit, QLatin1String("PATIENT_DATA..tbOutPatient")},
 };
 
 } // namespace
@@ -280,6 +296,26 @@ db::RowsFirst accountRowsFirst(db::Database& d, const QStringList& visitNos, Acc
                         .arg(QString::number(accountTurnClass),
                              QStringList(visits.size(), QStringLiteral("(?)")).join(QStringLiteral(", ")));
     first.turnParams = QVariantList(visits.begin(), visits.end());
+    if (rows.testFlag(AccountRow::ReceivableNote)) {
+        // Billing's note of an account it has none of yet, which billing may
+        // be inserting itself: inserted before the rows are taken, with the
+        // turn alone held while the insert waits for billing's (billing takes
+        // no turn: another save of the account is not inserting it). Where
+        // billing's commits meanwhile nothing is inserted and the rows'
+        // statement takes billing's; where it is undone, this one stands.
+        // The note is filled in by the save's last write.
+        const QString inList = QStringList(visits.size(), QStringLiteral("(CAST(? AS citext))"))
+                                   .join(QStringLiteral(", "));
+        first.insertSql =
+            QStringLiteral("WITH turn AS (SELECT bool_and(pg_try_advisory_xact_lock(%1, hashtext(upper(v))))"
+                           " AS ours FROM (VALUES %2) AS x(v)), noted AS (INSERT INTO BILLING..tbReceivableOtherInfo"
+                           " (IdNum) SELECT v FROM (VALUES %3) AS x(v) WHERE (SELECT ours FROM turn) AND NOT EXISTS"
+                           " (SELECT 1 FROM BILLING..tbReceivableOtherInfo n WHERE n.IdNum = x.v)"
+                           " ON CONFLICT (IdNum) DO NOTHING) SELECT ours FROM turn")
+                .arg(QString::number(accountTurnClass),
+                     QStringList(visits.size(), QStringLiteral("(?)")).join(QStringLiteral(", ")), inList);
+        first.insertParams = QVariantList(visits.begin(), visits.end()) + QVariantList(visits.begin(), visits.end());
+    }
     first.waitingFor =
         QStringLiteral("Billing is writing this patient's account: %1 until it has finished.").arg(waits);
     first.heldAdvice = QStringLiteral("Billing is writing this patient's account and still holds it. %1 once billing "
@@ -294,14 +330,9 @@ db::RowsFirst accountRowsFirst(db::Database& d, const QStringList& visitNos, Acc
     return first;
 }
 
-db::RowsFirst accountLockFirst(db::Database& d, const QString& visitNo, bool account, bool receivableNote,
+db::RowsFirst accountLockFirst(db::Database& d, const QString& visitNo, AccountRows rows,
                                const QList<HospitalRows>& others)
 {
-    AccountRows rows;
-    if (account)
-        rows |= AccountRow::Admission | AccountRow::Flags;
-    if (receivableNote)
-        rows |= AccountRow::ReceivableNote;
     return accountRowsFirst(d, {visitNo}, rows, QStringLiteral("the save waits"), QStringLiteral("Save again"),
                             others);
 }

@@ -107,10 +107,18 @@ AccountFacts readAccount(db::Database& d, const QString& visitNo, bool locked);
 // the caller.
 AccountVerdict accountBar(db::Database& d, const QString& visitNo, ChargeRoad road, const QStringList& sectionCodes);
 
+// An out-patient visit's account on the late charges' road: billing opens
+// it by the visit's `Latecharges` as it does an admission's (1 alone); a
+// visit not on file takes none either (LateChargesOff). `locked` as
+// readAccount's.
+AccountVerdict visitLateChargesBar(db::Database& d, const QString& visitNo, bool locked);
+
 // The save's judge, inside its transaction: refuses (db::RefusalError with
 // accountBarMessage) a charge by `road` into `sectionCodes` to the visit's
 // account when the judge bars it on the server's date, reading the rows
-// locked. Errors of the database pass to the caller.
+// locked. A visit that is no admission is judged on the late charges' road
+// as its selection judged it (visitLateChargesBar). Errors of the database
+// pass to the caller.
 void refuseClosedAccount(db::Database& d, const QString& visitNo, ChargeRoad road, const QStringList& sectionCodes);
 
 // The account's rows a save takes first (accountRowsFirst).
@@ -118,6 +126,7 @@ enum class AccountRow {
     Admission = 0x1,      // PATIENT_DATA..tbPatient
     Flags = 0x2,          // PATIENT_DATA..tbPatient2
     ReceivableNote = 0x4, // BILLING..tbReceivableOtherInfo, billing's note of new charges
+    Visit = 0x8,          // PATIENT_DATA..tbOutPatient, an out-patient visit's row (its late charges)
 };
 Q_DECLARE_FLAGS(AccountRows, AccountRow)
 
@@ -146,10 +155,12 @@ struct HospitalRows {
 db::RowsFirst accountRowsFirst(db::Database& d, const QStringList& visitNos, AccountRows rows, const QString& waits,
                                const QString& again, const QList<HospitalRows>& others = {});
 
-// A charge save's: the admission's row and its flags' row (a cash
-// receipt's save charges no account), and billing's note of new charges
-// where the save writes it (receivable entry's).
-db::RowsFirst accountLockFirst(db::Database& d, const QString& visitNo, bool account, bool receivableNote,
+// A charge save's: the admission's row and its flags' row (none for a cash
+// receipt's save, which charges no account), the visit's row where late
+// charges are judged by it (receivable entry's out-patient visit), and
+// billing's note of new charges where the save writes it (receivable
+// entry's), inserted first where billing has none yet (RowsFirst::insertSql).
+db::RowsFirst accountLockFirst(db::Database& d, const QString& visitNo, AccountRows rows,
                                const QList<HospitalRows>& others = {});
 
 // The ward's requests a ward-road save marks processed: each line's

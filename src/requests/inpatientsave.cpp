@@ -302,7 +302,10 @@ SaveOutcome saveInPatientCharges(db::Database& d, const InPatientEntry& e, const
             if (!l.wardRef.trimmed().isEmpty())
                 wardLines << WardRequestLine{l.code, l.dept, l.wardRef};
     db::Transaction tx(d, writersOf(e, s, home, sectionOfLine), db::Failures::FailTheSave,
-                       accountLockFirst(d, adm, true, e.receivableNote, wardRequestRows(adm, wardLines)));
+                       accountLockFirst(d, adm,
+                                        AccountRow::Admission | AccountRow::Flags |
+                                            (e.receivableNote ? AccountRows(AccountRow::ReceivableNote) : AccountRows()),
+                                        wardRequestRows(adm, wardLines)));
     // A save's counters stay held from the first draw to the commit: what
     // needs no number (the server's time, the ward and schedule updates, the
     // business log's record, the file number, the caller's write) comes

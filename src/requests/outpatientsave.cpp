@@ -289,8 +289,17 @@ OutPatientSaveOutcome saveOutPatientCharges(db::Database& d, const OutPatientEnt
                                {e.hospNo.trimmed(), e.opdNo.trimmed()},
                                QStringLiteral("the patient's out-patient registration"),
                                QStringLiteral("the registration or billing")};
+    // A visit charged as a late charge is judged by its own row (its
+    // `Latecharges`), taken first as an admission's.
+    AccountRows accountRows;
+    if (!cash)
+        accountRows |= AccountRow::Admission | AccountRow::Flags;
+    if (!cash && e.road == ChargeRoad::LateCharges)
+        accountRows |= AccountRow::Visit;
+    if (e.receivableNote)
+        accountRows |= AccountRow::ReceivableNote;
     db::Transaction tx(d, writersOf(e, s, home, coded), db::Failures::FailTheSave,
-                       accountLockFirst(d, e.opdNo, !cash, e.receivableNote, others));
+                       accountLockFirst(d, e.opdNo, accountRows, others));
     // A save's counters stay held from the first draw to the commit: what
     // needs no number (the server's time, the exams' names, the receipt's and
     // the ward requests' updates, the business log's record, the file

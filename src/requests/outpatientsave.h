@@ -42,8 +42,9 @@ struct OutPatientEntry {
     // The caller's write writes billing's note of new charges: its row is
     // taken first with the account's (accountLockFirst).
     bool receivableNote = false;
-    // The road of charges to a visit that is an admission: the save refuses
-    // an account closed to it (refuseClosedAccount); a cash request's
+    // The road of charges to the visit: the save refuses an admission's
+    // account closed to it, and on the late charges' road an out-patient
+    // visit billing closed to them (refuseClosedAccount); a cash request's
     // receipt is paid, never charged to the account.
     ChargeRoad road = ChargeRoad::Entry;
 };

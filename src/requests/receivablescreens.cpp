@@ -27,7 +27,6 @@ namespace talvir::requests {
 
 namespace {
 constexpr QLatin1String kBilledPatients("RADIOLOGY..spGlobal_BilledPatients");
-constexpr QLatin1String kOutPatientLateCharges("SELECT Latecharges FROM PATIENT_DATA..tbOutPatient WHERE IdNum = ?");
 
 bool isNumber(const QString& text)
 {
@@ -52,9 +51,7 @@ AccountVerdict lateChargesBar(const QString& idNum, const QString& sectionCode)
         return facts.admission ? judgeAccount(facts, ChargeRoad::LateCharges, {sectionCode}, d.serverNow().date())
                                : AccountVerdict{AccountBar::LateChargesOff, {}, {}};
     }
-    const db::Result r = d.query(kOutPatientLateCharges, {id});
-    return !r.empty() && opensLateCharges(r.first()) ? AccountVerdict{}
-                                                     : AccountVerdict{AccountBar::LateChargesOff, {}, {}};
+    return visitLateChargesBar(d, id, false);
 }
 
 QString ageOn(const QString& birthDate)

@@ -1,5 +1,7 @@
 #include "platform/db/procedures.h"
 #include "requests/receivablesave.h"
+#include "requests/receivablescreens.h"
+#include "support/accountrules.h"
 #include "requests_fixture.h"
 #include "support/refusal.h"
 #include <set>
@@ -270,6 +272,45 @@ TEST_F(ReceivableSave, AFailureRollsBackTheStockLineAndConsumesNoNumber)
     EXPECT_EQ(saveReceivableCharges(user(), e, session(), BusinessAction::SaveOpdRequest).lastSlip,
               QStringLiteral("C%1X").arg(before));
     EXPECT_EQ(rows("INVENTORY..tbInvStockCard"), stock + 1);
+}
+
+// Billing closes an out-patient visit to late charges while the form is
+// open (its `Latecharges` 0, 2 or emptied after the patient was selected):
+// the save judges the visit again as the selection did and charges
+// nothing, in the selection's words; opened again, the visit is charged.
+TEST_F(ReceivableSave, AVisitBillingClosedToLateChargesSinceItWasSelectedIsNotCharged)
+{
+    const auto setLateCharges = [&](const QVariant& flag) {
+        db().exec("UPDATE PATIENT_DATA..tbOutPatient SET Latecharges = ? WHERE IdNum = 'O260001'", {flag});
+    };
+    const auto charged = [&] { return count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = 'O260001'"); };
+    ReceivableEntry e = outPatient();
+    e.lines = {line(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
+    for (const auto& [what, flag] : {std::pair{"0", QVariant(0)}, std::pair{"2", QVariant(2)},
+                                     std::pair{"empty", QVariant(QMetaType::fromType<int>())}}) {
+        SCOPED_TRACE(std::string("Latecharges ") + what);
+        setLateCharges(1);
+        ASSERT_FALSE(lateChargesBar("O260001", "XRAY").barred());
+        setLateCharges(flag);
+        const qint64 before = charged();
+        const qint64 slip = slipCounter("XRAY");
+        QString refused;
+        try {
+            saveReceivableCharges(user(), e, session(), BusinessAction::SaveOpdRequest);
+        } catch (const db::RefusalError& ex) {
+            refused = ex.advice();
+        }
+        EXPECT_EQ(refused.toStdString(), kLateChargesOff.toStdString());
+        EXPECT_EQ(lateChargesBar("O260001", "XRAY").message().toStdString(), refused.toStdString()) << "not the selection's words";
+        EXPECT_EQ(charged(), before);
+        EXPECT_EQ(slipCounter("XRAY"), slip);
+        EXPECT_EQ(billingNote("O260001"), "");
+    }
+    setLateCharges(1);
+    const qint64 before = charged();
+    saveReceivableCharges(user(), e, session(), BusinessAction::SaveOpdRequest);
+    EXPECT_EQ(charged(), before + 1);
+    EXPECT_EQ(billingNote("O260001"), "0");
 }
 
 TEST_F(ReceivableSave, TwoWorkstationsSavingAtOnceNeverShareASlip)

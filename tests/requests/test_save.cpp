@@ -7,6 +7,7 @@
 #include "support/otherwriters.h"
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <atomic>
@@ -690,6 +691,37 @@ std::unique_ptr<db::Database> patientClerk(const db::Database& d, const QString&
     return patientClerkConnection(d, actor);
 }
 
+// Billing's transaction on a connection of its own: its first write, told
+// by `firstWritten`, then `between` while that write is held, then its other
+// writes and the commit. `failed` is billing's error, if any.
+void billInParts(const db::Database& d, const QStringList& writes, std::promise<void>& firstWritten,
+                 const std::function<void()>& between, QString& failed)
+{
+    auto own = billingConnection(d);
+    QSqlQuery q(own->qt());
+    const auto fail = [&] {
+        failed = q.lastError().text();
+        q.exec("ROLLBACK");
+    };
+    if (!q.exec("BEGIN") || !q.exec(writes.front())) {
+        fail();
+        firstWritten.set_value();
+        return;
+    }
+    firstWritten.set_value();
+    between();
+    for (qsizetype i = 1; i < writes.size(); ++i)
+        if (!q.exec(writes[i])) {
+            fail();
+            return;
+        }
+    if (!q.exec("COMMIT"))
+        failed = q.lastError().text();
+}
+
+// Statements of this database queued in the server for a lock another
+// transaction holds, for at least `forMs` (a save's statement waiting
+// there, where a save should have been told that it waits and let go).
 int queuedInTheServer(QSqlQuery& q, int forMs = 0)
 {
     return statementsQueuedInTheServer(q, forMs);
@@ -833,40 +865,27 @@ TEST_F(InPatientSave, ABillWritingTheAccountInAnyOrderCommitsAndTheSaveBetweenIs
             std::atomic<bool> saving{false}, told{false}, queued{false}, committed{false};
             QString billFailed;
             std::thread billing([&] {
-                auto own = billingConnection(db());
-                QSqlQuery q(own->qt());
-                const auto fail = [&] { billFailed = q.lastError().text(); };
-                if (!q.exec("BEGIN") || !q.exec(c.writes.front())) {
-                    fail();
-                    q.exec("ROLLBACK");
-                    firstWritten.set_value();
-                    return;
-                }
-                firstWritten.set_value();
-                // The save arrives between the bill's writes; the second
-                // comes once the save is told that it waits, or once a
-                // statement of the save has waited in the server past its
-                // check for a deadlock.
-                auto look = billingConnection(db());
-                QSqlQuery w(look->qt());
-                const int late = deadlockTimeoutMs(w) + 200;
-                QDeadlineTimer deadline(60000);
-                while (!(saving && told) && !deadline.hasExpired()) {
-                    if (saving && queuedInTheServer(w) > 0)
-                        queued = true;
-                    if (saving && queuedInTheServer(w, late) > 0)
-                        break;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                }
-                for (qsizetype i = 1; i < c.writes.size(); ++i)
-                    if (!q.exec(c.writes[i])) {
-                        fail();
-                        q.exec("ROLLBACK");
-                        return;
-                    }
-                committed = true;
-                if (!q.exec("COMMIT"))
-                    fail();
+                billInParts(
+                    db(), c.writes, firstWritten,
+                    [&] {
+                        // The save arrives between the bill's writes; the second
+                        // comes once the save is told that it waits, or once a
+                        // statement of the save has waited in the server past its
+                        // check for a deadlock.
+                        auto look = billingConnection(db());
+                        QSqlQuery w(look->qt());
+                        const int late = deadlockTimeoutMs(w) + 200;
+                        QDeadlineTimer deadline(60000);
+                        while (!(saving && told) && !deadline.hasExpired()) {
+                            if (saving && queuedInTheServer(w) > 0)
+                                queued = true;
+                            if (saving && queuedInTheServer(w, late) > 0)
+                                break;
+                            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                        }
+                        committed = true;
+                    },
+                    billFailed);
             });
             firstWritten.get_future().wait();
             QString refused;
@@ -995,104 +1014,137 @@ TEST_F(InPatientSave, ASaveWaitingForOnePatientsBillHoldsUpNoOtherPatientsSave)
     EXPECT_EQ(waitingFailed, "");
 }
 
-// Billing takes up its note of new charges (BILLING..tbReceivableOtherInfo,
-// which receivable entry's save writes last) and then closes the account to
-// late charges, in one transaction. A receivable save arriving between the
-// two writes waits for the bill holding nothing: the bill is not made to
-// fail, the save is refused as the bill decides, and another patient's
-// one-at-a-time save goes through while the note is held, before the
-// receivable save is done waiting.
-TEST_F(InPatientSave, ABillHoldingItsNoteOfChargesMeetsNoSaveInACycleAndHoldsUpNoOtherPatient)
+// Billing writes an account's note of charges (its first, or takes up the
+// one the account has) and closes the account to late charges, in one
+// transaction, in either order, or writes the first note alone. A receivable save of the admission or of an
+// out-patient visit arriving between the writes meets the bill in no
+// cycle: the bill commits, and the save is refused or charged as the bill
+// decides, told meanwhile that it waits for billing. Another patient's
+// one-at-a-time save goes through while billing holds its first note.
+TEST_F(InPatientSave, BillingsFirstNoteOfAnAccountMeetsNoSaveInACycleInEitherOrder)
 {
     if (db().backend() != db::Backend::PostgreSQL)
         GTEST_SKIP() << "one writer at a time on SQLite";
     givenTheClerkPostsReceivables();
     const QString actor = userDb().actingUser();
     const Session s = session();
-    for (const bool anotherPatient : {false, true}) {
-        SCOPED_TRACE(anotherPatient ? "another patient's save while the note is held" : "the bill alone");
-        openAccount(db(), "260001", true);
-        db().exec("INSERT INTO BILLING..tbReceivableOtherInfo (IdNum, LastPosted, OtherInfo) VALUES ('260001', ?, '0')"
-                  " ON CONFLICT (IdNum) DO NOTHING",
-                  {db().serverNow()});
-        const qint64 charged = count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260001'");
-        std::promise<void> noteTaken;
-        std::atomic<bool> saving{false}, told{false}, saveDone{false}, otherDone{false}, otherBeforeSave{false};
-        QString billFailed, otherFailed;
-        std::thread billing([&] {
-            auto own = billingConnection(db());
-            QSqlQuery q(own->qt());
-            const auto fail = [&] { billFailed = q.lastError().text(); };
-            if (!q.exec("BEGIN") ||
-                !q.exec("UPDATE billing.tbreceivableotherinfo SET otherinfo = '1' WHERE idnum = '260001'")) {
-                fail();
-                q.exec("ROLLBACK");
-                noteTaken.set_value();
-                return;
-            }
-            noteTaken.set_value();
-            auto look = billingConnection(db());
-            QSqlQuery w(look->qt());
-            QDeadlineTimer deadline(60000);
-            while (!(saving && (told || queuedInTheServer(w) > 0)) && !deadline.hasExpired())
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (anotherPatient) {
-                // Another patient's one-at-a-time save, the note still held.
-                std::thread other([&] {
-                    auto d = connectAs(actor);
-                    try {
-                        saveInPatientCharges(*d,
-                                             navarroWithASupply(santos(),
-                                                                line(1, "XR", "XR001", "CHEST PA", "1", "350.00"),
-                                                                line(2, "CS", "SUP01", "SYRINGE 10CC", "1", "25.00")),
-                                             s, BusinessAction::SaveInPatientRequest);
-                    } catch (const std::exception& ex) {
-                        otherFailed = QString::fromUtf8(ex.what());
-                    }
-                    otherBeforeSave = !saveDone;
-                    otherDone = true;
+    const struct {
+        const char* what;
+        const char* id;
+        const char* hosp;
+        const char* room;
+        const char* closes;
+    } accounts[] = {
+        {"the admission", "260001", "H000001", "301-A",
+         "UPDATE patient_data.tbpatient SET latecharges = 0 WHERE idnum = '260001'"},
+        {"an out-patient visit", "O260001", "H000002", "OPD",
+         "UPDATE patient_data.tboutpatient SET latecharges = 0 WHERE idnum = 'O260001'"},
+    };
+    enum Write { Note, TakeUp, Close };
+    const struct {
+        const char* what;
+        std::vector<Write> writes;
+    } orders[] = {
+        {"the first note, then late charges off", {Note, Close}},
+        {"late charges off, then the first note", {Close, Note}},
+        {"the first note alone", {Note}},
+        {"the note the account has taken up, then late charges off", {TakeUp, Close}},
+    };
+    for (const auto& a : accounts)
+        for (const auto& o : orders) {
+            SCOPED_TRACE(std::string(a.what) + ": " + o.what);
+            const QString id = QLatin1String(a.id);
+            openAccount(db(), "260001", true);
+            db().exec("UPDATE PATIENT_DATA..tbOutPatient SET Latecharges = 1 WHERE IdNum = 'O260001'");
+            db().exec("DELETE FROM BILLING..tbReceivableOtherInfo WHERE IdNum = ?", {id});
+            if (o.writes.front() == TakeUp)
+                db().exec("INSERT INTO BILLING..tbReceivableOtherInfo (IdNum, LastPosted, OtherInfo) VALUES (?, ?, '0')",
+                          {id, db().serverNow()});
+            const QString chargedSql = QStringLiteral("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '%1'").arg(id);
+            const qint64 charged = count(chargedSql);
+            const bool closes = std::find(o.writes.begin(), o.writes.end(), Close) != o.writes.end();
+            const auto sqlOf = [&](Write w) {
+                return w == Close    ? QString::fromLatin1(a.closes)
+                       : w == TakeUp ? QStringLiteral("UPDATE billing.tbreceivableotherinfo SET otherinfo = '1'"
+                                                      " WHERE idnum = '%1'")
+                                           .arg(id)
+                                     : QStringLiteral("INSERT INTO billing.tbreceivableotherinfo (idnum, lastposted, "
+                                                      "otherinfo) VALUES ('%1', LOCALTIMESTAMP, '1')")
+                                           .arg(id);
+            };
+            std::promise<void> firstWritten;
+            std::atomic<bool> saving{false}, saveDone{false}, otherBeforeSave{false};
+            QString billFailed, otherFailed, words;
+            std::mutex m;
+            QStringList writes;
+            for (const Write w : o.writes)
+                writes << sqlOf(w);
+            std::thread billing([&] {
+                billInParts(
+                    db(), writes, firstWritten,
+                    [&] {
+                        // The save arrives and is told that it waits (in the
+                        // server, for the note billing is inserting, or let go).
+                        QDeadlineTimer deadline(60000);
+                        const auto told = [&] {
+                            std::lock_guard lock(m);
+                            return !words.isEmpty();
+                        };
+                        while (!(saving && told()) && !deadline.hasExpired())
+                            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                        // Another patient's one-at-a-time save, billing's write held.
+                        {
+                            auto d = connectAs(actor);
+                            try {
+                                saveInPatientCharges(
+                                    *d,
+                                    navarroWithASupply(santos(), line(1, "XR", "XR001", "CHEST PA", "1", "350.00"),
+                                                       line(2, "CS", "SUP01", "SYRINGE 10CC", "1", "25.00")),
+                                    s, BusinessAction::SaveInPatientRequest);
+                            } catch (const std::exception& ex) {
+                                otherFailed = QString::fromUtf8(ex.what());
+                            }
+                            otherBeforeSave = !saveDone;
+                        }
+                    },
+                    billFailed);
+            });
+            firstWritten.get_future().wait();
+            QString refused;
+            {
+                auto d = patientClerk(db(), actor);
+                d->setWaitObserver([&](const QString& waitingFor) {
+                    std::lock_guard lock(m);
+                    if (words.isEmpty())
+                        words = waitingFor;
                 });
-                other.join();
+                saving = true;
+                try {
+                    ReceivableEntry e;
+                    e.admNo = id;
+                    e.hospNo = QLatin1String(a.hosp);
+                    e.roomNo = QLatin1String(a.room);
+                    e.doctorId = "DR005";
+                    e.lines = {line(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
+                    saveReceivableCharges(*d, e, s, BusinessAction::SaveOpdRequest);
+                } catch (const db::DbError& e) {
+                    refused = e.advice();
+                }
+                saveDone = true;
             }
-            if (!q.exec("UPDATE patient_data.tbpatient SET latecharges = 0 WHERE idnum = '260001'") ||
-                !q.exec("COMMIT")) {
-                fail();
-                q.exec("ROLLBACK");
-            }
-        });
-        noteTaken.get_future().wait();
-        QString refused;
-        {
-            auto d = patientClerk(db(), actor);
-            d->setWaitObserver([&](const QString& waitingFor) { told = told || !waitingFor.isEmpty(); });
-            saving = true;
-            try {
-                ReceivableEntry e;
-                e.admNo = "260001";
-                e.hospNo = "H000001";
-                e.roomNo = "301-A";
-                e.doctorId = "DR005";
-                e.lines = {line(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
-                saveReceivableCharges(*d, e, s, BusinessAction::SaveOpdRequest);
-            } catch (const db::DbError& e) {
-                refused = e.advice();
-            }
-            saveDone = true;
-        }
-        billing.join();
-        EXPECT_EQ(billFailed.toStdString(), "") << "the bill failed";
-        EXPECT_TRUE(told) << "the save was not told that it waits";
-        EXPECT_EQ(refused.toStdString(), kLateChargesOff.toStdString());
-        EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260001'"), charged);
-        EXPECT_EQ(count("SELECT COUNT(*) FROM BILLING..tbReceivableOtherInfo WHERE IdNum = '260001'"
-                        " AND OtherInfo = '1'"),
-                  1)
-            << "the bill's note was not kept";
-        if (anotherPatient) {
+            billing.join();
+            EXPECT_EQ(billFailed.toStdString(), "") << "the bill failed";
+            EXPECT_TRUE(words.startsWith("Billing is writing this patient's account")) << words.toStdString();
             EXPECT_EQ(otherFailed.toStdString(), "");
-            EXPECT_TRUE(otherBeforeSave) << "the other patient's save waited for the save waiting for the bill";
+            EXPECT_TRUE(otherBeforeSave) << "the other patient's save waited for the save waiting for billing";
+            EXPECT_EQ(refused.toStdString(), closes ? kLateChargesOff.toStdString() : "");
+            EXPECT_EQ(count(chargedSql), charged + (closes ? 0 : 1));
+            // Billing's note kept, or taken up by the save that came after it.
+            EXPECT_EQ(db().scalar("SELECT OtherInfo FROM BILLING..tbReceivableOtherInfo WHERE IdNum = ?", {id})
+                          .toString()
+                          .toStdString(),
+                      closes ? "1" : "0");
         }
-    }
 }
 
 // Workstations saving on one admission without a pause while billing
@@ -1245,6 +1297,106 @@ TEST_F(InPatientSave, SavesOfOneAdmissionTakeTheAccountsTurnInTheOrderTheyCame)
     EXPECT_EQ(written.join(' ').toStdString(), came.join(' ').toStdString());
 }
 
+// An out-patient visit has no admission's rows: only its turn keeps a
+// second save of the visit out while another save holds it. The second
+// queues for the turn and goes through once the first is done.
+TEST_F(InPatientSave, ASaveOfAVisitWaitsForTheVisitsTurnAnotherSaveHolds)
+{
+    if (db().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "one writer at a time on SQLite";
+    const QString actor = userDb().actingUser();
+    const Session s = session();
+    // A save of the visit in hand: its turn held.
+    auto holder = billingConnection(db());
+    QSqlQuery h(holder->qt());
+    ASSERT_TRUE(h.exec("BEGIN") && h.exec("SELECT pg_advisory_xact_lock(1413565505, hashtext(upper('O260001')))"))
+        << h.lastError().text().toStdString();
+    const qint64 charged = count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = 'O260001'");
+    std::atomic<bool> done{false};
+    QString failed;
+    std::thread clerk([&] {
+        auto d = patientClerk(db(), actor);
+        try {
+            OutPatientEntry e;
+            e.opdNo = "O260001";
+            e.hospNo = "H000002";
+            e.doctorId = "DR005";
+            e.roomNo = "OPD";
+            OutPatientLine l;
+            static_cast<EntryLine&>(l) = line(1, "XR", "XR001", "CHEST PA", "1", "350.00");
+            e.lines = {l};
+            saveOutPatientCharges(*d, e, s, BusinessAction::SaveOpdRequest);
+        } catch (const std::exception& ex) {
+            failed = QString::fromUtf8(ex.what());
+        }
+        done = true;
+    });
+    auto look = billingConnection(db());
+    QSqlQuery w(look->qt());
+    QDeadlineTimer deadline(60000);
+    while (!done && waitingForATurn(w) < 1 && !deadline.hasExpired())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(done) << "the save went through while another save held the visit's turn";
+    EXPECT_EQ(waitingForATurn(w), done ? 0 : 1);
+    h.exec("ROLLBACK");
+    clerk.join();
+    EXPECT_EQ(failed.toStdString(), "");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = 'O260001'"), charged + 1);
+}
+
+// A save that finds billing holding the account's rows lets go at once:
+// it asks no writer lock meanwhile, which a one-at-a-time save of another
+// patient may hold, so the clerk is told of billing, not queued behind the
+// other save.
+TEST_F(InPatientSave, ASaveFindingTheAccountHeldAsksNoWriterLock)
+{
+    if (db().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "one writer at a time on SQLite";
+    openAccount(db(), "260001", false);
+    const QString actor = userDb().actingUser();
+    const Session s = session();
+    auto bill = billingConnection(db());
+    QSqlQuery b(bill->qt());
+    ASSERT_TRUE(b.exec("BEGIN") &&
+                b.exec("UPDATE patient_data.tbpatient SET latecharges = latecharges WHERE idnum = '260001'"))
+        << b.lastError().text().toStdString();
+    // The department's writer lock, as a one-at-a-time save holds it.
+    auto other = billingConnection(db());
+    QSqlQuery o(other->qt());
+    ASSERT_TRUE(o.exec("BEGIN") && o.exec("SELECT pg_advisory_xact_lock(92639430330706)"))
+        << o.lastError().text().toStdString();
+    std::atomic<bool> told{false};
+    QString failed;
+    std::thread clerk([&] {
+        auto d = patientClerk(db(), actor);
+        d->setWaitObserver([&](const QString& waitingFor) { told = told || !waitingFor.isEmpty(); });
+        try {
+            InPatientEntry e = santos();
+            e.lines = {line(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
+            saveInPatientCharges(*d, e, s, BusinessAction::SaveInPatientRequest);
+        } catch (const std::exception& ex) {
+            failed = QString::fromUtf8(ex.what());
+        }
+    });
+    auto look = billingConnection(db());
+    QSqlQuery w(look->qt());
+    bool queued = false;
+    QDeadlineTimer deadline(60000);
+    while (!told && !deadline.hasExpired()) {
+        if (queuedInTheServer(w) > 0) {
+            queued = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(queued) << "the save waited for the writer lock while billing held the account";
+    EXPECT_TRUE(told) << "the save was not told that it waits for billing";
+    b.exec("ROLLBACK");
+    o.exec("ROLLBACK");
+    clerk.join();
+    EXPECT_EQ(failed.toStdString(), "");
+}
+
 // The hospital's rows a save writes beside the account's are other
 // systems' rows too: the ward's request a ward-road save marks processed,
 // the cashier's record of the receipt a cash save takes up, the fund a fund
@@ -1256,6 +1408,7 @@ TEST_F(InPatientSave, AHospitalsRowAnotherSystemIsWritingIsWaitedForHoldingNothi
 {
     if (db().backend() != db::Backend::PostgreSQL)
         GTEST_SKIP() << "one writer at a time on SQLite";
+    givenTheClerkPostsReceivables();
     openAccount(db(), "260001", false);
     const QString actor = userDb().actingUser();
     session().gFromPendingRequest = "1";
@@ -1320,6 +1473,40 @@ TEST_F(InPatientSave, AHospitalsRowAnotherSystemIsWritingIsWaitedForHoldingNothi
          },
          "SELECT COUNT(*) FROM RADIOLOGY..tbRadioCashCommunication WHERE ORNum = 'OR100231'"
          " AND ChargedDate IS NOT NULL"},
+        {"receivable entry of an out-patient visit",
+         [&] {
+             db().exec("INSERT INTO BILLING..tbReceivableOtherInfo (IdNum, OtherInfo) VALUES ('O260001', '1')"
+                       " ON CONFLICT (IdNum) DO NOTHING");
+         },
+         "UPDATE billing.tbreceivableotherinfo SET otherinfo = otherinfo WHERE idnum = 'O260001'",
+         "Billing is writing this patient's account",
+         [&](db::Database& d) {
+             ReceivableEntry e;
+             e.admNo = "O260001";
+             e.hospNo = "H000002";
+             e.roomNo = "OPD";
+             e.doctorId = "DR005";
+             e.lines = {line(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
+             saveReceivableCharges(d, e, s, BusinessAction::SaveOpdRequest);
+         },
+         "SELECT COUNT(*) FROM BILLING..tbReceivableOtherInfo WHERE IdNum = 'O260001' AND OtherInfo = '0'"},
+        {"a cash request with its receipt's assessment",
+         [&] {
+             db().exec("INSERT INTO RADIOLOGY..tbRadioCashCommunication (ORNum, HospNum, IdNum, RevenueID, ItemID,"
+                       " Quantity, Amount, PaidDate) VALUES ('OR100232', 'H000004', 'C260001', 'XR', 'XR001', 1, 350, ?)",
+                       {db().serverNow()});
+             db().exec("INSERT INTO BILLING..tbCashAssessment (refnum, SectionRevenueID, RevenueID, ItemID, Quantity,"
+                       " Amount, IdNum, HospNum, ORNumber) VALUES ('XR9001', 'XR', 'XR', 'XR001', 1, 350, 'C260001',"
+                       " 'H000004', 'OR100232')");
+         },
+         "UPDATE billing.tbcashassessment SET quantity = quantity WHERE ornumber = 'OR100232'",
+         "The cashier's record of receipt OR100232 is being written by the cashier",
+         [&](db::Database& d) {
+             OutPatientEntry e = outPatient("C260001", "H000004");
+             e.orNumber = "OR100232";
+             saveOutPatientCharges(d, e, s, BusinessAction::SaveOpdRequest);
+         },
+         "SELECT COUNT(*) FROM BILLING..tbCashAssessment WHERE ORNumber = 'OR100232' AND ChargedDate IS NOT NULL"},
         {"an assistance-fund patient's request", [] {},
          "UPDATE billing.tbpdafallocation SET fundbalance = fundbalance WHERE hospnum = 'H000007'",
          "The patient's assistance fund is being written by billing",
@@ -1407,6 +1594,9 @@ TEST_F(InPatientSave, ASaveWaitingForABillLeavesNoErrorInTheServersLog)
     log.seek(log.size());
     openAccount(db(), "260001", false);
     auto own = billingConnection(db());
+    // The cluster's log is shared with other databases and runs: only what
+    // this test's own server processes wrote is read.
+    QSet<QByteArray> ours{"[" + own->scalar("SELECT pg_backend_pid()").toByteArray() + "]"};
     QSqlQuery q(own->qt());
     ASSERT_TRUE(q.exec("BEGIN") &&
                 q.exec("UPDATE patient_data.tbpatient SET latecharges = latecharges WHERE idnum = '260001'"))
@@ -1415,8 +1605,14 @@ TEST_F(InPatientSave, ASaveWaitingForABillLeavesNoErrorInTheServersLog)
     const QString actor = userDb().actingUser();
     const Session s = session();
     QString failed;
+    std::mutex m;
     std::thread saving([&] {
         auto d = patientClerk(db(), actor);
+        {
+            const QByteArray pid = "[" + d->scalar("SELECT pg_backend_pid()").toByteArray() + "]";
+            std::lock_guard lock(m);
+            ours.insert(pid);
+        }
         d->setWaitObserver([&](const QString& waitingFor) {
             if (!waitingFor.isEmpty())
                 ++tries;
@@ -1439,7 +1635,7 @@ TEST_F(InPatientSave, ASaveWaitingForABillLeavesNoErrorInTheServersLog)
     EXPECT_EQ(failed, "");
     QStringList errors;
     for (const QByteArray& l : log.readAll().split('\n'))
-        if (l.contains("ERROR:"))
+        if (l.contains("ERROR:") && std::any_of(ours.begin(), ours.end(), [&](const QByteArray& p) { return l.contains(p); }))
             errors << QString::fromUtf8(l);
     EXPECT_TRUE(errors.isEmpty()) << errors.size()
                                   << " errors in the server's log, the first: " << errors.value(0).toStdString();

@@ -13,6 +13,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <libpq-fe.h>
 #include <map>
@@ -821,7 +822,29 @@ int Database::runPostgres(Prepared& p, const QVariantList& params, std::vector<R
         PGresult* r = nullptr;
         ~Clear() { PQclear(r); }
     } clear, commit;
-    if (!andCommit) {
+    if (!andCommit && !waitNotice_.isEmpty() && waitObserver_ &&
+        PQsendQueryPrepared(pg_, p.pgName.constData(), count, values.data(), nullptr, nullptr, 0) == 1) {
+        // A statement that answers at once unless it waits for a lock: one
+        // whose answer has not come after a moment is waiting, and the
+        // clerk is told for what while it does.
+        constexpr int noticeAfterMs = 100;
+        pollfd answer{PQsocket(pg_), POLLIN, 0};
+        while (PQisBusy(pg_)) {
+            const int ready = ::poll(&answer, 1, waitTold_ ? -1 : noticeAfterMs);
+            if (ready == 0) {
+                waitTold_ = true;
+                waitObserver_(waitNotice_);
+                continue;
+            }
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready < 0 || PQconsumeInput(pg_) != 1)
+                break;
+        }
+        clear.r = PQgetResult(pg_);
+        while (PGresult* more = PQgetResult(pg_))
+            PQclear(more);
+    } else if (!andCommit) {
         clear.r = PQexecPrepared(pg_, p.pgName.constData(), count, values.data(), nullptr, nullptr, 0);
     } else {
         // The statement and the commit in one pipeline, one round trip: the
@@ -1154,6 +1177,8 @@ bool Database::lockRowsFirst(const RowsFirst& first, QElapsedTimer& waited, bool
     depth_ = 1;
     bool bySave = false;
     qsizetype heldOther = -1; // which of the hospital's other rows are held, if billing's are not
+    QElapsedTimer inserting;
+    waitTold_ = false;
     try {
         if (awaitTurn && !first.turnSql.isEmpty()) {
             // Nothing is held yet: the wait in the server's queue keeps no
@@ -1166,13 +1191,36 @@ bool Database::lockRowsFirst(const RowsFirst& first, QElapsedTimer& waited, bool
         }
         awaitTurn = false;
         std::vector<Row> answer;
-        if (withMark.isEmpty())
-            run(first.sql, first.params, &answer, nullptr);
-        else
-            run(withMark, markValues + first.params, &answer, nullptr);
+        bool othersTurn = false;
+        if (!first.insertSql.isEmpty()) {
+            // The rows another system may be inserting, before any other:
+            // where its insert of the same key is not committed yet, this
+            // waits for it in the server holding the turn alone, which no
+            // other system takes, so that the other finishes whatever it
+            // writes next; told to the clerk once it has waited a moment.
+            struct Notice {
+                Database& d;
+                ~Notice() { d.waitNotice_.clear(); }
+            } notice{*this};
+            waitNotice_ = first.waitingFor;
+            inserting.start();
+            std::vector<Row> inserted;
+            run(first.insertSql, first.insertParams, &inserted, nullptr);
+            if (waitTold_ && !waited.isValid())
+                waited = inserting;
+            othersTurn = !inserted.empty() && !inserted.front().at(0).isNull() && !inserted.front().at(0).toBool();
+        }
+        if (!othersTurn) {
+            if (withMark.isEmpty())
+                run(first.sql, first.params, &answer, nullptr);
+            else
+                run(withMark, markValues + first.params, &answer, nullptr);
+        }
         depth_ = 0;
-        // Held: every row taken, and the account's turn too where there is one.
-        const bool taken = !answer.empty() && answer.front().at(0).toLongLong() == 0 &&
+        // Held: every row taken, and the account's turn too where there is
+        // one. (A turn another save holds keeps the rows from being taken:
+        // c0 may be 0 where the account has none of them, a visit.)
+        const bool taken = !othersTurn && !answer.empty() && answer.front().at(0).toLongLong() == 0 &&
                            (answer.front().size() < 2 || answer.front().at(1).isNull() || answer.front().at(1).toBool());
         if (taken) {
             if (waited.isValid() && waitObserver_)
@@ -1185,8 +1233,8 @@ bool Database::lockRowsFirst(const RowsFirst& first, QElapsedTimer& waited, bool
         }
         // A row skipped: another's transaction holds it. Held by another
         // save of the account where that save has the account's turn.
-        bySave = !answer.empty() && answer.front().size() > 1 && !answer.front().at(1).isNull() &&
-                 !answer.front().at(1).toBool();
+        bySave = othersTurn || (!answer.empty() && answer.front().size() > 1 && !answer.front().at(1).isNull() &&
+                              !answer.front().at(1).toBool());
         // The hospital's other rows named only where billing's are all taken.
         if (!bySave && !answer.empty()) {
             const Row& r = answer.front();
@@ -1217,6 +1265,9 @@ bool Database::lockRowsFirst(const RowsFirst& first, QElapsedTimer& waited, bool
         r.exec(QStringLiteral("ROLLBACK"));
     }
     transactionEnded();
+    // A wait in the server for the other's insert counts from its start.
+    if (!waited.isValid())
+        waited = waitTold_ && inserting.isValid() ? inserting : QElapsedTimer();
     if (!waited.isValid())
         waited.start();
     const bool saveWords = bySave && !first.waitingForSave.isEmpty();

@@ -88,6 +88,17 @@ struct RowsFirst {
     // leaves the turn idle between saves and lets the latest comer win).
     QString turnSql;
     QVariantList turnParams;
+    // A row the save must insert that another system may be inserting at
+    // that moment (billing's first note of an account): it cannot be taken
+    // before it exists, and an insert of the same key waits in the server
+    // for the other's commit. So this statement comes first, before `sql`:
+    // it tries the account's turn and, with it, inserts the rows not there
+    // yet (nothing where they are: those `sql` takes), holding nothing else
+    // while it waits, and answers one row whose first column says whether
+    // it took the turn (false: another save has it, as `sql`'s c1). Its wait
+    // is told in `waitingFor` once it has lasted a moment. Empty: none.
+    QString insertSql;
+    QVariantList insertParams;
     // Where `sql` answers more columns, each is how many rows of one more
     // group it did not take (rows of the hospital's tables other systems
     // write: the ward's requests, the cashier's lines), told in these words.
@@ -433,6 +444,11 @@ class Database {
     std::unordered_map<QString, QVariant> memo_;
     StatementObserver observer_;
     WaitObserver waitObserver_;
+    // While not empty, a statement on the server whose answer has not come
+    // after a moment tells the wait observer these words (it waits for a
+    // lock), and `waitTold_` records that it did.
+    QString waitNotice_;
+    bool waitTold_ = false;
     int depth_ = 0;
     QDateTime transactionNow_; // the open transaction's time, where the server keeps one (see serverNow)
     bool rowsOnly_ = false;    // the open transaction runs beside other Rows transactions
