@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -665,6 +666,8 @@ int Database::run(const QString& sql, const QVariantList& params, std::vector<Ro
     if (!readingOnly_.isEmpty() && writesData(sql))
         throw DbError(
             QStringLiteral("%1 is declared as reading only, yet it writes [%2]").arg(readingOnly_, sql.simplified()));
+    if (wholeCall_ == WholeCall::Pending && depth_ == 0)
+        beginWholeCallFor(sql);
     reopenIfEnded();
     Prepared& p = prepare(sql);
     for (int i = 0; i < params.size(); ++i)
@@ -1059,6 +1062,32 @@ Result Database::call(const QString& procedure, const QVariantList& args, int ro
                 d.readingOnly_.clear();
         }
     } running(*this, need, procedure);
+    // Outside a transaction, a procedure that may write writes in one of
+    // its own, begun by its first write (beginWholeCallFor): each statement
+    // committed on its own left half a change wherever a later one failed
+    // (a lock held past the wait, a connection lost).
+    struct WholeCallGuard {
+        Database& d;
+        bool owns;
+        ~WholeCallGuard()
+        {
+            if (!owns)
+                return;
+            const bool open = d.wholeCall_ == WholeCall::Open;
+            d.wholeCall_ = WholeCall::None;
+            if (open && d.depth_ > 0) {
+                try {
+                    while (d.depth_ > 0)
+                        d.rollback();
+                } catch (...) {
+                }
+            }
+        }
+    } wholeCall{*this, procedureDepth_ == 1 && depth_ == 0 && need.kind() != Need::Kind::Reads};
+    if (wholeCall.owns) {
+        wholeCall_ = WholeCall::Pending;
+        wholeCallWriters_ = rowLocked ? Writers::Rows : Writers::OneAtATime;
+    }
     Result r;
     if (depth_ == 0 || (failsWhole_ && rowLocked)) {
         // A row-locked procedure neither catches a failure nor changes how
@@ -1091,9 +1120,25 @@ Result Database::call(const QString& procedure, const QVariantList& args, int ro
         r = (*p)(*this, ProcArgs(args, rowLimit));
         tx.commit();
     }
+    if (wholeCall.owns && wholeCall_ == WholeCall::Open) {
+        wholeCall_ = WholeCall::None;
+        if (depth_ == 1)
+            commit();
+    }
     if (rowLimit > 0)
         r.truncate(rowLimit);
     return r;
+}
+
+void Database::beginWholeCallFor(const QString& sql)
+{
+    // Any statement that changes rows or locks them, also inside a WITH:
+    // taking a transaction for a statement that only reads costs a begin,
+    // missing one that writes loses the change's wholeness.
+    static const QRegularExpression changes(QStringLiteral("\\b(INSERT|UPDATE|DELETE|REPLACE|MERGE)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (writesData(sql) || changes.match(sql).hasMatch())
+        begin(wholeCallWriters_);
 }
 
 void Database::ddl(const QString& sql)
@@ -1237,6 +1282,23 @@ void Database::begin(Writers writers, Failures failures, const RowsFirst* first)
     if (commitWithDrawDone_)
         throw DbError(QStringLiteral("The save began a transaction after its last draw, which committed it."));
     reopenIfEnded();
+    // The transaction of a procedure called outside one (see call): begun
+    // by its first write, or by its own first transaction, whose commit then
+    // waits for the procedure's return. Not pending while it begins: what
+    // the begin itself writes (the keeper's notes, the mark) is not the
+    // procedure's.
+    struct WholeCallBegins {
+        Database& d;
+        bool begins;
+        bool begun = false;
+        ~WholeCallBegins()
+        {
+            if (begins)
+                d.wholeCall_ = begun ? WholeCall::Open : WholeCall::Pending;
+        }
+    } wholeCallBegins{*this, depth_ == 0 && wholeCall_ == WholeCall::Pending};
+    if (wholeCallBegins.begins)
+        wholeCall_ = WholeCall::None;
     bool retriedBegin = false;
     if (depth_ == 0) {
         // A save whose commit lost its answer may be written or not: a
@@ -1372,12 +1434,17 @@ void Database::begin(Writers writers, Failures failures, const RowsFirst* first)
             failsWhole_ = true;
     }
     ++depth_;
+    wholeCallBegins.begun = true;
 }
 
 void Database::commit()
 {
     if (depth_ <= 0)
         throw DbError(QStringLiteral("No transaction is active."));
+    // A procedure's own transaction, called outside one, commits as the
+    // procedure returns: what it runs after its commit is a part of it.
+    if (depth_ == 1 && wholeCall_ == WholeCall::Open && procedureDepth_ > 0)
+        return;
     reopenIfEnded();
     if (depth_ == 1) {
         ++statementsSent_;
@@ -1426,6 +1493,10 @@ void Database::rollback()
             q.exec(QStringLiteral("ROLLBACK"));
         }
         transactionEnded();
+        // A procedure that goes on after its transaction was undone writes
+        // whole again from its next write.
+        if (wholeCall_ == WholeCall::Open)
+            wholeCall_ = WholeCall::Pending;
         return;
     } else {
         try {
@@ -1484,6 +1555,9 @@ qint64 Database::nextNumbers(const QString& counter, int count, const std::funct
 
 Result Database::draw(const QString& counter, const QString& sql, const QVariantList& params)
 {
+    // A procedure's draw outside a transaction is a part of its change.
+    if (wholeCall_ == WholeCall::Pending && depth_ == 0)
+        beginWholeCallFor(sql);
     return draw(sql.arg(dialect_->drawSql(counter, depth_ == 0)), params);
 }
 
@@ -1501,7 +1575,7 @@ Result Database::draw(const QString& sql, const QVariantList& params)
 
 void Database::commitWith(const std::function<void()>& write)
 {
-    if (depth_ != 1 || !pg_) {
+    if (depth_ != 1 || !pg_ || wholeCall_ == WholeCall::Open) {
         write();
         commit();
         return;
