@@ -116,7 +116,9 @@ std::vector<Operation> operations()
                        const ward::QueueRow row = waitingWardRequest(runKey("WR", i), i);
                        const QString request = row.cell(ward::ColRequestNum);
                        const QString idNum = row.cell(ward::ColIdNum), hospNum = row.cell(ward::ColHospNum);
-                       db::Transaction tx(d);
+                       // New rows, decided by nothing read: beside other such writes, as the
+                       // ward's own system writes them without the department's lock.
+                       db::Transaction tx(d, db::Writers::Rows);
                        d.exec(kWardRequest, {request, idNum, hospNum, request});
                        d.exec(kWardLogBook, {idNum, hospNum, request, request});
                        tx.commit();

@@ -200,7 +200,7 @@ HandlingOutcome revokeWardRequest(db::Database& d, const QueueRow& row, const QS
         {QStringLiteral("STATION..tbNurseLogBook"), QStringLiteral("IDNum = ? AND ItemID = ? AND RequestNum = ?"), key,
          QStringLiteral("the ward's log book entry of request %1").arg(requestNum), QStringLiteral("the ward")},
     };
-    db::Transaction tx(d, db::Writers::OneAtATime, db::Failures::FailTheSave,
+    db::Transaction tx(d, db::Writers::Rows, db::Failures::FailTheSave,
                        requests::accountRowsFirst(d, {row.cell(ColIdNum)}, {}, QStringLiteral("the revocation waits"),
                                                   QStringLiteral("Revoke it again"), wardRows));
     const db::Result r = d.call(kRevoke, QVariantList{who.employee, who.approver, appended} + key);

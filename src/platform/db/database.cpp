@@ -1137,8 +1137,14 @@ void Database::beginWholeCallFor(const QString& sql)
     // missing one that writes loses the change's wholeness.
     static const QRegularExpression changes(QStringLiteral("\\b(INSERT|UPDATE|DELETE|REPLACE|MERGE)\\b"),
                                             QRegularExpression::CaseInsensitiveOption);
-    if (writesData(sql) || changes.match(sql).hasMatch())
-        begin(wholeCallWriters_);
+    if (!writesData(sql) && !changes.match(sql).hasMatch())
+        return;
+    // As such a write was before it was whole: it neither waits for a
+    // pending save's outcome nor is refused because of it (a form's opening
+    // writes the visit's brief history so), and writes no mark. A screen's
+    // save that must be settled by its mark begins its own transaction.
+    const SideWrite side(*this);
+    begin(wholeCallWriters_);
 }
 
 void Database::ddl(const QString& sql)
