@@ -91,6 +91,29 @@ bool namesAnApprover(const db::Need& need)
     });
 }
 
+// Every registered procedure that may write, with its call in the demo
+// department (writercalls.cpp; `known` null and a call with no values where
+// it has none of its own).
+struct Writer {
+    QString name;
+    db::Need need;
+    const test::WriterCall* known;
+    test::WriterCall call;
+};
+
+std::vector<Writer> writers()
+{
+    std::vector<Writer> out;
+    for (const QString& name : db::Procedures::names()) {
+        const db::Need need = db::Procedures::need(name);
+        if (need.kind() == db::Need::Kind::Reads || need.kind() == db::Need::Kind::Undeclared)
+            continue;
+        const test::WriterCall* known = test::writerCallOf(name);
+        out.push_back({name, need, known, known ? *known : test::WriterCall{"", 0, {}}});
+    }
+    return out;
+}
+
 class ProcedureRights : public DbFixture {
   protected:
     void SetUp() override
@@ -367,12 +390,11 @@ TEST_F(ProcedureRights, EveryArgumentThatNamesAUserIsDeclared)
 
     QStringList faults;
     int probed = 0;
-    for (const QString& name : db::Procedures::names()) {
-        const db::Need need = db::Procedures::need(name);
-        if (need.kind() == db::Need::Kind::Reads || need.kind() == db::Need::Kind::Undeclared)
-            continue;
-        const test::WriterCall* known = test::writerCallOf(name);
-        const test::WriterCall call = known ? *known : test::WriterCall{"", 0, {}};
+    for (const Writer& w : writers()) {
+        const QString& name = w.name;
+        const db::Need& need = w.need;
+        const test::WriterCall* known = w.known;
+        const test::WriterCall& call = w.call;
         const QVariantList base = call.arguments();
         if (!probe(name, call, base, true).changedAny) {
             faults << name + QStringLiteral(": its call changes no row; give it one that does (writercalls.cpp)");
@@ -449,12 +471,9 @@ TEST_F(ProcedureRights, AWriterCalledAloneKeepsNothingWhenItFailsAfterItsFirstWr
         return rows;
     };
     QStringList faults, cut;
-    for (const QString& name : db::Procedures::names()) {
-        const db::Need need = db::Procedures::need(name);
-        if (need.kind() == db::Need::Kind::Reads || need.kind() == db::Need::Kind::Undeclared)
-            continue;
-        const test::WriterCall* known = test::writerCallOf(name);
-        const test::WriterCall call = known ? *known : test::WriterCall{"", 0, {}};
+    for (const Writer& w : writers()) {
+        const QString& name = w.name;
+        const test::WriterCall& call = w.call;
         // What the call needs first, where an earlier writer of the walk
         // has not made it already.
         if (call.before) {
