@@ -1130,6 +1130,10 @@ Result Database::call(const QString& procedure, const QVariantList& args, int ro
     return r;
 }
 
+// The next begin on this thread is a procedure's own whole transaction,
+// which takes no writer lock (see beginWholeCallFor).
+thread_local bool beginsUnlocked = false;
+
 void Database::beginWholeCallFor(const QString& sql)
 {
     // Any statement that changes rows or locks them, also inside a WITH:
@@ -1143,8 +1147,16 @@ void Database::beginWholeCallFor(const QString& sql)
     // pending save's outcome nor is refused because of it (a form's opening
     // writes the visit's brief history so), and writes no mark. A screen's
     // save that must be settled by its mark begins its own transaction.
+    // Nor does it take the department's writer lock, which such a write
+    // never took: one that waits for a row another system holds waits
+    // holding nothing the department's saves need. A transaction begun
+    // inside it that is one at a time takes the lock from there on.
     const SideWrite side(*this);
-    begin(wholeCallWriters_);
+    const struct Unlocked {
+        Unlocked() { beginsUnlocked = true; }
+        ~Unlocked() { beginsUnlocked = false; }
+    } unlocked;
+    begin(Writers::Rows);
 }
 
 void Database::ddl(const QString& sql)
@@ -1327,7 +1339,7 @@ void Database::begin(Writers writers, Failures failures, const RowsFirst* first)
             sideWrites_ == 0 && marksTable() ? dialect_->lockAndMarkSql(writers, *markOwners_, markCutOffs_.value_or(false))
                                              : QString();
         QStringList statements = dialect_->beginSql(writers);
-        if (!lockAndMark.isEmpty())
+        if (!lockAndMark.isEmpty() || (beginsUnlocked && statements.size() > 1))
             statements.removeLast();
         // The mark's values; where the save takes rows first, the rows, the
         // writer lock and the mark go in one statement (one round trip less
