@@ -219,9 +219,11 @@ void registerWardProcedures()
     db::Procedures::add("RADIOLOGY..spRadio_NurseRequestForm", db::Need::reads(), nurseRequestForm);
     db::Procedures::add("RADIOLOGY..spRadio_NurseRequestByNumber", db::Need::reads(), nurseRequestByNumber);
     // The queue's own writes. The revocation judges its approver itself: it
-    // has one only where the user lacks the right to revoke.
-    db::Procedures::add("STATION..spRadio_RevokeWardRequest", db::Need::right(kQueueRight).actorAt(0).approvedIfNamedAt(1),
-                        revokeWardRequest);
+    // has one only where the user lacks the right to revoke. What decides
+    // its writes is the request's own update (only a request still waiting
+    // is revoked): revocations of other requests run beside each other.
+    db::Procedures::addRowLocked("STATION..spRadio_RevokeWardRequest",
+                                 db::Need::right(kQueueRight).actorAt(0).approvedIfNamedAt(1), revokeWardRequest);
     db::Procedures::add("STATION..spRadio_WardCreditMemoBy",
                         db::Need::right(kQueueRight).actorAt(0).approvedByAdministratorAt(1), wardCreditMemoBy);
     db::Procedures::add("PATIENT_DATA..spRadio_UpdateChiefComplaint", db::Need::right(kQueueRight),

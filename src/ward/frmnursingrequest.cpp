@@ -13,6 +13,7 @@
 #include "platform/ui/ui.h"
 #include "requests/chargeaccount.h"
 #include "requests/entryform.h"
+#include "requests/entrysave.h"
 #include "requests/frminpatient.h"
 #include "requests/frmoutpatient.h"
 #include "suite/currentuser.h"
@@ -502,6 +503,8 @@ void frmNursingRequest::cmdOkRevoke_Click()
         return;
     HandlingOutcome outcome;
     try {
+        // While the ward writes the request, the form says so.
+        requests::WaitNotice waitShown(&userDb());
         outcome = revokeWardRequest(userDb(), *row, reason, who);
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The ward request could not be cancelled."), e);
@@ -536,6 +539,7 @@ void frmNursingRequest::cmdAccept_Click()
         return;
     HandlingOutcome outcome;
     try {
+        requests::WaitNotice waitShown(&userDb());
         outcome = recognizeCreditMemo(userDb(), *row, who);
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The credit memo could not be recognized."), e);

@@ -8,6 +8,7 @@
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include "platform/base/text.h"
+#include "requests/chargeaccount.h"
 #include "requests/outpatient.h"
 
 namespace talvir::ward {
@@ -184,7 +185,26 @@ HandlingOutcome revokeWardRequest(db::Database& d, const QueueRow& row, const QS
     if (why.isEmpty())
         throw db::RefusalError(QStringLiteral("Please type a valid reason."));
     const QString appended = QStringLiteral("Revoke Reason: ") + why;
-    const db::Result r = d.call(kRevoke, QVariantList{who.employee, who.approver, appended} + keyOf(row));
+    // The ward writes the request and its log book entry too: both are
+    // taken before the writer lock, so that while the ward holds one the
+    // revocation waits holding nothing, and says which. A request no longer
+    // waiting is not among them; the update then changes nothing.
+    const QVariantList key = keyOf(row);
+    const QString requestNum = row.cell(ColRequestNum).trimmed();
+    const QList<requests::HospitalRows> wardRows{
+        {QStringLiteral("STATION..tbNurseCommunicationFile"),
+         QStringLiteral("IDNum = ? AND ItemID = ? AND RequestNum = ? AND ProcessDate IS NULL"
+                        " AND COALESCE(RECORDSTATUS, '') <> 'R'"),
+         key, QStringLiteral("the ward's request %1 (%2)").arg(requestNum, row.cell(ColItemID).trimmed()),
+         QStringLiteral("the ward or at another workstation")},
+        {QStringLiteral("STATION..tbNurseLogBook"), QStringLiteral("IDNum = ? AND ItemID = ? AND RequestNum = ?"), key,
+         QStringLiteral("the ward's log book entry of request %1").arg(requestNum), QStringLiteral("the ward")},
+    };
+    db::Transaction tx(d, db::Writers::Rows, db::Failures::FailTheSave,
+                       requests::accountRowsFirst(d, {row.cell(ColIdNum)}, {}, QStringLiteral("the revocation waits"),
+                                                  QStringLiteral("Revoke it again"), wardRows));
+    const db::Result r = d.call(kRevoke, QVariantList{who.employee, who.approver, appended} + key);
+    tx.commit();
     return r.first().toLongLong(QStringLiteral("Changed")) == 0 ? HandlingOutcome::NotWaiting : HandlingOutcome::Done;
 }
 
@@ -192,7 +212,15 @@ HandlingOutcome recognizeCreditMemo(db::Database& d, const QueueRow& row, const 
 {
     if (!row.isCreditMemo())
         throw db::RefusalError(QStringLiteral("Only a credit-memo request can be recognized."));
-    db::Transaction tx(d);
+    // The ward's request, which the ward writes too, is taken before the
+    // writer lock (see revokeWardRequest).
+    db::Transaction tx(d, db::Writers::OneAtATime, db::Failures::Recoverable,
+                       requests::accountRowsFirst(d, {row.cell(ColIdNum)}, {}, QStringLiteral("the recognition waits"),
+                                                  QStringLiteral("Recognize it again"),
+                                                  requests::wardRequestRows(row.cell(ColIdNum),
+                                                                            {{row.cell(ColItemID),
+                                                                              row.cell(ColRevenueID),
+                                                                              row.cell(ColRequestNum)}})));
     // The request's own section, also in all-sections mode.
     try {
         d.call(kInNurseUpdate, {row.cell(ColHospNum).trimmed(), row.cell(ColIdNum).trimmed(),

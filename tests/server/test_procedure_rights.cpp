@@ -91,6 +91,29 @@ bool namesAnApprover(const db::Need& need)
     });
 }
 
+// Every registered procedure that may write, with its call in the demo
+// department (writercalls.cpp; `known` null and a call with no values where
+// it has none of its own).
+struct Writer {
+    QString name;
+    db::Need need;
+    const test::WriterCall* known;
+    test::WriterCall call;
+};
+
+std::vector<Writer> writers()
+{
+    std::vector<Writer> out;
+    for (const QString& name : db::Procedures::names()) {
+        const db::Need need = db::Procedures::need(name);
+        if (need.kind() == db::Need::Kind::Reads || need.kind() == db::Need::Kind::Undeclared)
+            continue;
+        const test::WriterCall* known = test::writerCallOf(name);
+        out.push_back({name, need, known, known ? *known : test::WriterCall{"", 0, {}}});
+    }
+    return out;
+}
+
 class ProcedureRights : public DbFixture {
   protected:
     void SetUp() override
@@ -367,12 +390,11 @@ TEST_F(ProcedureRights, EveryArgumentThatNamesAUserIsDeclared)
 
     QStringList faults;
     int probed = 0;
-    for (const QString& name : db::Procedures::names()) {
-        const db::Need need = db::Procedures::need(name);
-        if (need.kind() == db::Need::Kind::Reads || need.kind() == db::Need::Kind::Undeclared)
-            continue;
-        const test::WriterCall* known = test::writerCallOf(name);
-        const test::WriterCall call = known ? *known : test::WriterCall{"", 0, {}};
+    for (const Writer& w : writers()) {
+        const QString& name = w.name;
+        const db::Need& need = w.need;
+        const test::WriterCall* known = w.known;
+        const test::WriterCall& call = w.call;
         const QVariantList base = call.arguments();
         if (!probe(name, call, base, true).changedAny) {
             faults << name + QStringLiteral(": its call changes no row; give it one that does (writercalls.cpp)");
@@ -422,6 +444,80 @@ TEST_F(ProcedureRights, EveryArgumentThatNamesAUserIsDeclared)
         }
     }
     EXPECT_GT(probed, 100);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
+}
+
+// A writer called outside any transaction (as a screen calls one alone)
+// writes whole: where it fails after its first write, whatever ends it (a
+// row held past the wait, a connection lost, a refusal of its own), nothing
+// of it is kept. Each writer is called as its call in the demo department
+// has it, what it needs first made beforehand; the statement that follows
+// its first write fails, and the tables that write changed read as before.
+// A writer added later is walked as well.
+TEST_F(ProcedureRights, AWriterCalledAloneKeepsNothingWhenItFailsAfterItsFirstWrite)
+{
+    struct Cut {};
+    db::Database& d = db();
+    auto peer = db::Database::open(config_);
+    auto rowsOf = [&](const QStringList& tables) {
+        std::map<QString, std::multiset<std::string>> rows;
+        for (const QString& t : tables)
+            for (const db::Row& r : peer->query(QStringLiteral("SELECT * FROM %1").arg(t))) {
+                QStringList values;
+                for (int c = 0; c < r.size(); ++c)
+                    values << r.at(c).toString();
+                rows[t].insert(values.join(QChar(1)).toStdString());
+            }
+        return rows;
+    };
+    QStringList faults, cut;
+    for (const Writer& w : writers()) {
+        const QString& name = w.name;
+        const test::WriterCall& call = w.call;
+        // What the call needs first, where an earlier writer of the walk
+        // has not made it already.
+        if (call.before) {
+            try {
+                db::Transaction tx(d);
+                call.before(d);
+                tx.commit();
+            } catch (const db::DbError&) {
+            }
+        }
+        QStringList first;
+        std::map<QString, std::multiset<std::string>> before;
+        d.setStatementObserver([&](const QString& sql, const QVariantList&) {
+            // The layer's own mark of a save is no write of the writer's.
+            if (sql.contains(QLatin1String("savemarks"), Qt::CaseInsensitive))
+                return;
+            if (!first.isEmpty())
+                throw Cut{};
+            if (writes(sql)) {
+                first = tablesChanged(sql);
+                before = rowsOf(first);
+            }
+        });
+        bool failed = false;
+        try {
+            d.call(name, call.arguments());
+        } catch (const Cut&) {
+            failed = true;
+            cut << name;
+        } catch (const std::exception&) {
+            failed = true;
+        }
+        d.setStatementObserver({});
+        if (d.transactionDepth() != 0) {
+            faults << name + QStringLiteral(": left a transaction open");
+            while (d.transactionDepth() > 0)
+                d.rollback();
+        }
+        if (failed && !first.isEmpty() && rowsOf(first) != before)
+            faults << name + QStringLiteral(": kept its first write (%1) when it failed after it")
+                                 .arg(first.join(QStringLiteral(", ")));
+    }
+    // The revocation of a ward request writes the request and the log book.
+    EXPECT_TRUE(cut.contains(QStringLiteral("station.spradio_revokewardrequest"))) << cut.join(", ").toStdString();
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
 }
 

@@ -286,7 +286,12 @@ const std::vector<WriterCall>& writerCalls()
           {9, "LB"}}},
         {"STATION..sp_Nurse_Update_OtherInfo", 4, {{0, "NEW1"}}},
         {"STATION..spRadio_PackagePaperPrinted", 4, {{0, "XR"}, {1, "PK260002"}, {2, "XR001"}}},
-        {"STATION..spRadio_RevokeWardRequest", 6, {{3, "260001"}, {4, "XR001"}, {5, "XR260101"}}},
+        // The request still waiting, whatever revoked or processed it before.
+        {"STATION..spRadio_RevokeWardRequest", 6, {{3, "260001"}, {4, "XR001"}, {5, "XR260101"}},
+         [](db::Database& d) {
+             d.exec("UPDATE STATION..tbNurseCommunicationFile SET RECORDSTATUS = NULL, ProcessDate = NULL"
+                    " WHERE RequestNum = 'XR260101'");
+         }},
         {"STATION..spRadio_WardCreditMemoBy", 5, {{1, "E1001"}, {2, "260001"}, {3, "00"}, {4, "XR260104"}}},
     };
     return calls;

@@ -2,10 +2,18 @@
 #include "platform/reports/render.h"
 #include "platform/reports/report.h"
 #include "ward/wardrequests.h"
+#include "platform/db/dberror.h"
 #include "queue_fixture.h"
+#include "support/waiting.h"
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 namespace talvir::test {
 namespace {
@@ -21,7 +29,57 @@ class WardRevoke : public QueueFixture {
         f.txtReason->setText(reason);
         f.cmdOkRevoke_Click();
     }
+
+    QueueRow chosen(const char* request)
+    {
+        auto f = queue();
+        f->chooseRow(rowOf(*f, request));
+        return *f->currentRequest();
+    }
+
+    // The X-ray clerk, an administrator's approval proved: his revocation
+    // waits for a row another holds up to `lockWaitMs`.
+    std::unique_ptr<db::Database> clerk(int lockWaitMs = 15000)
+    {
+        db::ConnectionConfig c = config_;
+        c.lockWaitMs = lockWaitMs;
+        auto d = db::Database::open(c);
+        d->setActingUser("E1002");
+        d->setProvedApprover("E1001");
+        return d;
+    }
+
+    // The ward's own connection, whose transaction may stay open a while.
+    std::unique_ptr<db::Database> wardSystem()
+    {
+        db::ConnectionConfig c = config_;
+        c.administrative = true;
+        return db::Database::open(c);
+    }
+
+    // What the revocation of XR260101 wrote: the request closed, and the
+    // reason in the ward's log book.
+    void revokedWhole(const char* reason)
+    {
+        const QString remark = QStringLiteral("Revoke Reason: ") + QLatin1String(reason);
+        EXPECT_EQ(wardValue("RECORDSTATUS", "XR260101").toString(), "R");
+        EXPECT_TRUE(wardValue("Remarks", "XR260101").toString().endsWith(remark));
+        EXPECT_TRUE(db().scalar("SELECT Remarks FROM STATION..tbNurseLogBook WHERE RequestNum = 'XR260101'")
+                        .toString()
+                        .endsWith(remark));
+    }
+    void nothingRevoked()
+    {
+        EXPECT_TRUE(wardValue("RECORDSTATUS", "XR260101").isNull());
+        EXPECT_TRUE(wardValue("Revoke_UserID", "XR260101").isNull());
+        EXPECT_FALSE(db().scalar("SELECT COALESCE(Remarks, '') FROM STATION..tbNurseLogBook WHERE RequestNum ="
+                                 " 'XR260101'")
+                         .toString()
+                         .contains("Revoke Reason"));
+    }
 };
+
+const Actor kApproved{"E1002", "E1001"};
 
 TEST_F(WardRevoke, TheReasonIsKeptWhenTheRemarksWereEmptyAndTheApproverIsLogged)
 {
@@ -141,6 +199,140 @@ TEST_F(WardRevoke, TheRevocationNeedsTheCancellationRightOrAProvedAdministrator)
         EXPECT_TRUE(wardValue("RECORDSTATUS", "XR260101").isNull());
         EXPECT_TRUE(wardValue("Remarks", "XR260101").isNull());
     }
+}
+
+// The request closed and its entry in the ward's log book are one write:
+// the connection lost between the two keeps neither, and the clerk's try
+// again writes both.
+TEST_F(WardRevoke, ARevocationCutOffBeforeItsLogBookEntryKeepsNothingAndATryAgainWritesItWhole)
+{
+    const QueueRow row = chosen("XR260101");
+    auto d = clerk();
+    std::unique_ptr<db::Database> server;
+    qint64 pid = 0;
+    if (d->backend() == db::Backend::PostgreSQL) {
+        server = db::Database::open(config_);
+        pid = d->scalar("SELECT pg_backend_pid()").toLongLong();
+    }
+    bool cut = false;
+    d->setStatementObserver([&](const QString& sql, const QVariantList&) {
+        if (cut || !sql.trimmed().startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive) ||
+            !sql.contains(QLatin1String("tbnurselogbook"), Qt::CaseInsensitive))
+            return;
+        cut = true;
+        // The server ends the connection as the log book's entry goes out;
+        // SQLite's file never goes away, so its statement fails as a lost
+        // connection's does.
+        if (!server)
+            throw db::ConnectionLostError(QStringLiteral("The database cannot be reached"));
+        server->query("SELECT pg_terminate_backend(?, 10000)", {pid});
+    });
+    EXPECT_THROW(revokeWardRequest(*d, row, "Duplicate order", kApproved), db::ConnectionLostError);
+    ASSERT_TRUE(cut);
+    nothingRevoked();
+
+    d->setProvedApprover("E1001");
+    EXPECT_EQ(revokeWardRequest(*d, row, "Duplicate order", kApproved), HandlingOutcome::Done);
+    revokedWhole("Duplicate order");
+}
+
+// The ward writing the request's log book entry: the revocation waits for
+// it holding nothing, told in words that name the entry and its writer.
+// Past the connection's wait it is refused in those words, nothing kept and
+// nothing in the server's log of its own; once the ward has written, a try
+// again writes it whole.
+TEST_F(WardRevoke, ARevocationWaitsForTheWardsLogBookEntryAndNamesIt)
+{
+    if (db().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "one writer at a time on SQLite";
+    QFile log(config_.host + "/server.log");
+    if (!log.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "the test server's log is not at hand here (" << log.fileName().toStdString() << ")";
+    log.seek(log.size());
+    const QueueRow row = chosen("XR260101");
+    auto ward = wardSystem();
+    QSqlQuery q(ward->qt());
+    ASSERT_TRUE(q.exec("BEGIN") && q.exec("UPDATE station.tbnurselogbook SET processby = 'N1001'"
+                                          " WHERE requestnum = 'XR260101'"))
+        << q.lastError().text().toStdString();
+    auto d = clerk(1000);
+    const QString pid = d->scalar("SELECT pg_backend_pid()").toString();
+    QStringList told;
+    d->setWaitObserver([&](const QString& waitingFor) {
+        if (!waitingFor.isEmpty() && !told.contains(waitingFor))
+            told << waitingFor;
+    });
+    QString advice;
+    try {
+        revokeWardRequest(*d, row, "Duplicate order", kApproved);
+        ADD_FAILURE() << "revoked while the ward held its log book entry";
+    } catch (const db::RowsHeldError& e) {
+        advice = e.advice();
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "refused otherwise: " << e.what();
+    }
+    EXPECT_EQ(told, QStringList{"The ward's log book entry of request XR260101 is being written by the ward: the "
+                                "revocation waits until it has finished."});
+    EXPECT_EQ(advice, "The ward's log book entry of request XR260101 is still being written by the ward. Revoke it "
+                      "again once it has finished.");
+    nothingRevoked();
+    QStringList errors;
+    for (const QByteArray& l : log.readAll().split('\n'))
+        if (l.contains(QByteArray("[") + pid.toLatin1() + "]") && l.contains("ERROR:"))
+            errors << QString::fromUtf8(l);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+
+    ASSERT_TRUE(q.exec("COMMIT"));
+    d->setProvedApprover("E1001");
+    EXPECT_EQ(revokeWardRequest(*d, row, "Duplicate order", kApproved), HandlingOutcome::Done);
+    revokedWhole("Duplicate order");
+}
+
+// While a revocation waits for the ward's rows, another patient's request
+// is saved from the queue: the revocation holds nothing the save needs.
+TEST_F(WardRevoke, AnotherPatientsSaveGoesThroughWhileARevocationWaitsForTheWard)
+{
+    if (db().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "one writer at a time on SQLite";
+    const QueueRow row = chosen("XR260101");
+    auto ward = wardSystem();
+    QSqlQuery q(ward->qt());
+    ASSERT_TRUE(q.exec("BEGIN") &&
+                q.exec("UPDATE station.tbnursecommunicationfile SET remarks = 'Portable' WHERE requestnum = 'XR260101'") &&
+                q.exec("UPDATE station.tbnurselogbook SET processby = 'N1001' WHERE requestnum = 'XR260101'"))
+        << q.lastError().text().toStdString();
+    std::atomic<bool> waits{false}, done{false};
+    QString failed;
+    std::optional<HandlingOutcome> outcome;
+    auto d = clerk(600000);
+    d->setWaitObserver([&](const QString& waitingFor) { waits = waits || !waitingFor.isEmpty(); });
+    std::thread revoking([&] {
+        try {
+            outcome = revokeWardRequest(*d, row, "Duplicate order", kApproved);
+        } catch (const std::exception& e) {
+            failed = QString::fromUtf8(e.what());
+        }
+        done = true;
+    });
+    EXPECT_TRUE(waitUntil([&] { return waits || done; })) << "the revocation was never told that it waits";
+
+    auto f = queue();
+    f->chooseRow(rowOf(*f, "XR260102"));
+    ui_->onModal("frmInPatient", [&](QWidget* w) {
+        auto* e = static_cast<frmInPatient*>(w);
+        e->cmdSave_Click();
+        EXPECT_EQ(e->result(), QDialog::Accepted) << ui_->messages().join("|").toStdString();
+        return e->result();
+    });
+    f->cmdProcess_Click();
+    EXPECT_EQ(waiting("XR260102"), 0) << "another patient's save waited for the revocation";
+    EXPECT_FALSE(done) << "the revocation did not wait for the ward";
+
+    EXPECT_TRUE(q.exec("COMMIT"));
+    revoking.join();
+    EXPECT_EQ(failed, "");
+    EXPECT_EQ(outcome, HandlingOutcome::Done);
+    revokedWhole("Duplicate order");
 }
 
 TEST_F(WardRevoke, TheRequestFormPrintsThePatientsWardRequestsAndABlankReferenceIsRefused)

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -678,6 +679,8 @@ int Database::run(const QString& sql, const QVariantList& params, std::vector<Ro
     if (!readingOnly_.isEmpty() && writesData(sql))
         throw DbError(
             QStringLiteral("%1 is declared as reading only, yet it writes [%2]").arg(readingOnly_, sql.simplified()));
+    if (wholeCall_ == WholeCall::Pending && depth_ == 0)
+        beginWholeCallFor(sql);
     reopenIfEnded();
     Prepared& p = prepare(sql);
     for (int i = 0; i < params.size(); ++i)
@@ -1094,6 +1097,32 @@ Result Database::call(const QString& procedure, const QVariantList& args, int ro
                 d.readingOnly_.clear();
         }
     } running(*this, need, procedure);
+    // Outside a transaction, a procedure that may write writes in one of
+    // its own, begun by its first write (beginWholeCallFor): each statement
+    // committed on its own left half a change wherever a later one failed
+    // (a lock held past the wait, a connection lost).
+    struct WholeCallGuard {
+        Database& d;
+        bool owns;
+        ~WholeCallGuard()
+        {
+            if (!owns)
+                return;
+            const bool open = d.wholeCall_ == WholeCall::Open;
+            d.wholeCall_ = WholeCall::None;
+            if (open && d.depth_ > 0) {
+                try {
+                    while (d.depth_ > 0)
+                        d.rollback();
+                } catch (...) {
+                }
+            }
+        }
+    } wholeCall{*this, procedureDepth_ == 1 && depth_ == 0 && need.kind() != Need::Kind::Reads};
+    if (wholeCall.owns) {
+        wholeCall_ = WholeCall::Pending;
+        wholeCallWriters_ = rowLocked ? Writers::Rows : Writers::OneAtATime;
+    }
     Result r;
     if (depth_ == 0 || (failsWhole_ && rowLocked)) {
         // A row-locked procedure neither catches a failure nor changes how
@@ -1126,9 +1155,43 @@ Result Database::call(const QString& procedure, const QVariantList& args, int ro
         r = (*p)(*this, ProcArgs(args, rowLimit));
         tx.commit();
     }
+    if (wholeCall.owns && wholeCall_ == WholeCall::Open) {
+        wholeCall_ = WholeCall::None;
+        if (depth_ == 1)
+            commit();
+    }
     if (rowLimit > 0)
         r.truncate(rowLimit);
     return r;
+}
+
+// The next begin on this thread is a procedure's own whole transaction,
+// which takes no writer lock (see beginWholeCallFor).
+thread_local bool beginsUnlocked = false;
+
+void Database::beginWholeCallFor(const QString& sql)
+{
+    // Any statement that changes rows or locks them, also inside a WITH:
+    // taking a transaction for a statement that only reads costs a begin,
+    // missing one that writes loses the change's wholeness.
+    static const QRegularExpression changes(QStringLiteral("\\b(INSERT|UPDATE|DELETE|REPLACE|MERGE)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (!writesData(sql) && !changes.match(sql).hasMatch())
+        return;
+    // As such a write was before it was whole: it neither waits for a
+    // pending save's outcome nor is refused because of it (a form's opening
+    // writes the visit's brief history so), and writes no mark. A screen's
+    // save that must be settled by its mark begins its own transaction.
+    // Nor does it take the department's writer lock, which such a write
+    // never took: one that waits for a row another system holds waits
+    // holding nothing the department's saves need. A transaction begun
+    // inside it that is one at a time takes the lock from there on.
+    const SideWrite side(*this);
+    const struct Unlocked {
+        Unlocked() { beginsUnlocked = true; }
+        ~Unlocked() { beginsUnlocked = false; }
+    } unlocked;
+    begin(Writers::Rows);
 }
 
 void Database::ddl(const QString& sql)
@@ -1300,6 +1363,23 @@ void Database::begin(Writers writers, Failures failures, const RowsFirst* first)
     if (commitWithDrawDone_)
         throw DbError(QStringLiteral("The save began a transaction after its last draw, which committed it."));
     reopenIfEnded();
+    // The transaction of a procedure called outside one (see call): begun
+    // by its first write, or by its own first transaction, whose commit then
+    // waits for the procedure's return. Not pending while it begins: what
+    // the begin itself writes (the keeper's notes, the mark) is not the
+    // procedure's.
+    struct WholeCallBegins {
+        Database& d;
+        bool begins;
+        bool begun = false;
+        ~WholeCallBegins()
+        {
+            if (begins)
+                d.wholeCall_ = begun ? WholeCall::Open : WholeCall::Pending;
+        }
+    } wholeCallBegins{*this, depth_ == 0 && wholeCall_ == WholeCall::Pending};
+    if (wholeCallBegins.begins)
+        wholeCall_ = WholeCall::None;
     bool retriedBegin = false;
     if (depth_ == 0) {
         // A save whose commit lost its answer may be written or not: a
@@ -1322,7 +1402,7 @@ void Database::begin(Writers writers, Failures failures, const RowsFirst* first)
             sideWrites_ == 0 && marksTable() ? dialect_->lockAndMarkSql(writers, *markOwners_, markCutOffs_.value_or(false))
                                              : QString();
         QStringList statements = dialect_->beginSql(writers);
-        if (!lockAndMark.isEmpty())
+        if (!lockAndMark.isEmpty() || (beginsUnlocked && statements.size() > 1))
             statements.removeLast();
         // The mark's values; where the save takes rows first, the rows, the
         // writer lock and the mark go in one statement (one round trip less
@@ -1435,12 +1515,17 @@ void Database::begin(Writers writers, Failures failures, const RowsFirst* first)
             failsWhole_ = true;
     }
     ++depth_;
+    wholeCallBegins.begun = true;
 }
 
 void Database::commit()
 {
     if (depth_ <= 0)
         throw DbError(QStringLiteral("No transaction is active."));
+    // A procedure's own transaction, called outside one, commits as the
+    // procedure returns: what it runs after its commit is a part of it.
+    if (depth_ == 1 && wholeCall_ == WholeCall::Open && procedureDepth_ > 0)
+        return;
     reopenIfEnded();
     if (depth_ == 1) {
         ++statementsSent_;
@@ -1489,6 +1574,10 @@ void Database::rollback()
             q.exec(QStringLiteral("ROLLBACK"));
         }
         transactionEnded();
+        // A procedure that goes on after its transaction was undone writes
+        // whole again from its next write.
+        if (wholeCall_ == WholeCall::Open)
+            wholeCall_ = WholeCall::Pending;
         return;
     } else {
         try {
@@ -1547,6 +1636,9 @@ qint64 Database::nextNumbers(const QString& counter, int count, const std::funct
 
 Result Database::draw(const QString& counter, const QString& sql, const QVariantList& params)
 {
+    // A procedure's draw outside a transaction is a part of its change.
+    if (wholeCall_ == WholeCall::Pending && depth_ == 0)
+        beginWholeCallFor(sql);
     return draw(sql.arg(dialect_->drawSql(counter, depth_ == 0)), params);
 }
 
@@ -1564,7 +1656,7 @@ Result Database::draw(const QString& sql, const QVariantList& params)
 
 void Database::commitWith(const std::function<void()>& write)
 {
-    if (depth_ != 1 || !pg_) {
+    if (depth_ != 1 || !pg_ || wholeCall_ == WholeCall::Open) {
         write();
         commit();
         return;

@@ -185,6 +185,13 @@ class Database {
     QVariant scalar(const QString& sql, const QVariantList& params = {});
     // Runs a registered stored procedure with positional arguments. With a
     // row limit, at most that many rows come back (see ProcArgs::rowLimit).
+    // One that may write (its need for these arguments is not Reads),
+    // called outside a transaction, writes whole: its first write begins a
+    // transaction of its own (Rows where it is registered row-locked), which
+    // commits as it returns and is undone where it fails, so that no
+    // statement of it is kept without the others. What it reads before its
+    // first write holds no writer lock: a procedure that only reads, even
+    // one that asks a right, never waits for a save.
     Result call(const QString& procedure, const QVariantList& args = {}, int rowLimit = 0);
 
     // Runs schema text: database names mapped and the dialect's type words
@@ -473,6 +480,14 @@ class Database {
     void changeEnded();
     int mailRoad_ = 0;
     int procedureDepth_ = 0;   // procedures running, the outermost first: only it is judged
+    // A procedure that may write, called outside a transaction, writes in
+    // one of its own: begun by its first write (wholeCallWriters_ as its
+    // registration says), committed as it returns (see call).
+    enum class WholeCall { None, Pending, Open };
+    WholeCall wholeCall_ = WholeCall::None;
+    Writers wholeCallWriters_ = Writers::OneAtATime;
+    // Begins the pending procedure's transaction where `sql` may write.
+    void beginWholeCallFor(const QString& sql);
     QString readingOnly_;      // the procedure declared as reading only that runs, if one does
     std::unordered_map<QString, QVariant> transactionMemo_;
     // The memo as each open savepoint level found it: undoing the level puts it back.
