@@ -335,11 +335,14 @@ void frmCreditMemo::cmdSave_Click()
 
 void frmCreditMemo::printMemo(const QString& memoNumber, bool reprint)
 {
-    // Who issued the memo and who approved it are read from its rows.
+    // Who issued the memo and who approved it are read from its rows; a
+    // reprint's foot names the user who prints it again.
     const auto& s = session();
     const QString name = patientName();
     ModFunc::PreviewReport(QStringLiteral("RADIOLOGY"), reportPath("RadFormRefund.rpt"), QStringLiteral("Credit Memo"),
-                           false, {name, s.gHospitalAddress, name, memoNumber, reprint});
+                           false,
+                           {name, s.gHospitalAddress, name, memoNumber,
+                            s.gCurrentUser ? s.gCurrentUser->employeename() : QString(), reprint});
 }
 
 void frmCreditMemo::cmdReprint_Click()

@@ -456,6 +456,10 @@ bool printAssessmentSlip(const QString& number, const QVariantMap& values, bool 
     reports::Report& report = *ModFunc::gReport;
     QVariantMap all = values;
     all.insert(QStringLiteral("REFNUM"), number);
+    // A reprint's foot names the user who prints it again; the issuer is
+    // the caller's, as the paper's rows keep him.
+    const Session& s = session();
+    all.insert(QStringLiteral("PRINTEDBY"), s.gCurrentUser ? s.gCurrentUser->employeename() : QString());
     for (int i = 0; i < report.parameterCount(); ++i) {
         const auto v = all.constFind(report.parameter(i).name.toUpper());
         if (v != all.cend())
@@ -470,7 +474,8 @@ bool printCashRequestForm(const QString& number, const QString& revenueId, bool 
 {
     const Session& s = session();
     if (!ModFunc::OpenReport(reportPath("RadioConsultationChargedCash.rpt"), QStringLiteral("RADIOLOGY"),
-                             {number, revenueId, s.gHospitalName, s.gHospitalAddress, s.gHospitalTitle, reprint}))
+                             {number, revenueId, s.gHospitalName, s.gHospitalAddress, s.gHospitalTitle,
+                              s.gCurrentUser ? s.gCurrentUser->employeename() : QString(), reprint}))
         return false;
     ModFunc::ShowReport(false, QStringLiteral("Radiology Request Form"), directPrint, QString(), QString(), QString());
     return true;

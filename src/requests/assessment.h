@@ -162,13 +162,15 @@ QString assessmentSlipTitle(const QString& sectionCode, const QString& number);
 // number has no line.
 QVariantMap assessmentSlipValues(db::Database& d, const QString& number);
 // Opens the assessment slip (AssessSlip.rpt) with its parameters by name
-// (TITLE, PATIENT, ... and REFNUM, the number whose lines it lists), then
-// prints it at once or shows it captioned "Assessment Slip " and the number.
+// (TITLE, PATIENT, ... and REFNUM, the number whose lines it lists; PrintedBy,
+// named in a reprint's foot, is the current user's), then prints it at once
+// or shows it captioned "Assessment Slip " and the number.
 // False when the file could not be opened (the runner said why).
 bool printAssessmentSlip(const QString& number, const QVariantMap& values, bool directPrint);
 // The section's cash request form of an assessment
 // (RadioConsultationChargedCash.rpt): number, section, hospital name, address
-// and title, shown or printed as the section asks.
+// and title, and the current user (named in a reprint's foot), shown or
+// printed as the section asks.
 bool printCashRequestForm(const QString& number, const QString& revenueId, bool directPrint, bool reprint = false);
 // The list of the day's assessments of a section (ReportAssessmentAll.rpt),
 // shown captioned "LIST OF ASSESSMENTS".

@@ -11,6 +11,7 @@
 #include "platform/ui/ui.h"
 #include "requests/inpatientsave.h"
 #include "requests/outpatient.h"
+#include "suite/currentuser.h"
 #include "suite/picklist.h"
 #include "platform/ui/screens.h"
 #include "requests/decimal.h"
@@ -194,9 +195,14 @@ void showCostCenterSlip(const QString& slip, const QVariantMap& values)
     if (!ModFunc::OpenReport(path, QStringLiteral("RADIOLOGY"), {}))
         return;
     reports::Report& report = *ModFunc::gReport;
+    // A reprint's foot names the user who prints it again; the issuer is
+    // the caller's, as the paper's rows keep him.
+    QVariantMap all = values;
+    const Session& s = session();
+    all.insert(QStringLiteral("PRINTEDBY"), s.gCurrentUser ? s.gCurrentUser->employeename() : QString());
     for (int i = 0; i < report.parameterCount(); ++i) {
-        const auto v = values.constFind(report.parameter(i).name.toUpper());
-        if (v != values.cend())
+        const auto v = all.constFind(report.parameter(i).name.toUpper());
+        if (v != all.cend())
             report.setParameterValue(i, *v);
     }
     ModFunc::ShowReport(false, QStringLiteral("Charge Slip ") + slip, false, QString(), QString(), QString());

@@ -77,8 +77,9 @@ QString costCenterTitle(const QString& sectionCode);
 // The hospital's tax-identification line that the cost-centre slip prints.
 QString hospitalTaxLine();
 // Opens the cost-centre slip (ChargeSlip.rpt), fills its parameters by name
-// ("@RefNum" takes the value of "@REFNUM") and shows it captioned "Charge
-// Slip " and the slip number.
+// ("@RefNum" takes the value of "@REFNUM"; PrintedBy, named in a reprint's
+// foot, is the current user's) and shows it captioned "Charge Slip " and the
+// slip number.
 void showCostCenterSlip(const QString& slip, const QVariantMap& values);
 
 // The number the current section's file-number series gives next, for the

@@ -287,6 +287,13 @@ TEST_F(CreditMemo, TheReprintNamesTheIssuerAndACreditedLineIsNotMarkedAgain)
     EXPECT_TRUE(reprint[0].contains("XAVIER RAMOS") && reprint[0].contains("Issued by (E1002)"))
         << reprint[0].toStdString();
     EXPECT_FALSE(reprint[0].contains("Issued by (E1001)")) << reprint[0].toStdString();
+    // Its foot names the administrator who printed it again, not the issuer.
+    const QString admin = session().gCurrentUser->employeename();
+    ASSERT_FALSE(admin.isEmpty());
+    EXPECT_TRUE(reprint[0].simplified().contains("REPRINT - printed again ") &&
+                reprint[0].simplified().contains(" by " + admin))
+        << reprint[0].toStdString();
+    EXPECT_FALSE(memo[0].contains("REPRINT")) << memo[0].toStdString();
 
     // The chest PA credited: shown greyed, never marked; the ultrasound is.
     ASSERT_EQ(again->grdExams->rowCount(), 2);

@@ -843,7 +843,10 @@ TEST_F(AssessmentEntry, TheReprintShowsTheSlipAsItWasSaved)
     }
     EXPECT_NE(saved.find("Printed 12/12/2026"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("REPRINT"), std::string::npos) << saved;
-    EXPECT_NE(again.find("REPRINT - printed again 12/12/2026 10:41 PM"), std::string::npos) << again;
+    // The foot names the cashier who printed it again; the slip, who saved it.
+    const std::string cashier = session().gCurrentUser->employeename().toStdString();
+    ASSERT_FALSE(cashier.empty());
+    EXPECT_NE(again.find("REPRINT - printed again 12/12/2026 10:41 PM by " + cashier), std::string::npos) << again;
     EXPECT_EQ(again.find("Printed 12/12/2026"), std::string::npos) << again;
 
     // Lines saved before the slip's values were kept with them: the slip
@@ -856,8 +859,10 @@ TEST_F(AssessmentEntry, TheReprintShowsTheSlipAsItWasSaved)
     EXPECT_EQ(shownAfter(older, "User ID:"), "E1002") << older;
     EXPECT_EQ(shownAfter(older, "Date:"), "12/12/2026 10:05 PM") << older;
     EXPECT_EQ(shownAfter(older, "Adm. No.:"), "260002") << older;
+    // (The foot names the cashier as the one who printed it again, not as its saver.)
+    const std::string body = older.substr(0, older.find("REPRINT - printed again"));
     for (const char* untrue : {"CARMEN DIZON", "XAVIER RAMOS", "305-C", "ICU-2"})
-        EXPECT_EQ(older.find(untrue), std::string::npos) << untrue << "\n" << older;
+        EXPECT_EQ(body.find(untrue), std::string::npos) << untrue << "\n" << older;
     EXPECT_EQ(shownAfter(older, "Age:"), "") << older;
 }
 

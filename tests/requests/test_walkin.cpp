@@ -7,11 +7,13 @@
 #include "platform/db/database.h"
 #include "platform/reports/render.h"
 #include "platform/ui/screens.h"
+#include "requests/assessment.h"
 #include "requests/frmregisteredopd.h"
 #include "requests/frmreprint.h"
 #include "requests/frmverifyslip.h"
 #include "requests/frmwalkin.h"
 #include "requests/frmwalkinupdate.h"
+#include "requests/inpatient.h"
 #include "requests/outpatientsearch.h"
 #include "requests/reprint.h"
 #include "requests/walkin.h"
@@ -21,6 +23,7 @@
 #include "support/fixture.h"
 #include "support/refusal.h"
 #include <QAbstractItemView>
+#include <functional>
 #include <QApplication>
 #include <QClipboard>
 #include <QDragEnterEvent>
@@ -1064,7 +1067,8 @@ TEST_F(Reprint, TheNumbersCaptionFollowsWhatTheNumberIsOnEveryPaper)
                       {c.slip, "XR", "HOSPITAL", "ADDRESS", "TITLE", "E1002", c.hospNum, false}),
             captionOn("RadioConsultation_Version2.rpt",
                       {c.slip, "XR", "HOSPITAL", "ADDRESS", "TITLE", "E1002", c.hospNum, false}),
-            captionOn("RadioConsultationChargedCash.rpt", {c.assessment, "XR", "HOSPITAL", "ADDRESS", "TITLE", false}),
+            captionOn("RadioConsultationChargedCash.rpt",
+                      {c.assessment, "XR", "HOSPITAL", "ADDRESS", "TITLE", "E1002", false}),
             captionOn("RadioResultx1.rpt", {"XRAY", "HOSPITAL", "ADDRESS", "E1002", c.number, QDate(1980, 1, 1)}),
             captionOn("RadioResult.rpt", {"XRAY", "HOSPITAL", "ADDRESS", "E1002", c.number, QDate(1980, 1, 1)}),
             captionOn("RadioResult_Formatted.rpt",
@@ -1099,6 +1103,53 @@ TEST_F(Reprint, TheOlderPrintShowsTheCostCentreSlipAndLogsTheReprint)
     EXPECT_EQ(reprintSlipTitle("PET"), "");
     EXPECT_FALSE(GetEmployeeName(db(), "E1002").isEmpty());
     EXPECT_EQ(GetEmployeeName(db(), "NOBODY"), "");
+}
+
+// The cash assessment slip, the cash request form and the cost-centre slip,
+// printed again, each say in their foot when, by the server's clock, and by
+// whom they were printed again; printed the first time none says a word of
+// a reprint.
+TEST_F(Reprint, EachPaperPrintedAgainNamesWhoPrintedItAgainInItsFoot)
+{
+    db().exec("INSERT INTO BILLING..tbCashAssessment (refnum, SectionRevenueID, RevenueID, ItemID, Description,"
+              " Quantity, Amount, PatientName, AssessDate, UserID, IdNum, HospNum) VALUES ('XR903', 'XR', 'XR',"
+              " 'XR001', 'CHEST PA', 1, 350, 'A PATIENT', ?, 'E1002', 'O260001', 'H000002')",
+              {db().serverNow()});
+    const QString printer = session().gCurrentUser->employeename();
+    ASSERT_FALSE(printer.isEmpty());
+    QStringList printed;
+    ui_->onModal("frmReport", [&](QWidget*) {
+        printed << reports::plainText(ModFunc::gReport->document()).simplified();
+        return 0;
+    });
+    struct Paper {
+        const char* name;
+        std::function<void(bool)> print;
+    };
+    const Paper papers[] = {
+        {"AssessSlip.rpt",
+         [](bool again) { requests::printAssessmentSlip("XR903", {{"REPRINT", again}}, false); }},
+        {"RadioConsultationChargedCash.rpt",
+         [](bool again) { requests::printCashRequestForm("XR903", "XR", false, again); }},
+        {"ChargeSlip.rpt",
+         [](bool again) {
+             requests::showCostCenterSlip("C0816X", {{"@REFNUM", "C0816X"},
+                                                     {"@IDNUM", "O260001"},
+                                                     {"@REVENUEID", "XR"},
+                                                     {"REPRINT", again}});
+         }},
+    };
+    const FixedClock clock(QDateTime(QDate(2026, 12, 17), QTime(15, 4)));
+    for (const Paper& paper : papers) {
+        SCOPED_TRACE(paper.name);
+        printed.clear();
+        paper.print(false);
+        paper.print(true);
+        ASSERT_EQ(printed.size(), 2);
+        EXPECT_FALSE(printed[0].contains("REPRINT")) << printed[0].toStdString();
+        EXPECT_TRUE(printed[1].contains("REPRINT - printed again 12/17/2026 03:04 PM by " + printer))
+            << printed[1].toStdString();
+    }
 }
 
 TEST_F(Reprint, TheRequestingDoctorOfASlip)
