@@ -851,7 +851,7 @@ void frmInPatient::PrintRequestForm(const QString& slip)
 void frmInPatient::PrintRequestFormVersion2(const QString& slip)
 {
     const auto& s = session();
-    if (s.gSiteCode != u"ZELKAN")
+    if (!requests::printsCostCenterSlip(s))
         return;
     PrintCostCenterSlip(slip);
     if (!s.gAdmRequestForm)

@@ -988,7 +988,7 @@ void frmOutPatient::PrintCostCenterSlip(const QString& slip)
 void frmOutPatient::PrintRequestFormVersion2(const QString& slip)
 {
     const auto& s = session();
-    if (s.gSiteCode != u"ZELKAN")
+    if (!requests::printsCostCenterSlip(s))
         return;
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Reports/");
     const QString user = s.gCurrentUser ? s.gCurrentUser->employeename() : QString();

@@ -278,6 +278,11 @@ void frmReprint::cmdPrint_Click()
         return;
     logPhrase(QStringLiteral("Click Print; "));
     const auto& s = session();
+    // The slip printed again is the one the site's Save/Print printed.
+    if (requests::printsCostCenterSlip(s)) {
+        PrintSlipOld();
+        return;
+    }
     ModFunc::PreviewReport(QStringLiteral("RADIOLOGY"),
                            QCoreApplication::applicationDirPath() + QStringLiteral("/Reports/ChargeSlip_NewFormat.rpt"),
                            QStringLiteral("CHARGESLIP"), false,

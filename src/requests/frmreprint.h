@@ -25,7 +25,8 @@ class frmReprint : public QDialog {
     void cmdRequestForm_Click();
     void cmdClose_Click();
     // The older print of the selected row's slip, the cost-centre slip with
-    // its parameters by name, logged as a reprint. No control reaches it.
+    // its parameters by name, logged as a reprint: what Print prints at a site
+    // whose Save/Print prints the cost-centre slip.
     void PrintSlipOld();
 
   protected:

@@ -189,6 +189,11 @@ QString hospitalTaxLine()
     return QStringLiteral("VAT REG. TIN 000-123-456-000");
 }
 
+bool printsCostCenterSlip(const Session& s)
+{
+    return s.gClientForm && s.gSiteCode == u"ZELKAN";
+}
+
 void showCostCenterSlip(const QString& slip, const QVariantMap& values)
 {
     const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/Reports/ChargeSlip.rpt");

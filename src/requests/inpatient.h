@@ -81,6 +81,10 @@ QString hospitalTaxLine();
 // foot, is the current user's) and shows it captioned "Charge Slip " and the
 // slip number.
 void showCostCenterSlip(const QString& slip, const QVariantMap& values);
+// Whether the site's Save/Print prints a section's charges on the cost-centre
+// slip (the client forms, at the one site that has them) rather than on the
+// new-format charge slip: the slip a reprint prints again.
+bool printsCostCenterSlip(const Session& s);
 
 // The number the current section's file-number series gives next, for the
 // "*New" button of both entry forms: only proposed (the series is drawn

@@ -38,8 +38,13 @@ PatientSearchFrame makePatientSearchFrame(QWidget* form, QObject* keyFilter)
     auto* number = new QHBoxLayout;
     number->addWidget(f.txtIDNum, 1);
     number->addWidget(f.cmdFind);
-    auto* numberLabel = new QLabel(QStringLiteral("&Admission No.:"), f.frame);
+    // The box holds an admission's number or an out-patient's visit number,
+    // and says which.
+    auto* numberLabel = ui::make<QLabel>(f.frame, "lblIDNum", "&Admission No.:");
     numberLabel->setBuddy(f.txtIDNum);
+    QObject::connect(f.cmbPatientCode, &QComboBox::currentIndexChanged, numberLabel, [numberLabel](int kind) {
+        numberLabel->setText(kind == 1 ? QStringLiteral("&Visit No.:") : QStringLiteral("&Admission No.:"));
+    });
     const int row = grid->rowCount();
     grid->addWidget(numberLabel, row, 0);
     grid->addLayout(number, row, 1);

@@ -270,6 +270,8 @@ Result patientList(Database& d, const ProcArgs& a)
     const int kind = a.text(0).trimmed().toInt();
     const bool byNumber = a.text(1).trimmed() == u"2";
     const QString text = a.text(2).trimmed();
+    // A number is refused past the longest search as a name is.
+    db::refuseLongSearchText(text);
     const qint64 page = listRows(a);
     // The age is worked out here, on the server's date: where reading that
     // date is a round trip of its own, the statement reads it, in the Age
@@ -426,6 +428,7 @@ Result previousPatients(Database& d, const ProcArgs& a)
     const bool inPatients = a.text(1).trimmed() == u"I";
     const QString option = a.text(2).trimmed();
     const QString text = a.text(3).trimmed();
+    db::refuseLongSearchText(text);
     const QString type =
         inPatients ? QStringLiteral("r.PatientType = 'I'") : QStringLiteral("COALESCE(r.PatientType, '') <> 'I'");
     if (option == u"2") {

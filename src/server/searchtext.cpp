@@ -2,17 +2,12 @@
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include "platform/db/prefix.h"
-#include <QLocale>
 
 namespace talvir::server {
 
 QString prefixPattern(const QString& text)
 {
-    if (text.size() > kLongestSearchText)
-        throw db::RefusalError(QStringLiteral("The text to search for is %1 characters long; a search takes at most "
-                                              "%2. Type the first letters of what you look for.")
-                                   .arg(QLocale(QLocale::English).toString(text.size()))
-                                   .arg(QLocale(QLocale::English).toString(kLongestSearchText)));
+    db::refuseLongSearchText(text);
     QString p;
     p.reserve(text.size() + 1);
     for (const QChar c : text) {
@@ -34,6 +29,7 @@ Condition nameOrCodeStarts(const QString& nameColumn, const QString& codeColumn,
 
 KeyPrefix::KeyPrefix(db::Backend backend, const QString& text)
 {
+    db::refuseLongSearchText(text);
     if (backend == db::Backend::PostgreSQL) {
         low_ = text.toLower();
     } else {

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/prefix.h"
 #include "platform/db/row.h"
 #include "platform/db/sqlnames.h"
 #include <QString>
@@ -10,14 +11,11 @@ class Database;
 
 namespace talvir::server {
 
-// The longest text a search takes: far beyond any name or code, and short
-// enough for every backend's patterns (SQLite refuses a LIKE pattern of over
-// 50,000 bytes, a character taking up to four of them and an escape two).
-inline constexpr int kLongestSearchText = 1000;
+using db::kLongestSearchText;
 
 // A LIKE pattern (escape character "!") for the leading letters of a name or
 // code: the typed text matches itself only, its own % and _ included. A text
-// longer than kLongestSearchText is refused (db::RefusalError), in words.
+// longer than kLongestSearchText is refused (db::refuseLongSearchText).
 QString prefixPattern(const QString& text);
 
 // "The name or the code starts with the text", on the table aliased m: each
@@ -36,6 +34,7 @@ Condition nameOrCodeStarts(const QString& nameColumn, const QString& codeColumn,
 // index reads, exactly, without a comparison that folds a row's text again.
 class KeyPrefix {
   public:
+    // A text longer than kLongestSearchText is refused (db::refuseLongSearchText).
     KeyPrefix(db::Backend backend, const QString& text);
 
     // The key in the range, and the key outside it (a missing key included),

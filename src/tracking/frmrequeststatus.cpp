@@ -57,6 +57,12 @@ QLineEdit* shownBox(QWidget* parent, const char* name)
     return box;
 }
 
+// The caption that a panel's form layout shows beside a field.
+QLabel* captionOf(const QWidget* panel, QWidget* field)
+{
+    return qobject_cast<QLabel*>(static_cast<QFormLayout*>(panel->layout())->labelForField(field));
+}
+
 QDateTime pickerTime(const QDateEdit* date, const QTimeEdit* time)
 {
     return QDateTime(date->date(), QTime(time->time().hour(), time->time().minute()));
@@ -114,7 +120,7 @@ frmRequestStatus::frmRequestStatus(QWidget* parent) : QDialog(parent)
     grdRequest->setContextMenuPolicy(Qt::CustomContextMenu);
     grdRequest->installEventFilter(this);
     // Widths in pixels; the status and the keys the actions read stay hidden.
-    const int widths[BoardColumnCount] = {24, 80, 80, 220, 70, 220, 150, 0, 70, 0, 0, 40, 40, 90, 80, 0, 0};
+    const int widths[BoardColumnCount] = {24, 80, 110, 220, 70, 220, 150, 0, 70, 0, 0, 40, 40, 90, 80, 0, 0};
     for (int c = 0; c < BoardColumnCount; ++c) {
         grdRequest->setColumnHidden(c, widths[c] == 0);
         if (widths[c])
@@ -454,6 +460,7 @@ void frmRequestStatus::fillDetails(const BoardRow& row)
 {
     lblPatientName->setText(row.cell(ColPatientName));
     lblAdmNo->setText(row.cell(ColIdNum));
+    captionOf(frmICD, lblAdmNo)->setText(idNumberCaption(row.cell(ColIdNum)));
     lblRoom->setText(row.cell(ColRoom));
     lblHospnum->setText(row.cell(ColHospNum));
     txtBdate->setText(row.cell(ColBirthDate));
@@ -601,6 +608,7 @@ void frmRequestStatus::lblNoResult_Click()
     txtCancelReason->setText(reason);
     txtPatientName->setText(row->cell(ColPatientName));
     txtAdmNum->setText(row->cell(ColIdNum));
+    captionOf(fraNoResult, txtAdmNum)->setText(idNumberCaption(row->cell(ColIdNum)));
     txtRoom->setText(row->cell(ColRoom));
     txtHospNum->setText(row->cell(ColHospNum));
     txtProcedure->setText(row->cell(ColProcedure));

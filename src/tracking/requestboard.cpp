@@ -4,8 +4,10 @@
 #include "platform/base/text.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
+#include "platform/db/prefix.h"
 #include "platform/db/procedures.h"
 #include "platform/base/age.h"
+#include "requests/receivablesave.h"
 #include "server/searchpatients.h"
 
 namespace talvir::tracking {
@@ -22,6 +24,23 @@ QDate dayOf(const QVariant& v)
     return text::parseDate(v.toString().trimmed()).date();
 }
 
+// A hospital, admission or visit number rather than a name: one word that
+// holds a digit. Admission numbers are digits (260001), visit numbers a letter
+// and digits (O260001), hospital numbers digits, perhaps after letters
+// (H000002); a patient's name holds no digit.
+bool isNumberText(const QString& text)
+{
+    if (text.isEmpty() || text.contains(u','))
+        return false;
+    bool digit = false;
+    for (const QChar c : text) {
+        if (c.isSpace())
+            return false;
+        digit = digit || c.isDigit();
+    }
+    return digit;
+}
+
 // The statement of a board query: `columns` of the request A (and of its
 // patient M, when `withPatient`), the rows after `after` in the board's order
 // when one is given. Without ORDER BY: a caller orders or counts.
@@ -32,6 +51,7 @@ struct Statement {
 Statement boardStatement(const QString& columns, bool withPatient, const QString& revenueId, const QDate& from,
                          const QDate& to, const QString& search, const std::optional<BoardKey>& after)
 {
+    db::refuseLongSearchText(search);
     const QString select =
         QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM RADIOLOGY..tbRadiologyRequests A") +
         (withPatient ? QStringLiteral(" LEFT JOIN PATIENT_DATA..tbMaster M ON M.HospNum = A.HospNum") : QString());
@@ -49,8 +69,8 @@ Statement boardStatement(const QString& columns, bool withPatient, const QString
         where += QStringLiteral(" AND (A.RequestDate, A.RequestNum) > (?, ?)");
         v << after->requestDate << after->requestNum;
     }
-    if (!search.isEmpty() && search.front().isDigit()) {
-        // A number is the admission or the hospital number: each found
+    if (isNumberText(search)) {
+        // A number is the hospital or the admission (or visit) number: each found
         // through its own index, as a month holds thousands of requests and
         // a patient a few (one statement with both numbers and the days lets
         // a planner walk the month instead).
@@ -170,6 +190,12 @@ std::map<QString, int> countBoard(db::Database& d, const BoardQuery& q)
                                     st.params))
         counts[r.at(0).toString().trimmed()] += r.at(1).toInt();
     return counts;
+}
+
+QString idNumberCaption(const QString& idNum)
+{
+    const QString id = idNum.trimmed();
+    return id.isEmpty() || requests::isAdmissionNumber(id) ? QStringLiteral("Admission #") : QStringLiteral("Visit #");
 }
 
 std::vector<LegendEntry> boardLegend()
@@ -348,7 +374,7 @@ QVariant BoardModel::headerData(int section, Qt::Orientation orientation, int ro
         return {};
     static const QStringList headers{QString(),
                                      QStringLiteral("Hospital #"),
-                                     QStringLiteral("Admission #"),
+                                     QStringLiteral("Admission / Visit #"),
                                      QStringLiteral("Patient Name"),
                                      QStringLiteral("Item ID"),
                                      QStringLiteral("Item Description"),

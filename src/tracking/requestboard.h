@@ -97,6 +97,10 @@ struct LegendEntry {
     QColor colour;
 };
 std::vector<LegendEntry> boardLegend();
+
+// The caption of a row's admission or visit number, by what it holds: an
+// admission's number is digits alone, a visit's is not (O260001).
+QString idNumberCaption(const QString& idNum);
 // The colour cell of a row; nothing for a letter of no state.
 std::optional<QColor> boardColour(const BoardRow& row);
 

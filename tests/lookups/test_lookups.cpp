@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTableView>
 #include <functional>
@@ -316,16 +317,17 @@ TEST_F(Lookups, AnApostropheIsSearchedAsTyped)
 }
 
 // A text pasted into a search that is far longer than any name or code
-// (here 60,000 characters, beyond SQLite's longest pattern) is refused in
-// words on either backend, never met by the driver's own message; the
-// longest text a search takes is searched.
+// (here 60,000 characters, beyond SQLite's longest pattern), or just over the
+// longest a search takes, is refused in words on either backend, never met by
+// the driver's own message nor searched for an empty list: by name or by
+// number, on the look-ups and the patient lists (the Request Status board's
+// own test holds it there). The longest text a search takes is searched.
 TEST_F(Lookups, ATextFarLongerThanAnyNameIsRefusedByEverySearchInWords)
 {
-    const QString pasted(60000, u'A');
-    const QString longest(1000, u'A');
     struct Case {
         const char* procedure;
         std::function<QVariantList(const QString&)> args;
+        char16_t typed = u'A'; // what the text is made of: letters a name, digits a number
     };
     const Case cases[] = {
         {"RADIOLOGY..spRadio_SearchUsers", [](const QString& t) { return QVariantList{"0", t}; }},
@@ -333,19 +335,34 @@ TEST_F(Lookups, ATextFarLongerThanAnyNameIsRefusedByEverySearchInWords)
         {"Radiology..sp_Radiology_Search_User",
          [](const QString& t) { return QVariantList{"1", t, "12/01/2026", "12/31/2026", "", ""}; }},
         {"RADIOLOGY..spRadio_SearchSection", [](const QString& t) { return QVariantList{"XR", "0", t}; }},
+        // The patient lists: walk-ins, the master file, the admitted, the
+        // visits, by name and by number.
+        {"RADIOLOGY..Radio_CashAssessmentInfo", [](const QString& t) { return QVariantList{"1", "1", t}; }},
+        {"RADIOLOGY..Radio_CashAssessmentInfo", [](const QString& t) { return QVariantList{"2", "1", t}; }},
+        {"RADIOLOGY..Radio_CashAssessmentInfo", [](const QString& t) { return QVariantList{"3", "1", t}; }},
+        {"RADIOLOGY..Radio_CashAssessmentInfo", [](const QString& t) { return QVariantList{"5", "1", t}; }},
+        {"RADIOLOGY..Radio_CashAssessmentInfo", [](const QString& t) { return QVariantList{"3", "2", t}; }, u'2'},
+        {"RADIOLOGY..Radio_CashAssessmentInfo", [](const QString& t) { return QVariantList{"2", "2", t}; }, u'2'},
+        {"Radiology.dbo.Radio_SearchPreviousPatient", [](const QString& t) { return QVariantList{"XR", "O", "1", t}; }},
+        {"Radiology.dbo.Radio_SearchPreviousPatient",
+         [](const QString& t) { return QVariantList{"XR", "I", "2", t}; }, u'2'},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.procedure);
-        try {
-            db().call(c.procedure, c.args(pasted));
-            ADD_FAILURE() << "a text of 60,000 characters was searched";
-        } catch (const db::RefusalError& e) {
-            EXPECT_EQ(e.advice(), "The text to search for is 60,000 characters long; a search takes at most 1,000. "
-                                  "Type the first letters of what you look for.");
-        } catch (const db::DbError& e) {
-            ADD_FAILURE() << "told as " << e.advice().toStdString() << " " << e.message().left(200).toStdString();
+        SCOPED_TRACE(std::string(c.procedure) + " (" + QVariant(c.args(QString())).toStringList().join(u',').toStdString() +
+                     ") of " + char(c.typed));
+        for (const int length : {60000, 1001}) {
+            try {
+                db().call(c.procedure, c.args(QString(length, QChar(c.typed))));
+                ADD_FAILURE() << "a text of " << length << " characters was searched";
+            } catch (const db::RefusalError& e) {
+                EXPECT_EQ(e.advice(), QStringLiteral("The text to search for is %1 characters long; a search takes at "
+                                                     "most 1,000. Type the first letters of what you look for.")
+                                          .arg(QLocale(QLocale::English).toString(length)));
+            } catch (const db::DbError& e) {
+                ADD_FAILURE() << "told as " << e.advice().toStdString() << " " << e.message().left(200).toStdString();
+            }
         }
-        EXPECT_NO_THROW(db().call(c.procedure, c.args(longest)));
+        EXPECT_NO_THROW(db().call(c.procedure, c.args(QString(1000, QChar(c.typed)))));
     }
 }
 

@@ -377,10 +377,11 @@ TEST_F(ReportsFixture, TheIncomeReportOrdersItsLinesByEachOfItsKeys)
     EXPECT_EQ(slips("ITEM"), QStringList({"C12X", "c9x", "C11X", "C10X", "C13X", "C15X", "C14X"}));
 }
 
-// The income report totals the lines as charged: a slip's discount is no
-// line of it, and the report says that its amounts are gross, before such
-// discounts, so that its total is never read as what was taken in.
-TEST_F(ReportsFixture, TheIncomeReportSaysItsAmountsAreGrossOfTheSlipsDiscounts)
+// The income reports total the lines as charged: a slip's discount is no
+// line of it, and each paper says that its amounts are gross, before such
+// discounts, in the same words, so that its total is never read as what was
+// taken in.
+TEST_F(ReportsFixture, EveryIncomeReportSaysItsAmountsAreGrossOfTheSlipsDiscounts)
 {
     const QDateTime at(QDate(2026, 12, 30), QTime(9, 0));
     db().exec("INSERT INTO RADIOLOGY..tbRadioCharge (RefNum, SectionRevenueID, RevenueID, PatientType, IdNum, HospNum,"
@@ -390,15 +391,29 @@ TEST_F(ReportsFixture, TheIncomeReportSaysItsAmountsAreGrossOfTheSlipsDiscounts)
     db().exec("INSERT INTO RADIOLOGY..tbRadioDiscountSaved (IdNum, HospNum, DiscType, RevenueID, RefNum, Amount, UserID,"
               " SavedAt) VALUES ('O260001', 'H000002', 'SC', 'XR', 'GR1X', 190, 'E1002', ?)",
               {at});
-    ASSERT_TRUE(ModFunc::OpenReport(QCoreApplication::applicationDirPath() + "/Reports/IncomeReport_Newer.rpt",
-                                    "RADIOLOGY",
-                                    {"HOSPITAL", "ADDRESS", "X-RAY SECTION", "XR", "12/30/2026", "12/30/2026"}));
-    const QString text = reports::plainText(ModFunc::gReport->document()).simplified();
-    ModFunc::gReport.reset();
-    EXPECT_TRUE(text.contains("GRAND TOTAL (GROSS) 1 1 950.00")) << text.toStdString();
-    EXPECT_TRUE(text.contains("The amounts are gross, as the lines were charged: the discounts deducted on the slips "
-                              "(a senior citizen's, for one) are not subtracted."))
-        << text.toStdString();
+    struct Paper {
+        const char* file;
+        QVariantList values;
+        const char* total;
+    };
+    const QVariantList byDay{"12/30/2026", "12/30/2026", "XR", "ADDRESS", "HOSPITAL"};
+    const Paper papers[] = {
+        {"IncomeReport_Newer.rpt", {"HOSPITAL", "ADDRESS", "X-RAY SECTION", "XR", "12/30/2026", "12/30/2026"},
+         "GRAND TOTAL (GROSS) 1 1 950.00"},
+        {"ReportIncome.rpt", byDay, "GRAND TOTAL (GROSS) 0.00 950.00 950.00"},
+        {"ReportIncome_Mammo.rpt", byDay, "GRAND TOTAL (GROSS) 0.00 950.00 950.00"},
+    };
+    for (const Paper& p : papers) {
+        SCOPED_TRACE(p.file);
+        ASSERT_TRUE(ModFunc::OpenReport(QCoreApplication::applicationDirPath() + "/Reports/" + p.file, "RADIOLOGY",
+                                        p.values));
+        const QString text = reports::plainText(ModFunc::gReport->document()).simplified();
+        ModFunc::gReport.reset();
+        EXPECT_TRUE(text.contains(p.total)) << text.toStdString();
+        EXPECT_TRUE(text.contains("The amounts are gross, as the lines were charged: the discounts deducted on the "
+                                  "slips (a senior citizen's, for one) are not subtracted."))
+            << text.toStdString();
+    }
 }
 
 // The turnaround reports judge a request only by a target that is set: an

@@ -38,6 +38,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -1021,7 +1022,6 @@ TEST_F(Reprint, TheSectionsLinesOfTheVisitAndTheSlipPrintedAgain)
     }
 }
 
-// The older print that no control reaches: the cost-centre slip, logged as a reprint.
 // The number's caption follows what the number is, the same on every paper
 // that prints it: an out-patient's visit is "Visit No.", an admission is
 // "Adm. No." though the admission system also wrote its visit row. The
@@ -1079,26 +1079,52 @@ TEST_F(Reprint, TheNumbersCaptionFollowsWhatTheNumberIsOnEveryPaper)
     }
 }
 
-TEST_F(Reprint, TheOlderPrintShowsTheCostCentreSlipAndLogsTheReprint)
+// Print prints again the slip the site's Save/Print printed: at the site of
+// the client forms the cost-centre slip, logged as a reprint, elsewhere the
+// new-format charge slip. The number's box is captioned by what it holds.
+TEST_F(Reprint, PrintPrintsAgainTheSlipTheSitePrintsAndTheBoxSaysWhatItHolds)
 {
     session().gSectionCode = "XRAY";
-    frmReprint f;
-    pressKey(child<QComboBox>(&f, "cmbPatientCode"), Qt::Key_O);
-    typeInto(child<QLineEdit>(&f, "txtIDNum"), "O260001");
-    pressKey(child<QLineEdit>(&f, "txtIDNum"), Qt::Key_Return);
-    QStringList printed;
-    ui_->onModal("frmReport", [&](QWidget*) {
-        printed << reports::plainText(ModFunc::gReport->document());
-        return 0;
-    });
-    f.PrintSlipOld();
-    ASSERT_EQ(printed.size(), 1);
-    EXPECT_TRUE(printed[0].contains("RADIOLOGY COST CENTER SLIP")) << printed[0].toStdString();
-    EXPECT_TRUE(printed[0].contains("C0815X"));
-    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM BUILD_FILE..tbLogUserUpdate WHERE Remarks ="
-                          " 'REPRINT CHARGE SLIP; CSNUM:C0815X'")
-                  .toInt(),
-              1);
+    struct Case {
+        const char* site;
+        bool clientForm;
+        bool costCentre;
+    };
+    for (const Case c : {Case{"ZELKAN", true, true}, Case{"ZELKAN", false, false}, Case{"DEMO", true, false}}) {
+        SCOPED_TRACE(std::string(c.site) + (c.clientForm ? " with" : " without") + " the client forms");
+        session().gSiteCode = c.site;
+        session().gClientForm = c.clientForm;
+        frmReprint f;
+        auto* caption = f.findChild<QLabel*>("lblIDNum");
+        const auto captionText = [&] { return (caption ? caption->text() : QStringLiteral("(no caption)")).toStdString(); };
+        EXPECT_EQ(captionText(), "&Admission No.:");
+        pressKey(child<QComboBox>(&f, "cmbPatientCode"), Qt::Key_O);
+        EXPECT_EQ(captionText(), "&Visit No.:");
+        typeInto(child<QLineEdit>(&f, "txtIDNum"), "O260001");
+        pressKey(child<QLineEdit>(&f, "txtIDNum"), Qt::Key_Return);
+        QStringList printed, captions;
+        ui_->onModal("frmReport", [&](QWidget* viewer) {
+            printed << reports::plainText(ModFunc::gReport->document());
+            captions << viewer->windowTitle();
+            return 0;
+        });
+        const int logged = db().scalar("SELECT COUNT(*) FROM BUILD_FILE..tbLogUserUpdate WHERE Remarks ="
+                                       " 'REPRINT CHARGE SLIP; CSNUM:C0815X'")
+                               .toInt();
+        child<QTableWidget>(&f, "grdTable")->setCurrentCell(0, 1);
+        click(child<QPushButton>(&f, "cmdPrint"));
+        ASSERT_EQ(printed.size(), 1);
+        EXPECT_TRUE(printed[0].contains("C0815X")) << printed[0].toStdString();
+        EXPECT_EQ(printed[0].contains("RADIOLOGY COST CENTER SLIP"), c.costCentre) << printed[0].toStdString();
+        EXPECT_EQ(captions[0].toStdString(), c.costCentre ? "Charge Slip C0815X - Cost Center Slip" : "CHARGESLIP - Charge Slip");
+        EXPECT_TRUE(printed[0].simplified().contains("REPRINT - printed again")) << printed[0].toStdString();
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM BUILD_FILE..tbLogUserUpdate WHERE Remarks ="
+                              " 'REPRINT CHARGE SLIP; CSNUM:C0815X'")
+                      .toInt(),
+                  logged + (c.costCentre ? 1 : 0));
+        pressKey(child<QComboBox>(&f, "cmbPatientCode"), Qt::Key_I);
+        EXPECT_EQ(captionText(), "&Admission No.:");
+    }
     EXPECT_EQ(reprintSlipTitle("OBULTRA"), "WOMEN`S CARE COST CENTER SLIP");
     EXPECT_EQ(reprintSlipTitle("PET"), "");
     EXPECT_FALSE(GetEmployeeName(db(), "E1002").isEmpty());

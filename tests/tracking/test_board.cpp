@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QSortFilterProxyModel>
 #include <QCheckBox>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -247,9 +248,14 @@ TEST_F(Board, AllSectionsFilterBySectionAndTheSearchIsBound)
     const Case cases[] = {
         {"navarro", {"TB0003", "TB0007"}},
         {"dela cruz, ros", {"TB0002", "TB0005"}},
+        // Every number the grid shows finds its rows, whatever it begins
+        // with: an admission number, a visit number, a hospital number.
         {"260002", {"TB0003", "TB0007"}},
-        {"H000003", {}}, // letters first: a name, not a number
+        {"O260001", {"TB0002", "TB0005"}},
+        {"o260001", {"TB0002", "TB0005"}},
+        {"H000003", {"TB0006"}},
         {"x' OR '1'='1", {}},
+        {"O260001 DROP", {}}, // two words: a name, never a number
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.search);
@@ -257,11 +263,50 @@ TEST_F(Board, AllSectionsFilterBySectionAndTheSearchIsBound)
         f->LoadRequests();
         EXPECT_EQ(shown(*f), c.rows);
     }
+    // A text past the longest a search takes is refused in words, by name
+    // and by number.
+    for (const QChar typed : {u'A', u'2'}) {
+        SCOPED_TRACE(int(typed.unicode()));
+        ui_->clear();
+        f->txtSearch->setText(QString(1001, typed));
+        f->LoadRequests();
+        ASSERT_TRUE(ui_->lastMessage());
+        EXPECT_TRUE(ui_->lastMessage()->text.contains(
+            "The text to search for is 1,001 characters long; a search takes at most 1,000."))
+            << ui_->lastMessage()->text.toStdString();
+    }
     // A range that ends before it starts reads nothing.
     f->txtSearch->clear();
     f->DTEndDate->setDate(day().addDays(-1));
     f->LoadRequests();
     EXPECT_EQ(ui_->lastMessage()->text, "The date range ends before it starts.");
+}
+
+// The board lists admissions and out-patient visits side by side: the
+// column says it holds either, and the details and the reason panel caption
+// a row's number by what it is.
+TEST_F(Board, ANumbersCaptionSaysWhetherItIsAnAdmissionOrAVisit)
+{
+    givenDay();
+    auto f = board();
+    EXPECT_EQ(f->grdRequest->model()->headerData(ColIdNum, Qt::Horizontal).toString(), "Admission / Visit #");
+    const auto caption = [](QWidget* panel, QWidget* field) {
+        return static_cast<QLabel*>(static_cast<QFormLayout*>(panel->layout())->labelForField(field))->text();
+    };
+    struct Case {
+        const char *request, *number, *caption;
+    };
+    for (const Case& c : {Case{"TB0005", "O260001", "Visit #"}, Case{"TB0001", "260001", "Admission #"},
+                          Case{"TB0006", "O260002", "Visit #"}}) {
+        SCOPED_TRACE(c.request);
+        f->chooseRow(rowOf(*f, c.request));
+        EXPECT_EQ(f->lblAdmNo->text(), c.number);
+        EXPECT_EQ(caption(f->frmICD, f->lblAdmNo), c.caption);
+        click(f->lblNoResult);
+        EXPECT_EQ(f->txtAdmNum->text(), c.number);
+        EXPECT_EQ(caption(f->fraNoResult, f->txtAdmNum), c.caption);
+        click(f->lblCancelNoResult);
+    }
 }
 
 TEST_F(Board, PrintingWorksInTheRowsSectionAndPutsTheClerksSectionBack)
@@ -303,6 +348,10 @@ TEST_F(Board, PagesHoldEveryRowOnceInTheBoardsOrder)
 {
     const QStringList month = givenMonth(40, 6);
     const QDate last = day().addDays(27);
+    // The X-rays of the visit O260001: every third of the month's first 34.
+    QStringList visit;
+    for (int i = 1; i < 34; i += 3)
+        visit << month[i];
     struct Case {
         const char* what;
         BoardQuery query;
@@ -314,7 +363,8 @@ TEST_F(Board, PagesHoldEveryRowOnceInTheBoardsOrder)
         {"CT scan", {"CT", day(), last, QString()}, month.mid(34)},
         {"a name", {QString(), day(), last, "navarro"}, month.mid(34)},
         {"an admission number", {QString(), day(), last, "260002"}, month.mid(34)},
-        {"a hospital number", {QString(), day(), last, "H000005"}, {}},
+        {"a hospital number", {QString(), day(), last, "H000005"}, month.mid(34)},
+        {"a visit number", {"XR", day(), last, "O260001"}, visit},
         // Four items a day from the first: the first week holds 28.
         {"the first week", {QString(), day(), day().addDays(6), QString()}, month.mid(0, 28)},
     };

@@ -1,4 +1,6 @@
 #include "platform/db/prefix.h"
+#include "platform/db/dberror.h"
+#include <QLocale>
 
 namespace talvir::db {
 
@@ -17,8 +19,20 @@ QString foldAscii(const QString& text)
 
 } // namespace
 
-StartsWith::StartsWith(const QString& text) : low_(foldAscii(text))
+void refuseLongSearchText(const QString& text)
 {
+    if (text.size() <= kLongestSearchText)
+        return;
+    const QLocale english(QLocale::English);
+    throw RefusalError(QStringLiteral("The text to search for is %1 characters long; a search takes at most %2. "
+                                      "Type the first letters of what you look for.")
+                           .arg(english.toString(text.size()), english.toString(kLongestSearchText)));
+}
+
+StartsWith::StartsWith(const QString& text)
+{
+    refuseLongSearchText(text);
+    low_ = foldAscii(text);
     constexpr uint kLastCodePoint = 0x10FFFF;
     // The LIKE pattern: the typed text matches itself only, its own % and _ included.
     pattern_.reserve(text.size() + 1);

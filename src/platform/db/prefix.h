@@ -4,6 +4,17 @@
 
 namespace talvir::db {
 
+// The longest text a search takes: far beyond any name, code or number, and
+// short enough for every backend's patterns (SQLite refuses a LIKE pattern of
+// over 50,000 bytes, a character taking up to four of them and an escape two).
+inline constexpr int kLongestSearchText = 1000;
+
+// Every search passes here, whether it matches the text's first letters or
+// the whole of a number: a text longer than kLongestSearchText is refused
+// (RefusalError), in words, never searched for nothing or met by the
+// driver's own message.
+void refuseLongSearchText(const QString& text);
+
 // "Starts with the typed letters", written so that both backends answer it
 // from an index on the column: a range on the case-folded text (SQLite's
 // NOCASE and PostgreSQL's citext compare folded text, so the index serves the
@@ -12,6 +23,7 @@ namespace talvir::db {
 // use the index on PostgreSQL, where it must be case-insensitive (ILIKE).
 class StartsWith {
   public:
+    // A text longer than kLongestSearchText is refused (refuseLongSearchText).
     explicit StartsWith(const QString& text);
 
     // The condition on one column, with three placeholders. The column comes
