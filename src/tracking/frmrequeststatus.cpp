@@ -120,7 +120,7 @@ frmRequestStatus::frmRequestStatus(QWidget* parent) : QDialog(parent)
     grdRequest->setContextMenuPolicy(Qt::CustomContextMenu);
     grdRequest->installEventFilter(this);
     // Widths in pixels; the status and the keys the actions read stay hidden.
-    const int widths[BoardColumnCount] = {24, 80, 110, 220, 70, 220, 150, 0, 70, 0, 0, 40, 40, 90, 80, 0, 0};
+    const int widths[BoardColumnCount] = {24, 80, 140, 220, 70, 220, 150, 0, 70, 0, 0, 40, 40, 90, 80, 0, 0};
     for (int c = 0; c < BoardColumnCount; ++c) {
         grdRequest->setColumnHidden(c, widths[c] == 0);
         if (widths[c])

@@ -2,6 +2,7 @@
 #include "board_fixture.h"
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 
@@ -35,6 +36,17 @@ TEST_F(TrackingScreens, Screenshots)
         f->findChild<QDateEdit*>("dtStartDate")->setDate(day());
         f->findChild<QDateEdit*>("DTEndDate")->setDate(day());
         QMetaObject::invokeMethod(f->findChild<QWidget*>("Command1"), "click");
+    }));
+    ui::openScreen("frmRequestStatus");
+    // Searched by a visit number, its row chosen: the number captioned a visit's.
+    ui_->onModal("frmRequestStatus", shoot("tracking-board-visit", [this](QWidget* f) {
+        f->findChild<QDateEdit*>("dtStartDate")->setDate(day());
+        f->findChild<QDateEdit*>("DTEndDate")->setDate(day());
+        f->findChild<QLineEdit*>("txtSearch")->setText("O260001");
+        QMetaObject::invokeMethod(f->findChild<QWidget*>("Command1"), "click");
+        auto* grid = f->findChild<QTableView*>("grdRequest");
+        grid->setCurrentIndex(grid->model()->index(0, 3));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 3)).center());
     }));
     ui::openScreen("frmRequestStatus");
     // A month of 250 requests, scrolled past the first page.
