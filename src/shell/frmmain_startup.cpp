@@ -248,11 +248,23 @@ void frmMain::tellSettledSaves()
     // Each leaves the keeper, and its record the disk, only once its box
     // was closed: a program ended with the box up tells it again (or, for
     // a save not written, that it cannot tell: it may have been entered).
-    while (const std::optional<db::SettledSave> settled = keeper.nextToTell(userDb())) {
-        ui::MsgBox(db::tellSettled(*settled, s.gUserCode, db::saverNamedTo(userDb(), settled->save.user, s.gUserCode)),
+    // A telling whose claim this workstation cannot keep while its box is
+    // up (its connection away too long, or another workstation took it
+    // over) is taken away, and the clerk told why in its place.
+    const auto tell = [&](const db::SettledSave& settled) {
+        ui::MsgBox(db::tellSettled(settled, s.gUserCode, db::saverNamedTo(userDb(), settled.save.user, s.gUserCode)),
                    ui::Buttons::OK,
-                   settled->outcome == db::SaveOutcome::Written ? ui::Icon::Information : ui::Icon::Warning);
-        keeper.told(userDb(), *settled);
+                   settled.outcome == db::SaveOutcome::Written && settled.takenBack == db::SettledSave::TakenBack::No
+                       ? ui::Icon::Information
+                       : ui::Icon::Warning);
+    };
+    while (const std::optional<db::SettledSave> settled = keeper.nextToTell(userDb())) {
+        keeper.showing(*settled, ui::closerOfNextBox());
+        tell(*settled);
+        if (const std::optional<db::SettledSave> instead = keeper.withdrawn(*settled))
+            tell(*instead);
+        else
+            keeper.told(userDb(), *settled);
     }
 }
 

@@ -16,8 +16,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -738,11 +740,13 @@ TEST(PendingRecords, TellingProgramProcess)
             config.port = qEnvironmentVariableIntValue("TALVIR_TELLING_PORT");
         }
     }
+    // Said for each box as it comes up.
     QTimer up;
+    QPointer<QWidget> lastBox;
     QObject::connect(&up, &QTimer::timeout, [&] {
-        if (QApplication::activeModalWidget()) {
+        if (QWidget* box = QApplication::activeModalWidget(); box && box != lastBox) {
+            lastBox = box;
             std::cout << "box up" << std::endl;
-            up.stop();
         }
     });
     up.start(20);
@@ -772,9 +776,12 @@ TEST(PendingRecords, TellingProgramProcess)
     const auto doAsTold = [](Database& d, const SettledSave& settled) {
         const char* outcome[] = {"written",        "not-written",     "cannot-tell",   "unreadable",
                                  "made-elsewhere", "records-refused", "rights-missing"};
-        std::cout << "told " << outcome[int(settled.outcome)] << ' ' << settled.save.entry.toStdString() << std::endl;
+        // Said to be told at another workstation: nothing to enter here.
+        const bool passedOn = settled.takenBack == SettledSave::TakenBack::PassedOn;
+        std::cout << "told " << (passedOn ? "passed-on" : outcome[int(settled.outcome)]) << ' '
+                  << settled.save.entry.toStdString() << std::endl;
         std::cout << "said " << tellSettled(settled).simplified().toStdString() << std::endl;
-        if (!settled.save.entry.startsWith("entry-"))
+        if (!settled.save.entry.startsWith("entry-") || passedOn)
             return;
         const qint64 k = settled.save.entry.mid(6).toLongLong();
         const bool check = settled.outcome == SaveOutcome::CannotTell || settled.outcome == SaveOutcome::MadeElsewhere;
@@ -799,10 +806,35 @@ TEST(PendingRecords, TellingProgramProcess)
         });
         closer.start(20);
         const auto d = logIn();
-        while (const std::optional<SettledSave> settled = d->keeper().nextToTell(*d)) {
-            talvir::ui::MsgBox(tellSettled(*settled));
-            d->keeper().told(*d, *settled);
-            doAsTold(*d, *settled);
+        // As the main window tells, and its poll looks again, until the
+        // clerk is done: a telling taken back while its box was up says why
+        // in its place ("taken back"), and is told again later.
+        for (;;) {
+            // Done only once it reached the server after its clerk was.
+            bool reached = true;
+            try {
+                d->scalar("SELECT 1");
+            } catch (const DbError&) {
+                reached = false;
+            }
+            while (const std::optional<SettledSave> settled = d->keeper().nextToTell(*d)) {
+                d->keeper().showing(*settled, talvir::ui::closerOfNextBox());
+                talvir::ui::MsgBox(tellSettled(*settled));
+                if (const std::optional<SettledSave> instead = d->keeper().withdrawn(*settled)) {
+                    std::cout << "taken back "
+                              << (instead->takenBack == SettledSave::TakenBack::Away ? "away" : "passed-on")
+                              << std::endl;
+                    talvir::ui::MsgBox(tellSettled(*instead));
+                    continue;
+                }
+                d->keeper().told(*d, *settled);
+                doAsTold(*d, *settled);
+            }
+            if (QFile::exists(closeWhen) && reached)
+                break;
+            QEventLoop looking;
+            QTimer::singleShot(500, &looking, &QEventLoop::quit);
+            looking.exec();
         }
     } else if (role == "save-in-doubt") {
         auto d = Database::open(config);
@@ -828,7 +860,11 @@ TEST(PendingRecords, TellingProgramProcess)
         // again as its poll does, until it is (or a few minutes passed).
         QElapsedTimer looking;
         looking.start();
-        while (told.empty() && qEnvironmentVariableIsSet("TALVIR_TELLING_UNTIL_TOLD") && looking.elapsed() < 300000) {
+        // TALVIR_TELLING_LOOK_MS: how long it looks (else a few minutes).
+        const qint64 lookMs = qEnvironmentVariableIsSet("TALVIR_TELLING_LOOK_MS")
+                                  ? qEnvironmentVariableIntValue("TALVIR_TELLING_LOOK_MS")
+                                  : 300000;
+        while (told.empty() && qEnvironmentVariableIsSet("TALVIR_TELLING_UNTIL_TOLD") && looking.elapsed() < lookMs) {
             QThread::msleep(500);
             d->askPendingSaves();
             told = d->takeSettledSaves();

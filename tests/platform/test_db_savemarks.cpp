@@ -65,6 +65,9 @@ struct Place {
     QString dataHome;
     QString readOnly;
     QString machineId;
+    // The machine's boot id where it is another than this one's (a machine
+    // cloned from the same disk keeps its machine id, not its boot).
+    QString bootId = {};
 };
 
 // A program at `place` logs in through `config`, is told what became of the
@@ -94,7 +97,7 @@ QString startAt(QProcess& program, const QString& role, const ConnectionConfig& 
         env.insert("TALVIR_TEST_PG_USER", config.user);
     const QStringList test = {QCoreApplication::applicationFilePath(),
                               "--gtest_filter=PendingRecords.TellingProgramProcess"};
-    if (asRoot() && (!place.readOnly.isEmpty() || !place.machineId.isEmpty())) {
+    if (asRoot() && (!place.readOnly.isEmpty() || !place.machineId.isEmpty() || !place.bootId.isEmpty())) {
         env.insert("TALVIR_READ_ONLY", place.readOnly);
         if (!place.machineId.isEmpty()) {
             QFile id(machine.filePath("machine-id"));
@@ -103,6 +106,13 @@ QString startAt(QProcess& program, const QString& role, const ConnectionConfig& 
             id.write(place.machineId.toLatin1() + '\n');
             env.insert("TALVIR_MACHINE_ID", id.fileName());
         }
+        if (!place.bootId.isEmpty()) {
+            QFile id(machine.filePath("boot-id"));
+            if (!id.open(QIODevice::WriteOnly))
+                return "no boot id";
+            id.write(place.bootId.toLatin1() + '\n');
+            env.insert("TALVIR_BOOT_ID", id.fileName());
+        }
         // A mount namespace of the program's own: what it mounts is its alone.
         const QString script = QStringLiteral(
             "set -e; "
@@ -110,12 +120,13 @@ QString startAt(QProcess& program, const QString& role, const ConnectionConfig& 
             "mount -o remount,bind,ro \"$TALVIR_READ_ONLY\"; fi; "
             "if [ -n \"$TALVIR_MACHINE_ID\" ]; then for f in /etc/machine-id /var/lib/dbus/machine-id; do "
             "if [ -e \"$f\" ]; then mount --bind \"$TALVIR_MACHINE_ID\" \"$f\"; fi; done; fi; "
+            "if [ -n \"$TALVIR_BOOT_ID\" ]; then mount --bind \"$TALVIR_BOOT_ID\" /proc/sys/kernel/random/boot_id; fi; "
             "exec \"$0\" \"$@\"");
         program.setProcessEnvironment(env);
         program.start("unshare", QStringList{"--mount", "--propagation", "private", "sh", "-c", script} + test);
         return {};
     }
-    if (!place.machineId.isEmpty())
+    if (!place.machineId.isEmpty() || !place.bootId.isEmpty())
         return "another machine needs root";
     program.setProcessEnvironment(env);
     program.start(test.first(), test.mid(1));
@@ -138,8 +149,9 @@ QStringList toldIn(const QString& out, QStringList* said)
 
 // `untilTold`: the program looks again, as its poll does, until it tells
 // something (a claim it may take over only later).
+// `lookMs`: with `untilTold`, how long it looks (else a few minutes).
 QStringList loggedIn(const ConnectionConfig& config, const Place& place, QStringList* said = nullptr,
-                     int recordDays = 0, bool untilTold = false)
+                     int recordDays = 0, bool untilTold = false, int lookMs = 0)
 {
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -147,10 +159,12 @@ QStringList loggedIn(const ConnectionConfig& config, const Place& place, QString
         env.insert("TALVIR_TELLING_CLOCK_DAYS", QString::number(recordDays));
     if (untilTold)
         env.insert("TALVIR_TELLING_UNTIL_TOLD", "1");
+    if (lookMs > 0)
+        env.insert("TALVIR_TELLING_LOOK_MS", QString::number(lookMs));
     QTemporaryDir machine;
     struct stat was {};
     const QByteArray readOnly = QFile::encodeName(place.readOnly);
-    if (!asRoot() && !place.machineId.isEmpty())
+    if (!asRoot() && (!place.machineId.isEmpty() || !place.bootId.isEmpty()))
         return {"another machine needs root"};
     if (!asRoot() && !place.readOnly.isEmpty()) {
         ::stat(readOnly.constData(), &was);
@@ -202,6 +216,13 @@ class ShowingProgram {
             out_ += program_.readAllStandardOutput();
         }
         return out_.contains("box up\n");
+    }
+    // Whether it said `line` so far.
+    bool said(const QByteArray& line)
+    {
+        program_.waitForReadyRead(0);
+        out_ += program_.readAllStandardOutput();
+        return out_.contains(line + '\n');
     }
     // Its clerk closes every box it shows; what it told.
     QStringList closed()
@@ -1456,6 +1477,150 @@ TEST_F(RestartedServer, AClaimIsTheLivingProgramsNotItsSessions)
         EXPECT_EQ(loggedIn(road(), there), QStringList()) << "told at the copy once told at the original";
         EXPECT_EQ(entries(k), 1) << "stored twice, or lost";
     }
+}
+
+// A department whose holder of a telling reaches the server by a login of
+// its own, which the test keeps from the server for a while: its session
+// ended and no new one let in, as a workstation whose network is cut.
+class AwayHolder : public RestartedServer {
+  protected:
+    void SetUp() override
+    {
+        RestartedServer::SetUp();
+        if (IsSkipped())
+            return;
+        if (!asRoot())
+            GTEST_SKIP() << "only root can give a program another machine id";
+        admin->ddl("CREATE ROLE holder SUPERUSER LOGIN");
+    }
+    ConnectionConfig holderRoad() const
+    {
+        ConnectionConfig c = road();
+        c.user = "holder";
+        return c;
+    }
+    void cutHolder()
+    {
+        admin->ddl("ALTER ROLE holder NOLOGIN");
+        admin->scalar("SELECT COUNT(pg_terminate_backend(pid)) FROM pg_catalog.pg_stat_activity WHERE usename = "
+                      "'holder'");
+    }
+    void holderBack() { admin->ddl("ALTER ROLE holder LOGIN"); }
+    static inline const QString kHolderMachine = QStringLiteral("0123456789abcdef0123456789abcdef");
+};
+
+// A record made elsewhere is told at a workstation of another machine, its
+// box up, when that workstation's connection is away for a few seconds. A
+// copy of its data folder looks meanwhile, every half second, twice and
+// more: at a clone of the holder's machine (the same machine id, another
+// boot) or at a third machine. It tells nothing, for the holder may be
+// showing it; the holder back takes its claim again, its clerk checks and
+// enters the save, and the copy tells nothing after: stored once.
+TEST_F(AwayHolder, AHolderAwayForAMomentIsWaitedForWhateverMachineLooks)
+{
+    struct Case {
+        const char* name;
+        QString machine;
+        QString boot;
+    };
+    const Case cases[] = {
+        {"at a clone of the holder's machine", kHolderMachine, "11111111-2222-3333-4444-555555555555"},
+        {"at another machine", "fedcba9876543210fedcba9876543210", {}},
+    };
+    qint64 k = 2300;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++k;
+        QTemporaryDir original, held, looking;
+        saveInDoubt(original.path(), k, false);
+        for (const QTemporaryDir* copy : {&held, &looking})
+            ASSERT_EQ(QProcess::execute("cp", {"-a", original.path() + "/.", copy->path()}), 0);
+        const Place copy{looking.path(), {}, c.machine, c.boot};
+        ShowingProgram holder(holderRoad(), {held.path(), {}, kHolderMachine});
+        ASSERT_TRUE(holder.up());
+        ASSERT_TRUE(talvir::test::waitUntil([&] { return claimsHeld(*admin) == 1; }));
+        cutHolder();
+        ASSERT_TRUE(talvir::test::waitUntil([&] { return claimsHeld(*admin) == 0; }));
+        EXPECT_EQ(loggedIn(road(), copy, nullptr, 0, true, 5000), QStringList())
+            << "told at the copy while the holder may show it";
+        holderBack();
+        EXPECT_TRUE(talvir::test::waitUntil([&] { return claimsHeld(*admin) == 1; }))
+            << "the holder did not take its claim again";
+        EXPECT_EQ(loggedIn(road(), copy), QStringList()) << "told at the copy while the holder shows it";
+        EXPECT_FALSE(holder.said("taken back away")) << "the holder took its message away for a moment's cut";
+        EXPECT_EQ(holder.closed(), QStringList{QStringLiteral("made-elsewhere entry-%1").arg(k)});
+        EXPECT_EQ(loggedIn(road(), copy), QStringList()) << "told at the copy once told by the holder";
+        EXPECT_EQ(entries(k), 1) << "stored twice, or lost";
+    }
+}
+
+// A save not written is told at its workstation, its box up, when that
+// workstation's session ends; as its connection comes back, another
+// program's look holds the claim's lock (a copy looking at that moment, as
+// after a server restart). The holder takes its claim again once the look
+// let go, its box still up, and its clerk enters the save: stored once.
+TEST_F(AwayHolder, AHolderBackDuringALookTakesItsClaimAgain)
+{
+    const qint64 k = 2401;
+    QTemporaryDir original;
+    saveInDoubt(original.path(), k, false);
+    ShowingProgram holder(holderRoad(), {original.path(), {}, {}});
+    ASSERT_TRUE(holder.up());
+    ASSERT_TRUE(talvir::test::waitUntil([&] { return claimsHeld(*admin) == 1; }));
+    const QVariant key = qint32(quint32(
+        admin
+            ->scalar("SELECT objid FROM pg_catalog.pg_locks WHERE locktype = 'advisory' AND objsubid = 2 AND "
+                     "classid = CAST(1413565507 AS oid)")
+            .toLongLong()));
+    auto look = Database::open(cluster->config("marks"), std::make_shared<SaveKeeper>());
+    look->actAsSystem();
+    cutHolder();
+    ASSERT_TRUE(talvir::test::waitUntil([&] { return claimsHeld(*admin) == 0; }));
+    ASSERT_TRUE(look->scalar("SELECT pg_try_advisory_lock(1413565507, ?)", {key}).toBool());
+    holderBack();
+    // The holder back asked for its claim while the look held it.
+    ASSERT_TRUE(talvir::test::waitUntil([&] {
+        return admin
+                   ->scalar("SELECT COUNT(*) FROM pg_catalog.pg_stat_activity WHERE usename = 'holder' AND query "
+                            "LIKE '%pg_try_advisory_lock%'")
+                   .toInt() > 0;
+    }));
+    look->scalar("SELECT pg_advisory_unlock(1413565507, ?)", {key});
+    EXPECT_TRUE(talvir::test::waitUntil([&] { return claimsHeld(*admin) == 1; }))
+        << "the holder gave its claim up for another's look";
+    EXPECT_EQ(holder.closed(), QStringList{told(false, k)});
+    EXPECT_EQ(entries(k), 1) << "stored twice, or lost";
+}
+
+// A save not written is told at its workstation, its box up, when that
+// workstation's network is cut for two minutes (its session ended, no new
+// one let in). A copy of its data folder at another machine looks all the
+// while, every half second. The holder takes its box away once it can no
+// longer keep its claim ("taken back"), before the copy may take the claim
+// over; the copy then tells it, and its clerk checks and enters it; the
+// holder back says that it is told at the other workstation, and its clerk
+// enters nothing. Told at one place, stored once.
+TEST_F(AwayHolder, ACutLongerThanAMinuteLeavesOnePlaceTelling)
+{
+    const qint64 k = 2501;
+    QTemporaryDir original, copied;
+    saveInDoubt(original.path(), k, false);
+    ASSERT_EQ(QProcess::execute("cp", {"-a", original.path() + "/.", copied.path()}), 0);
+    ShowingProgram holder(holderRoad(), {original.path(), {}, {}});
+    ASSERT_TRUE(holder.up());
+    ASSERT_TRUE(talvir::test::waitUntil([&] { return claimsHeld(*admin) == 1; }));
+    QElapsedTimer cut;
+    cut.start();
+    cutHolder();
+    EXPECT_EQ(loggedIn(road(), {copied.path(), {}, kHolderMachine}, nullptr, 0, true),
+              QStringList{QStringLiteral("made-elsewhere entry-%1").arg(k)});
+    EXPECT_TRUE(holder.said("taken back away")) << "the holder's box was up when the copy told it";
+    // The rest of the two minutes' cut.
+    if (const qint64 left = 120000 - cut.elapsed(); left > 0)
+        QThread::msleep(left);
+    holderBack();
+    EXPECT_EQ(holder.closed(), QStringList{QStringLiteral("passed-on entry-%1").arg(k)});
+    EXPECT_EQ(entries(k), 1) << "stored twice, or lost";
 }
 
 // The version before held no lock of its claims, nor named the program on

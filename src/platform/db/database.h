@@ -720,17 +720,26 @@ class Dialect {
     virtual QString claimRowSql() const { return {}; }
     // The claim's lock taken again by its holder's new session (the old one
     // ended: the server restarted, or ended it), and its row told of that
-    // session, in one statement: false where another session holds the lock,
-    // or the row no longer names this holder with this word (the lock is
-    // then let go).
-    virtual bool holdClaimAgain(Database& db, const QString& mark, const QString& word, const QString& holder,
-                                const ServerProcess& session) const
+    // session, in one statement: Taken; Busy where another session holds the
+    // lock for a moment while the row still names this holder with this word
+    // (another program looking at the claim: tried again); Lost where the
+    // row no longer names this holder with this word (taken over: the lock
+    // is then let go).
+    enum class ClaimAgain { Taken, Busy, Lost };
+    virtual ClaimAgain holdClaimAgain(Database& db, const QString& mark, const QString& word, const QString& holder,
+                                      const ServerProcess& session) const
     {
-        return false;
+        return ClaimAgain::Lost;
     }
-    // How long a claim's lock may be found free while its holder's program
-    // lives: a network cut that the server's keepalives tolerate before they
-    // end its session, and the holder's opening its connection again.
+    // How long a holder shows a claimed telling once it found its claim's
+    // lock no longer its session's (its connection away): then it takes its
+    // message away, until its connection is back.
+    virtual int claimShownAwaySeconds() const { return 0; }
+    // How long a claim's lock must be found free, its row naming the same
+    // session, before a program of another machine takes the holder for
+    // gone: longer than the holder may go on showing it (the time its side
+    // takes to find its connection gone, claimShownAwaySeconds, and an
+    // attempt to open it again).
     virtual int claimHolderAwaySeconds() const { return 0; }
     // The rights this connection's login lacks on what the keeper of
     // unfinished saves reads and writes, each in words ("SELECT on the table

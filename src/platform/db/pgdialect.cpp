@@ -637,33 +637,46 @@ class PostgresDialect final : public Dialect {
                               "ON CONFLICT (Station) DO NOTHING");
     }
 
-    bool holdClaimAgain(Database& db, const QString& mark, const QString& word, const QString& holder,
-                        const ServerProcess& session) const override
+    ClaimAgain holdClaimAgain(Database& db, const QString& mark, const QString& word, const QString& holder,
+                              const ServerProcess& session) const override
     {
         // One statement: a session that ends between taking the lock and
         // naming itself on the row names nothing, and a copy that finds the
         // row naming an older session knows the holder had none since.
         // A session-level lock stays taken whatever becomes of the statement.
+        // A lock held elsewhere while the row still names this holder is
+        // another program's look at the claim (it holds the lock for the
+        // moment it looks): the holder tries again, as that look lets go or
+        // takes the claim over.
         const Row r = db.query(QStringLiteral("WITH held AS (SELECT pg_try_advisory_lock(%1, ?) AS h), "
                                               "moved AS (UPDATE RADIOLOGY..tbSaveMarks SET ServerPid = ?, "
                                               "ServerStarted = ? FROM held WHERE held.h AND Station = ? AND "
                                               "Told = ? AND Workstation = ? RETURNING 1) "
-                                              "SELECT h, (SELECT COUNT(*) FROM moved) FROM held")
+                                              "SELECT h, (SELECT COUNT(*) FROM moved), EXISTS (SELECT 1 FROM "
+                                              "RADIOLOGY..tbSaveMarks WHERE Station = ? AND Told = ? AND "
+                                              "Workstation = ?) FROM held")
                                    .arg(claimClass),
-                               {counterTurnKey(mark), session.pid, session.startedUs, mark, word, holder})
+                               {counterTurnKey(mark), session.pid, session.startedUs, mark, word, holder, mark, word,
+                                holder})
                             .first();
         const bool held = r.at(0).toBool();
-        if (held && r.at(1).toInt() != 1)
+        if (held && r.at(1).toInt() == 1)
+            return ClaimAgain::Taken;
+        if (held)
             letClaimGo(db, mark);
-        return held && r.at(1).toInt() == 1;
+        return !held && r.at(2).toBool() ? ClaimAgain::Busy : ClaimAgain::Lost;
     }
+
+    int claimShownAwaySeconds() const override { return 15; }
 
     int claimHolderAwaySeconds() const override
     {
-        // The keepalives end a session some 50 s into a cut; the holder
-        // back opens its connection within the connection time-out (10 s)
-        // of its next look (every second).
-        return unacknowledgedMs / 1000 + 15;
+        // The holder's side finds its connection gone at most some 50 s
+        // into a cut (its keepalives and its limit on data unacknowledged),
+        // then shows its message claimShownAwaySeconds more, and an attempt
+        // to open its connection (10 s) may hold it up as long; a margin for
+        // its clock running against the server's.
+        return unacknowledgedMs / 1000 + claimShownAwaySeconds() + 10 + 15;
     }
 
     KeeperRights keeperRightsMissing(Database& db) const override

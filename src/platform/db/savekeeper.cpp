@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QCoreApplication>
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace talvir::db {
@@ -40,6 +41,20 @@ struct SaveKeeper::Kept {
     bool lockHeld = false;
     Database* lockOn = nullptr;
     QString claimWord;
+    // The session of lockOn holds the claim's lock now; else since when
+    // (this program's clock) it was found not to: its connection away.
+    bool lockTaken = false;
+    QElapsedTimer awaySince;
+    // The box that shows its telling (see showing).
+    std::function<void()> closeBox;
+    // Its telling was taken back while shown (see withdrawn): counted told
+    // nowhere here; what is told in its place.
+    bool takenBack = false;
+    SettledSave::TakenBack withdrawnAs = SettledSave::TakenBack::No;
+    // Its claim passed to another program, and this one said so: told
+    // there, and looked at again only to take it over should that one be
+    // gone.
+    bool passedOnSaid = false;
     // Told, its record kept by the disk, and not yet told to the server.
     bool told = false;
     std::unique_ptr<SaveRecord> record;
@@ -340,7 +355,9 @@ void SaveKeeper::settleTold(size_t index, Recorded recorded)
 void SaveKeeper::letClaimGo(Kept& kept)
 {
     Database* on = std::exchange(kept.lockOn, nullptr);
-    if (!std::exchange(kept.lockHeld, false) || !on)
+    const bool taken = std::exchange(kept.lockTaken, false);
+    kept.awaySince.invalidate();
+    if (!std::exchange(kept.lockHeld, false) || !on || !taken)
         return;
     try {
         on->dialect().letClaimGo(*on, kept.settled.save.mark);
@@ -359,6 +376,8 @@ std::optional<bool> SaveKeeper::holdClaim(Database& db, Kept& kept)
         return held;
     kept.lockHeld = true;
     kept.lockOn = &db;
+    kept.lockTaken = true;
+    kept.awaySince.invalidate();
     if (!claimWatch_ && QCoreApplication::instance()) {
         claimWatch_ = std::make_unique<QTimer>();
         QObject::connect(claimWatch_.get(), &QTimer::timeout, [this] { watchClaims(); });
@@ -384,11 +403,105 @@ void SaveKeeper::watchClaims()
         // connection the server ended is opened again, and its claims taken
         // again (reopened). A server still away is tried at the next look.
         try {
-            if (db->transactionDepth() == 0 && db->serverEndedConnection())
+            if (db->transactionDepth() == 0 && db->serverEndedConnection()) {
+                for (const auto& k : kept_)
+                    if (k->lockOn == db && std::exchange(k->lockTaken, false))
+                        k->awaySince.start();
                 db->reopenIfEnded();
+            }
         } catch (const DbError&) {
         }
     }
+    // A claim whose lock another program's look held as the connection came
+    // back is taken at the next look.
+    QString holder;
+    for (const auto& k : kept_) {
+        Database* on = k->lockOn;
+        if (!k->lockHeld || k->lockTaken || !on || on->transactionDepth() != 0 || on->serverEndedConnection())
+            continue;
+        if (holder.isEmpty())
+            holder = thisHolder();
+        takeClaimAgain(*on, *k, holder);
+    }
+    // A holder shows its message only while its claim may not pass to
+    // another workstation: the others wait for a claim's lock found free
+    // longer than this holder goes on showing it once its connection is
+    // found away (Dialect::claimHolderAwaySeconds). Taken away then; told
+    // again once the connection is back, or said to be told elsewhere.
+    for (const auto& k : kept_) {
+        if (!k->lockHeld || k->lockTaken || !k->awaySince.isValid() || !k->lockOn)
+            continue;
+        if (k->awaySince.elapsed() >= qint64(k->lockOn->dialect().claimShownAwaySeconds()) * 1000)
+            takeBack(*k, SettledSave::TakenBack::Away);
+    }
+}
+
+void SaveKeeper::takeClaimAgain(Database& db, Kept& kept, const QString& holder)
+{
+    if (!kept.awaySince.isValid())
+        kept.awaySince.start();
+    try {
+        switch (db.dialect().holdClaimAgain(db, kept.settled.save.mark, kept.claimWord, holder, db.process_)) {
+        case Dialect::ClaimAgain::Taken:
+            kept.lockTaken = true;
+            kept.awaySince.invalidate();
+            break;
+        case Dialect::ClaimAgain::Busy:
+            break; // another program looks at it for a moment: again at the next look
+        case Dialect::ClaimAgain::Lost:
+            // Taken over meanwhile, its holder thought gone: the message on
+            // screen is taken back, and the clerk told where it is told.
+            log::append(QStringLiteral("The claim of an unfinished save's telling was taken over by another "
+                                       "workstation while this one's connection was away; its message here is "
+                                       "taken back."),
+                        kept.settled.save.mark);
+            takeBack(kept, SettledSave::TakenBack::PassedOn);
+            break;
+        }
+    } catch (const DbError&) {
+        // Away again: taken at the next opening.
+    }
+}
+
+void SaveKeeper::takeBack(Kept& kept, SettledSave::TakenBack why)
+{
+    kept.lockHeld = false;
+    kept.lockTaken = false;
+    kept.lockOn = nullptr;
+    kept.awaySince.invalidate();
+    // Claimed again at a later look where its claim is still this
+    // program's (its claim's word kept); else left to its new holder.
+    kept.claimed = false;
+    kept.takenBack = true;
+    kept.withdrawnAs = why;
+    if (why == SettledSave::TakenBack::PassedOn)
+        kept.passedOnSaid = true;
+    if (const std::function<void()> close = std::exchange(kept.closeBox, {}))
+        close();
+}
+
+void SaveKeeper::showing(const SettledSave& settled, std::function<void()> closeBox)
+{
+    std::lock_guard lock(mutex_);
+    for (const auto& k : kept_)
+        if (k->toTell() && same(k->settled, settled)) {
+            if (k->takenBack)
+                return; // taken back before it showed: withdrawn() says so
+            k->closeBox = std::move(closeBox);
+            return;
+        }
+}
+
+std::optional<SettledSave> SaveKeeper::withdrawn(const SettledSave& settled)
+{
+    std::lock_guard lock(mutex_);
+    for (const auto& k : kept_)
+        if (same(k->settled, settled) && k->takenBack && k->withdrawnAs != SettledSave::TakenBack::No) {
+            SettledSave said = k->settled;
+            said.takenBack = std::exchange(k->withdrawnAs, SettledSave::TakenBack::No);
+            return said;
+        }
+    return std::nullopt;
 }
 
 void SaveKeeper::reopened(Database& db)
@@ -398,21 +511,11 @@ void SaveKeeper::reopened(Database& db)
     for (const auto& k : kept_) {
         if (!k->lockHeld || k->lockOn != &db)
             continue;
+        // The new session holds none of the old one's locks.
+        k->lockTaken = false;
         if (holder.isEmpty())
             holder = thisHolder();
-        try {
-            if (!db.dialect().holdClaimAgain(db, k->settled.save.mark, k->claimWord, holder, db.process_)) {
-                // Taken over meanwhile, its holder thought gone: nothing
-                // this program can take back of a message on screen.
-                k->lockHeld = false;
-                k->lockOn = nullptr;
-                log::append(QStringLiteral("The claim of an unfinished save's telling was taken over by another "
-                                           "workstation while this one's connection was away."),
-                            k->settled.save.mark);
-            }
-        } catch (const DbError&) {
-            // Away again: taken at the next opening.
-        }
+        takeClaimAgain(db, *k, holder);
     }
 }
 
@@ -423,6 +526,8 @@ void SaveKeeper::closing(Database& db)
         if (k->lockOn == &db) {
             k->lockOn = nullptr;
             k->lockHeld = false;
+            k->lockTaken = false;
+            k->awaySince.invalidate();
         }
 }
 
@@ -449,8 +554,11 @@ bool SaveKeeper::claimHolderGone(Database& db, const QString& mark, const QStrin
         presence_->together();
         return true;
     }
-    // A program of this machine is asked by its process.
-    if (!machineOf(here).isEmpty() && machineOf(workstation) == machineOf(here))
+    // A program of this machine and boot is asked by its process. One of
+    // the same machine id and another boot is of a machine cloned from the
+    // same disk, or of this machine before it started again: nothing tells
+    // which, so it is waited for as one of another machine.
+    if (!machineOf(here).isEmpty() && machineOf(workstation) == machineOf(here) && ofThisBoot(program))
         return !programRuns(program);
     // One of another machine cannot be asked: it is gone once its claim's
     // lock was found free, its row naming the same session, for longer than
@@ -522,10 +630,13 @@ std::optional<SettledSave> SaveKeeper::nextToTell(Database& db)
             // found with its lock free is taken over only once its program
             // cannot tell it any more (claimHolderGone).
             const std::optional<bool> held = holdClaim(db, k);
-            const auto word = [&] {
-                return db
-                    .scalar(QStringLiteral("SELECT Told FROM RADIOLOGY..tbSaveMarks WHERE Station = ?"), {save.mark})
-                    .toString();
+            // The row's word and the holder it names.
+            const auto row = [&] {
+                const Row r =
+                    db.query(QStringLiteral("SELECT Told, Workstation FROM RADIOLOGY..tbSaveMarks WHERE Station = ?"),
+                             {save.mark})
+                        .first();
+                return std::pair{r.at(0).toString(), r.at(1).toString()};
             };
             const QString mine = claimOf(madeElsewhere ? kTellingMadeElsewhere : kTellingNotWritten);
             const auto unfinished = [](const QString& w) {
@@ -535,17 +646,35 @@ std::optional<SettledSave> SaveKeeper::nextToTell(Database& db)
             const auto claimed = [&] {
                 k.claimed = true;
                 k.claimWord = mine;
+                k.takenBack = false;
                 freeClaims_.remove(save.mark);
                 return k.settled;
+            };
+            // This program claimed it before and its telling was taken back
+            // (see takeBack): its own claim still, told again; another's,
+            // the clerk is told once that it is told there.
+            const bool before = !k.claimWord.isEmpty();
+            const auto ownClaim = [&](const std::pair<QString, QString>& r) {
+                return r.first == k.claimWord && r.second == holder;
+            };
+            const auto passedOn = [&] {
+                letClaimGo(k);
+                SettledSave said = k.settled;
+                said.takenBack = SettledSave::TakenBack::PassedOn;
+                return said;
             };
             QString found;
             if (held == false) {
                 // Its holder lives: a record made elsewhere is told there (and
                 // looked at again later, for its holder may end before it
                 // finishes); a save not written is told here as one that may
-                // have been entered since.
-                found = word();
-                if (found.isEmpty() || (madeElsewhere && unfinished(found))) {
+                // have been entered since. This program's own claim is looked
+                // at by another for a moment: again at the next look.
+                const auto r = row();
+                found = r.first;
+                if (before && !k.passedOnSaid && !found.isEmpty() && !ownClaim(r))
+                    return passedOn();
+                if (found.isEmpty() || ((madeElsewhere || before) && unfinished(found))) {
                     ++i;
                     continue;
                 }
@@ -555,8 +684,16 @@ std::optional<SettledSave> SaveKeeper::nextToTell(Database& db)
                                     {save.mark, save.mark, mine, holder, db.process_.pid, db.process_.startedUs}) == 1
                           : db.exec(db.dialect().markToldSql(false), {save.mark, save.mark, mine}) == 1)
                     return claimed();
-                found = word();
-                if (madeElsewhere && unfinished(found)) {
+                const auto r = row();
+                found = r.first;
+                if (before && ownClaim(r) &&
+                    db.exec(QStringLiteral("UPDATE RADIOLOGY..tbSaveMarks SET ServerPid = ?, ServerStarted = ? WHERE "
+                                           "Station = ? AND Told = ? AND Workstation = ?"),
+                            {db.process_.pid, db.process_.startedUs, save.mark, found, holder}) == 1)
+                    return claimed();
+                if (before && !k.passedOnSaid && !found.isEmpty())
+                    return passedOn();
+                if ((madeElsewhere || before) && unfinished(found)) {
                     // A telling claimed and never finished, here, where it
                     // was made or at another copy, its holder gone: told
                     // here, for nothing to be lost; what it asks is to check
@@ -566,12 +703,29 @@ std::optional<SettledSave> SaveKeeper::nextToTell(Database& db)
                         db.exec(QStringLiteral("UPDATE RADIOLOGY..tbSaveMarks SET Told = ?, Workstation = ?, "
                                                "ServerPid = ?, ServerStarted = ? WHERE Station = ? AND Told = ?"),
                                 {mine, named ? QVariant(holder) : QVariant(QMetaType(QMetaType::QString)),
-                                 db.process_.pid, db.process_.startedUs, save.mark, found}) == 1)
+                                 db.process_.pid, db.process_.startedUs, save.mark, found}) == 1) {
+                        if (!madeElsewhere) {
+                            // Its telling passed to another, which ended or
+                            // stayed away before it finished: that clerk may
+                            // have entered it.
+                            k.settled.outcome = SaveOutcome::CannotTell;
+                            k.settled.why = QStringLiteral("its outcome was being told at another workstation that "
+                                                           "holds a record of it, which ended or lost its connection "
+                                                           "before that was finished");
+                            k.settled.notWrittenThen = true;
+                        }
                         return claimed();
+                    }
                     letClaimGo(k); // its holder may tell it yet: looked at again
                     ++i;
                     continue;
                 }
+            }
+            if (before) {
+                // Told elsewhere, as this program said: nothing to tell here.
+                letClaimGo(k);
+                settleTold(i, Recorded::Written);
+                continue;
             }
             if (!madeElsewhere && isTellingClaim(found)) {
                 // Another program (a copy of this data folder, or one of
@@ -613,6 +767,14 @@ void SaveKeeper::told(Database& db, const SettledSave& settled)
     std::lock_guard lock(mutex_);
     for (size_t i = 0; i < kept_.size(); ++i)
         if (kept_[i]->toTell() && same(kept_[i]->settled, settled)) {
+            Kept& k = *kept_[i];
+            k.closeBox = nullptr;
+            // Said to be told elsewhere, or taken back while shown: nothing
+            // counted here.
+            if (settled.takenBack == SettledSave::TakenBack::PassedOn)
+                k.passedOnSaid = true;
+            if (settled.takenBack != SettledSave::TakenBack::No || k.takenBack)
+                return;
             const Recorded recorded = recordTold(db, *kept_[i]);
             letClaimGo(*kept_[i]);
             settleTold(i, recorded);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 #include <QVariantList>
+#include <functional>
 #include <vector>
 
 // The keeper of a workstation program's unfinished saves: the saves whose
@@ -108,6 +109,17 @@ class SaveKeeper : public std::enable_shared_from_this<SaveKeeper> {
     // beside its mark, and it leaves the keeper and the disk. A record the
     // disk keeps is left for the server's word to settle.
     void told(Database& db, const SettledSave& settled);
+    // The save nextToTell gave is on screen from now until told():
+    // `closeBox` takes its box away, unanswered, where its telling stops
+    // being this program's while it is up (see withdrawn). Called from the
+    // box's own event loop (the claims' watch).
+    void showing(const SettledSave& settled, std::function<void()> closeBox);
+    // Whether the telling of `settled` was taken back while it was shown:
+    // its connection away longer than the server lets another workstation
+    // wait (SettledSave::TakenBack::Away: told again once the connection is
+    // back), or another workstation took its telling over (PassedOn). What
+    // is then told in its place (tellSettled); told() counts nothing.
+    std::optional<SettledSave> withdrawn(const SettledSave& settled);
     // Every save to tell, each counted as told: for a caller that tells them
     // all at once.
     std::vector<SettledSave> takeToTell(Database& db);
@@ -150,8 +162,16 @@ class SaveKeeper : public std::enable_shared_from_this<SaveKeeper> {
     // Whether the holder of the unfinished claim `word` on the save `mark`
     // can no longer tell it (its lock is free: this program holds it now).
     bool claimHolderGone(Database& db, const QString& mark, const QString& word);
-    // Opens again the claims' connections that the server ended.
+    // Opens again the claims' connections that the server ended, takes
+    // again the claims' locks their new sessions do not hold yet, and takes
+    // back the tellings whose claim this program cannot hold any more.
     void watchClaims();
+    // The kept save's claim taken again on `db`'s session (see
+    // Dialect::holdClaimAgain).
+    void takeClaimAgain(Database& db, Kept& kept, const QString& holder);
+    // The kept save's telling is no longer this program's to show: its box
+    // is taken away, and it is told in its place why.
+    void takeBack(Kept& kept, SettledSave::TakenBack why);
     // Removes the marks older than any save still judged: one statement,
     // whoever else runs.
     void forgetMarksPastHorizon(Database& db);

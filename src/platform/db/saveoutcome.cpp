@@ -108,6 +108,11 @@ void nameThisProgram(PendingSave& save)
     save.boot = bootId();
 }
 
+bool ofThisBoot(const PendingSave& save)
+{
+    return !save.boot.isEmpty() && save.boot == bootId();
+}
+
 bool programRuns(const PendingSave& save)
 {
     if (save.programPid <= 0)
@@ -197,6 +202,26 @@ QString tellSettled(const SettledSave& settled, const QString& user, const QStri
     const bool another = !owner.isEmpty() && !user.trimmed().isEmpty() &&
                          owner.compare(user.trimmed(), Qt::CaseInsensitive) != 0;
     const QString who = saver.trimmed().isEmpty() ? QStringLiteral("user %1").arg(owner) : saver.trimmed();
+    if (settled.takenBack != SettledSave::TakenBack::No) {
+        const QString whose = another ? QStringLiteral("the save by %1 of %2").arg(who, save)
+                                      : QStringLiteral("your save of %1").arg(save);
+        // Whoever holds a record of the save: a copy of this data folder, or
+        // the folder this one was copied from.
+        const QString elsewhere = QStringLiteral("another workstation that holds a record of that save (a copy of "
+                                                 "this workstation's data folder, or the folder it was copied from)");
+        if (settled.takenBack == SettledSave::TakenBack::Away)
+            return QStringLiteral("This workstation lost its connection to the database server while it told you "
+                                  "what became of %1, whose answer was lost when the connection to the database "
+                                  "server ended, so that message was taken away: do not act on it yet. Once the "
+                                  "connection is back it is told again, here, or at %2, which this workstation then "
+                                  "says.")
+                .arg(whose, elsewhere);
+        return QStringLiteral("What became of %1, whose answer was lost when the connection to the database server "
+                              "ended, is told at %2: this workstation's connection to the database server was away "
+                              "while it told it, long enough for that workstation to take its telling over. Do not "
+                              "enter it here; the clerk there is told whether to enter it again.")
+            .arg(whose, elsewhere);
+    }
     if (settled.outcome == SaveOutcome::MadeElsewhere) {
         // On this computer a copy of the data folder holds its key too: a
         // record of another key here means the key was made anew.

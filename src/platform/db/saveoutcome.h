@@ -95,6 +95,10 @@ struct PendingSave {
 
 // This program as a pending save names it.
 void nameThisProgram(PendingSave& save);
+// Whether the program that sent `save` ran since this machine's boot: the
+// same boot id (two machines cloned from one disk keep one machine id, and a
+// machine started again has another boot).
+bool ofThisBoot(const PendingSave& save);
 // Whether the program that sent `save` still runs.
 bool programRuns(const PendingSave& save);
 
@@ -132,6 +136,12 @@ struct SettledSave {
     // somewhere and may have been read: what cannot be told is whether it
     // was entered again since.
     bool notWrittenThen = false;
+    // The telling of a save claimed here was taken back while its box was
+    // up (SaveKeeper::withdrawn): Away, this workstation's connection to the
+    // server was away too long, and it is told again once back; PassedOn,
+    // another workstation took its telling over and tells it.
+    enum class TakenBack { No, Away, PassedOn };
+    TakenBack takenBack = TakenBack::No;
     // RightsMissing: the rights whose lack refuses every save are in `why`;
     // these are the ones whose lack leaves the marks past their horizon on
     // the server, the saves kept.

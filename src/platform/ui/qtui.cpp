@@ -22,6 +22,8 @@
 #include <QScreen>
 #include <QSpacerItem>
 #include <QStandardPaths>
+#include <QTimer>
+#include <memory>
 #include <algorithm>
 #include <vector>
 
@@ -75,6 +77,18 @@ QWidget* innermostModalScreen()
         if (*it)
             return *it;
     return nullptr;
+}
+
+std::function<void()> closerOfNextBox()
+{
+    // The box is the modal window in front once its own event loop runs.
+    auto box = std::make_shared<QPointer<QWidget>>();
+    if (QCoreApplication::instance())
+        QTimer::singleShot(0, [box] { *box = QApplication::activeModalWidget(); });
+    return [box] {
+        if (auto* dialog = qobject_cast<QDialog*>(box->data()))
+            dialog->done(QDialog::Rejected);
+    };
 }
 
 bool belongTogether(QWidget* window, QWidget* screen)

@@ -132,6 +132,11 @@ QWidget* innermostModalScreen();
 // across windows) or one that belongs to it.
 bool belongTogether(QWidget* window, QWidget* screen);
 
+// What takes away, unanswered, the modal box the caller opens next (once it
+// is up): for a message that what the program learns while it is up takes
+// back. Called from that box's own event loop; nothing where no box came.
+std::function<void()> closerOfNextBox();
+
 // Shorthand for the common message box.
 inline Answer MsgBox(const QString& text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
                      const QString& title = QString(), std::optional<Answer> defaultButton = std::nullopt)
