@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <atomic>
+#include <deque>
+#include <future>
 #include <libpq-fe.h>
 #include <map>
 #include <mutex>
@@ -24,6 +26,38 @@ QByteArray text(const QVariant& v)
     if (v.typeId() == QMetaType::Bool)
         return v.toBool() ? "1" : "0";
     return v.toString().toUtf8();
+}
+
+// Makes a bulk write's rows in chunks on a few threads while the caller
+// writes the chunks made before, in order: making a row's values (numbers
+// and dates turned into text) costs about as much as writing it. `make`
+// reads nothing but its arguments and constants, so that chunks can be made
+// at once.
+constexpr qint64 kChunkRows = 2048;
+constexpr size_t kChunksAhead = 6;
+
+template <class Chunk>
+void inChunks(qint64 count, const std::function<Chunk(qint64 first, qint64 rows)>& make,
+              const std::function<void(qint64 first, Chunk& chunk)>& take)
+{
+    std::deque<std::future<Chunk>> pending;
+    qint64 next = 0;
+    const auto launch = [&] {
+        const qint64 rows = std::min(kChunkRows, count - next);
+        pending.push_back(std::async(std::launch::async, make, next, rows));
+        next += rows;
+    };
+    while (next < count && pending.size() < kChunksAhead)
+        launch();
+    qint64 first = 0;
+    while (!pending.empty()) {
+        Chunk chunk = pending.front().get();
+        pending.pop_front();
+        if (next < count)
+            launch();
+        take(first, chunk);
+        first += kChunkRows;
+    }
 }
 
 class SqliteNative final : public Native {
@@ -102,25 +136,35 @@ class SqliteNative final : public Native {
         const qint64 perStatement =
             std::max<qint64>(1, std::min<qint64>(kRowsPerInsert, kMaxVariables / std::max<qsizetype>(1, columns.size())));
         exec(QStringLiteral("BEGIN"));
-        QVariantList row;
-        for (qint64 first = 0; first < count; first += perStatement) {
-            const qint64 rows = std::min(perStatement, count - first);
-            sqlite3_stmt* st = prepare(insertOf(table, columns, rows));
-            for (qint64 k = 0; k < rows; ++k) {
-                row.clear();
-                make(first + k, row);
-                if (row.size() != columns.size())
-                    fail(QStringLiteral("bulk: row %1 of %2 has %3 values for %4 columns")
-                             .arg(first + k)
-                             .arg(table)
-                             .arg(row.size())
-                             .arg(columns.size()));
-                bind(st, row, static_cast<int>(k * columns.size()));
-            }
-            if (sqlite3_step(st) != SQLITE_DONE)
-                fail(QStringLiteral("sqlite3: %1 [%2]").arg(QString::fromUtf8(sqlite3_errmsg(db_)), table));
-            sqlite3_reset(st);
-        }
+        using Rows = std::vector<QVariantList>;
+        inChunks<Rows>(
+            count,
+            [&make](qint64 first, qint64 rows) {
+                Rows chunk(rows);
+                for (qint64 k = 0; k < rows; ++k)
+                    make(first + k, chunk[k]);
+                return chunk;
+            },
+            [&](qint64 chunkFirst, Rows& chunk) {
+                const qint64 size = static_cast<qint64>(chunk.size());
+                for (qint64 first = 0; first < size; first += perStatement) {
+                    const qint64 rows = std::min(perStatement, size - first);
+                    sqlite3_stmt* st = prepare(insertOf(table, columns, rows));
+                    for (qint64 k = 0; k < rows; ++k) {
+                        const QVariantList& row = chunk[first + k];
+                        if (row.size() != columns.size())
+                            fail(QStringLiteral("bulk: row %1 of %2 has %3 values for %4 columns")
+                                     .arg(chunkFirst + first + k)
+                                     .arg(table)
+                                     .arg(row.size())
+                                     .arg(columns.size()));
+                        bind(st, row, static_cast<int>(k * columns.size()));
+                    }
+                    if (sqlite3_step(st) != SQLITE_DONE)
+                        fail(QStringLiteral("sqlite3: %1 [%2]").arg(QString::fromUtf8(sqlite3_errmsg(db_)), table));
+                    sqlite3_reset(st);
+                }
+            });
         exec(QStringLiteral("COMMIT"));
     }
 
@@ -134,6 +178,8 @@ class SqliteNative final : public Native {
         for (const QString& schema : schemas())
             exec(QStringLiteral("PRAGMA %1.cache_size = -262144").arg(schema));
         exec(QStringLiteral("PRAGMA synchronous = OFF"));
+        // An index's sort in a few threads.
+        exec(QStringLiteral("PRAGMA threads = 4"));
     }
 
     void endFill() override
@@ -144,6 +190,7 @@ class SqliteNative final : public Native {
         deferred_.clear();
         deferredTables_.clear();
         exec(QStringLiteral("PRAGMA synchronous = FULL"));
+        exec(QStringLiteral("PRAGMA threads = 0"));
         // The statistics a department's first start gathers (each index
         // sampled as the layer samples it): the rebuilt indexes have none.
         exec(QStringLiteral("PRAGMA analysis_limit = 1000"));
@@ -313,28 +360,30 @@ class PgNative final : public Native {
         if (PQresultStatus(r) != PGRES_COPY_IN)
             fail(QStringLiteral("libpq: %1 [%2]").arg(QString::fromUtf8(PQerrorMessage(conn_)), copy));
         PQclear(r);
-        QByteArray buffer;
-        QVariantList row;
-        for (qint64 i = 0; i < count; ++i) {
-            row.clear();
-            make(i, row);
-            for (int c = 0; c < row.size(); ++c) {
-                if (c)
-                    buffer += '\t';
-                if (row[c].isNull())
-                    buffer += "\\N";
-                else
-                    buffer += text(row[c]); // the generated values hold no tab, newline or backslash
-            }
-            buffer += '\n';
-            if (buffer.size() > (1 << 20)) {
-                if (PQputCopyData(conn_, buffer.constData(), buffer.size()) != 1)
+        inChunks<QByteArray>(
+            count,
+            [&make](qint64 first, qint64 rows) {
+                QByteArray buffer;
+                QVariantList row;
+                for (qint64 i = first; i < first + rows; ++i) {
+                    row.clear();
+                    make(i, row);
+                    for (int c = 0; c < row.size(); ++c) {
+                        if (c)
+                            buffer += '\t';
+                        if (row[c].isNull())
+                            buffer += "\\N";
+                        else
+                            buffer += text(row[c]); // the generated values hold no tab, newline or backslash
+                    }
+                    buffer += '\n';
+                }
+                return buffer;
+            },
+            [this](qint64, QByteArray& buffer) {
+                if (!buffer.isEmpty() && PQputCopyData(conn_, buffer.constData(), buffer.size()) != 1)
                     fail(QStringLiteral("libpq: %1").arg(QString::fromUtf8(PQerrorMessage(conn_))));
-                buffer.clear();
-            }
-        }
-        if (!buffer.isEmpty() && PQputCopyData(conn_, buffer.constData(), buffer.size()) != 1)
-            fail(QStringLiteral("libpq: %1").arg(QString::fromUtf8(PQerrorMessage(conn_))));
+            });
         if (PQputCopyEnd(conn_, nullptr) != 1)
             fail(QStringLiteral("libpq: %1").arg(QString::fromUtf8(PQerrorMessage(conn_))));
         while ((r = PQgetResult(conn_))) {
@@ -350,18 +399,25 @@ class PgNative final : public Native {
         exec(QStringLiteral("SET synchronous_commit TO off"));
     }
 
-    // The indexes and constraints are made by a few connections at once,
-    // each making one table's after another (a table's constraint locks it
-    // whole), the tables with the most first; then the statistics, and the
-    // tables' pages marked visible as autovacuum leaves them, so that
+    // The indexes and constraints are made by a few connections at once:
+    // the constraints first (each locks its table whole while it is made),
+    // then the indexes, of one table at once as much as of several (an index
+    // being made lets others be made beside it); then the statistics, and
+    // the tables' pages marked visible as autovacuum leaves them, so that
     // index-only reads need no visit to the table.
     void endFill() override
     {
         filling_ = false;
-        std::vector<std::pair<QString, QStringList>> work(deferred_.begin(), deferred_.end());
+        std::vector<QString> work;
+        for (const auto& [table, statements] : deferred_)
+            for (const QString& sql : statements)
+                if (sql.startsWith(QLatin1String("ALTER TABLE")))
+                    work.push_back(sql);
+        for (const auto& [table, statements] : deferred_)
+            for (const QString& sql : statements)
+                if (!sql.startsWith(QLatin1String("ALTER TABLE")))
+                    work.push_back(sql);
         deferred_.clear();
-        std::stable_sort(work.begin(), work.end(),
-                         [](const auto& a, const auto& b) { return a.second.size() > b.second.size(); });
         std::atomic<size_t> next{0};
         std::mutex failed;
         QString error;
@@ -381,13 +437,9 @@ class PgNative final : public Native {
                 std::lock_guard lock(failed);
                 error = QStringLiteral("libpq: %1").arg(QString::fromUtf8(PQerrorMessage(c)));
             } else if (run(QStringLiteral("SET maintenance_work_mem TO '256MB'"))) {
-                for (size_t i = next++; i < work.size(); i = next++) {
-                    bool ok = true;
-                    for (const QString& sql : work[i].second)
-                        ok = ok && run(sql);
-                    if (!ok)
+                for (size_t i = next++; i < work.size(); i = next++)
+                    if (!run(work[i]))
                         break;
-                }
             }
             PQfinish(c);
         };
