@@ -402,9 +402,11 @@ class PgNative final : public Native {
     // The indexes and constraints are made by a few connections at once:
     // the constraints first (each locks its table whole while it is made),
     // then the indexes, of one table at once as much as of several (an index
-    // being made lets others be made beside it); then the statistics, and
-    // the tables' pages marked visible as autovacuum leaves them, so that
-    // index-only reads need no visit to the table.
+    // being made lets others be made beside it). Then each table's
+    // statistics, and its pages marked visible as autovacuum leaves them, so
+    // that index-only reads need no visit to the table: the largest first,
+    // a few at once as `vacuumdb --jobs` does, then the whole database
+    // (the catalogs; the tables' pages are visible by then and skipped).
     void endFill() override
     {
         filling_ = false;
@@ -418,38 +420,15 @@ class PgNative final : public Native {
                 if (!sql.startsWith(QLatin1String("ALTER TABLE")))
                     work.push_back(sql);
         deferred_.clear();
-        std::atomic<size_t> next{0};
-        std::mutex failed;
-        QString error;
-        const auto worker = [&] {
-            PGconn* c = PQconnectdb(info_.constData());
-            const auto run = [&](const QString& sql) {
-                PGresult* r = PQexec(c, sql.toUtf8().constData());
-                const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-                if (!ok) {
-                    std::lock_guard lock(failed);
-                    error = QStringLiteral("libpq: %1 [%2]").arg(QString::fromUtf8(PQerrorMessage(c)).trimmed(), sql);
-                }
-                PQclear(r);
-                return ok;
-            };
-            if (PQstatus(c) != CONNECTION_OK) {
-                std::lock_guard lock(failed);
-                error = QStringLiteral("libpq: %1").arg(QString::fromUtf8(PQerrorMessage(c)));
-            } else if (run(QStringLiteral("SET maintenance_work_mem TO '256MB'"))) {
-                for (size_t i = next++; i < work.size(); i = next++)
-                    if (!run(work[i]))
-                        break;
-            }
-            PQfinish(c);
-        };
-        std::vector<std::thread> workers;
-        for (int i = 0; i < kIndexBuilders; ++i)
-            workers.emplace_back(worker);
-        for (auto& w : workers)
-            w.join();
-        if (!error.isEmpty())
-            fail(error);
+        runAtOnce(work);
+        work.clear();
+        for (const QStringList& t :
+             rowsOf(QStringLiteral("SELECT quote_ident(n.nspname) || '.' || quote_ident(c.relname)"
+                                   " FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+                                   " WHERE c.relkind = 'r' AND n.nspname NOT IN ('pg_catalog', 'information_schema')"
+                                   " AND n.nspname NOT LIKE 'pg\\_%' ORDER BY c.relpages DESC, 1")))
+            work.push_back(QStringLiteral("VACUUM (ANALYZE) ") + t[0]);
+        runAtOnce(work);
         exec(QStringLiteral("SET synchronous_commit TO on"));
         exec(QStringLiteral("VACUUM ANALYZE"));
     }
@@ -507,6 +486,44 @@ class PgNative final : public Native {
         }
         for (const QString& sql : drop)
             exec(sql);
+    }
+
+    // Runs the statements on a few connections of their own at once, each
+    // taking the next statement when it is done with one.
+    void runAtOnce(const std::vector<QString>& work)
+    {
+        std::atomic<size_t> next{0};
+        std::mutex failed;
+        QString error;
+        const auto worker = [&] {
+            PGconn* c = PQconnectdb(info_.constData());
+            const auto run = [&](const QString& sql) {
+                PGresult* r = PQexec(c, sql.toUtf8().constData());
+                const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+                if (!ok) {
+                    std::lock_guard lock(failed);
+                    error = QStringLiteral("libpq: %1 [%2]").arg(QString::fromUtf8(PQerrorMessage(c)).trimmed(), sql);
+                }
+                PQclear(r);
+                return ok;
+            };
+            if (PQstatus(c) != CONNECTION_OK) {
+                std::lock_guard lock(failed);
+                error = QStringLiteral("libpq: %1").arg(QString::fromUtf8(PQerrorMessage(c)));
+            } else if (run(QStringLiteral("SET maintenance_work_mem TO '256MB'"))) {
+                for (size_t i = next++; i < work.size(); i = next++)
+                    if (!run(work[i]))
+                        break;
+            }
+            PQfinish(c);
+        };
+        std::vector<std::thread> workers;
+        for (int i = 0; i < kIndexBuilders; ++i)
+            workers.emplace_back(worker);
+        for (auto& w : workers)
+            w.join();
+        if (!error.isEmpty())
+            fail(error);
     }
 
     static constexpr int kIndexBuilders = 4;
