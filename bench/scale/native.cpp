@@ -406,7 +406,8 @@ class PgNative final : public Native {
     // statistics, and its pages marked visible as autovacuum leaves them, so
     // that index-only reads need no visit to the table: the largest first,
     // a few at once as `vacuumdb --jobs` does, then the whole database
-    // (the catalogs; the tables' pages are visible by then and skipped).
+    // vacuumed (the catalogs; the tables' pages are visible by then and
+    // skipped).
     void endFill() override
     {
         filling_ = false;
@@ -430,7 +431,7 @@ class PgNative final : public Native {
             work.push_back(QStringLiteral("VACUUM (ANALYZE) ") + t[0]);
         runAtOnce(work);
         exec(QStringLiteral("SET synchronous_commit TO on"));
-        exec(QStringLiteral("VACUUM ANALYZE"));
+        exec(QStringLiteral("VACUUM"));
     }
 
     void beginWrite() override { exec(QStringLiteral("BEGIN")); }
