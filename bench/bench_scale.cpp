@@ -82,14 +82,33 @@ void fillTopics(db::Database& d, const db::ConnectionConfig& config, size_t firs
     QElapsedTimer clock;
     clock.start();
     auto native = Native::open(config);
+    // A fill from the start makes the tables' indexes after their rows. A
+    // kept fill that takes new topics keeps its indexes: remade, those of its
+    // large tables would cost more than the new topics' rows.
+    // The admissions keep theirs: the fill gives each day's admissions
+    // their dates by ranges of their numbers.
+    const bool fresh = first == 0;
+    if (fresh)
+        native->beginFill({QStringLiteral("PATIENT_DATA..tbPatient")});
     for (size_t i = first; i < topics().size(); ++i) {
-        say(QStringLiteral("filling %1 ...").arg(topics()[i].name));
+        QElapsedTimer topic;
+        topic.start();
         topics()[i].fill(d, *native);
+        say(QStringLiteral("filled %1 (%2 of %3) in %4 s")
+                .arg(topics()[i].name)
+                .arg(i + 1)
+                .arg(topics().size())
+                .arg(topic.elapsed() / 1000.0, 0, 'f', 1));
     }
     // As the server's autovacuum leaves a department's tables: planned from
     // statistics, and index-only reads that need no visit to the table.
-    if (config.backend == db::Backend::PostgreSQL)
+    QElapsedTimer finish;
+    finish.start();
+    if (fresh)
+        native->endFill();
+    else if (config.backend == db::Backend::PostgreSQL)
         native->exec(QStringLiteral("VACUUM ANALYZE"));
+    say(QStringLiteral("made the indexes and the statistics in %1 s").arg(finish.elapsed() / 1000.0, 0, 'f', 1));
     if (!d.tableExists(QStringLiteral("RADIOLOGY..tbBenchFillTopics")))
         d.ddl(QStringLiteral("CREATE TABLE RADIOLOGY..tbBenchFillTopics (Seq INTEGER, Topic TEXT)"));
     db::Transaction tx(d);
@@ -388,7 +407,16 @@ QString goal(Kind kind, const Figures& program, double ratio)
 
 // Answers the operations that failed (each with its error): a run with
 // any fails.
-QStringList timeOperations(const db::ConnectionConfig& c, int runs, const QString& only, const QStringList& topicNames)
+// A part of the topics, "k/n": the k-th of every n in fill order (every
+// topic when empty), so that the check can run them in pieces and a topic
+// added later falls in one of them.
+struct Part {
+    int k = 1, n = 1;
+    bool holds(size_t topic) const { return static_cast<int>(topic % n) == k - 1; }
+};
+
+QStringList timeOperations(const db::ConnectionConfig& c, int runs, const QString& only, const QStringList& topicNames,
+                           Part part)
 {
     LoggedIn session(c);
     db::Database* d = &session.db();
@@ -397,8 +425,9 @@ QStringList timeOperations(const db::ConnectionConfig& c, int runs, const QStrin
     const QString backend = c.backend == db::Backend::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
     std::printf("| backend | operation | kind | median ms | p95 ms | bare median | bare p95 | ratio | goal |\n");
     std::printf("|---|---|---|---:|---:|---:|---:|---:|---|\n");
-    for (const auto& t : topics()) {
-        if (!topicNames.isEmpty() && !topicNames.contains(t.name))
+    for (size_t index = 0; index < topics().size(); ++index) {
+        const Topic& t = topics()[index];
+        if ((!topicNames.isEmpty() && !topicNames.contains(t.name)) || !part.holds(index))
             continue;
         bool entered = false;
         for (const auto& op : t.operations) {
@@ -681,6 +710,8 @@ int main(int argc, char** argv)
                    "Concurrency run: billing writes the in-patient save's admission every this many "
                    "seconds beside the workstations, and its waits are shown.",
                    "s", "0"});
+    cli.addOption({"part", "Only the k-th of every n topics in fill order (k/n).", "k/n", "1/1"});
+    cli.addOption({"fill-only", "Make (or bring up to date) the fill and time nothing."});
     cli.addOption({"worker", "(internal) one workstation of a concurrency run, by its number.", "n"});
     cli.process(app);
 
@@ -697,6 +728,8 @@ int main(int argc, char** argv)
         if (cli.isSet("worker"))
             return worker(c, saves, cli.value("seconds").toDouble(), cli.isSet("one-at-a-time"),
                           cli.value("pace").toDouble(), cli.value("worker").toInt());
+        if (cli.isSet("fill-only"))
+            return 0;
         removeEarlierRunsRequests(c);
         if (cli.isSet("workstations")) {
             QStringList args = app.arguments().mid(1);
@@ -706,8 +739,16 @@ int main(int argc, char** argv)
                        ? 0
                        : 1;
         }
+        const QStringList kn = cli.value("part").split(u'/');
+        Part part;
+        if (kn.size() == 2)
+            part = {kn[0].toInt(), kn[1].toInt()};
+        if (part.n < 1 || part.k < 1 || part.k > part.n) {
+            say(QStringLiteral("--part takes k/n with 1 <= k <= n, not %1.").arg(cli.value("part")));
+            return 1;
+        }
         const QStringList failed = timeOperations(c, cli.value("runs").toInt(), cli.value("only"),
-                                                  cli.value("topics").split(u',', Qt::SkipEmptyParts));
+                                                  cli.value("topics").split(u',', Qt::SkipEmptyParts), part);
         if (!failed.isEmpty()) {
             say(QStringLiteral("%1 operations failed:").arg(failed.size()));
             for (const QString& f : failed)

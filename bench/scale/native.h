@@ -22,10 +22,23 @@ class Native {
     virtual int run(const QString& sql, const QVariantList& args = {}) = 0;
     // Runs statements without values or preparation (transaction control).
     virtual void exec(const QString& sql) = 0;
-    // Writes `count` rows into a table as fast as the client allows (one
-    // prepared insert in one transaction, or COPY). `make` fills row i.
+    // Writes `count` rows into a table as fast as the client allows (prepared
+    // inserts of many rows each in one transaction, or COPY). `make` fills
+    // row i. Between beginFill() and endFill(), the table's indexes (and on
+    // PostgreSQL its primary key and unique constraints) are taken off before
+    // its first rows and made again at endFill(): an index built from the
+    // rows once costs a fraction of one kept up row by row.
     virtual void bulk(const QString& table, const QStringList& columns, qint64 count,
                       const std::function<void(qint64 i, QVariantList& row)>& make) = 0;
+
+    // A department being filled: nothing reads it, and a fill cut off is made
+    // again from the start, so its writes need not reach the disk one by one.
+    // Tables in `keepIndexes` keep theirs, for the fill's statements that look
+    // their rows up by key.
+    virtual void beginFill(const QStringList& keepIndexes) = 0;
+    // Makes the indexes and constraints taken off, then gathers the planner's
+    // statistics of the whole department.
+    virtual void endFill() = 0;
 
     // The transaction a save would use on this client: a plain one that takes
     // the writers' lock at its start, as the layer's does.

@@ -101,15 +101,18 @@ void fill(db::Database& d, Native& n)
            });
     n.bulk("RADIOLOGY..tbRadiologyRequests",
            {"RequestNum", "RevenueID", "HospNum", "IdNum", "RefNum", "ItemID", "Exam", "RequestDate", "DoctorID",
-            "PatientType", "ChargeSlipNum", "Amount", "UserID", "Status", "VerifyDate", "isReleased", "ReleasedDate",
-            "ResultDate", "RoomID"},
+            "PatientType", "ChargeSlipNum", "Amount", "UserID", "Status", "VerifyDate", "FirstVerifyDate", "isReleased",
+            "ReleasedDate", "ResultDate", "RoomID"},
            requests, [](qint64 i, QVariantList& r) {
                const QString at = dateOf(i, requests);
                const bool recent = i > requests - 2000; // the last days' requests wait for their result
                r << requestNum(i) << sectionIds()[i % 7] << patientNum((i * 7919) % patients) << pad("O", i / 3, 8)
                  << pad("F", i, 8) << pad("XE", i % kExamsPerMaster, 6) << "CHEST PA" << at
                  << doctorId((i * 31) % doctors) << "O" << QString::number(i / 7 + 1) << 350 << "E1001"
-                 << (recent ? "X" : "R") << (recent ? QVariant() : QVariant(at)) << (recent ? "0" : "1")
+                 << (recent ? "X" : "R") << (recent ? QVariant() : QVariant(at))
+                 // The first verification is the only one: written with the
+                 // row, not by an update of two million rows after.
+                 << (recent ? QVariant() : QVariant(at)) << (recent ? "0" : "1")
                  << (recent ? QVariant() : QVariant(at)) << (recent ? QVariant() : QVariant(at))
                  // The room each was priced in, one of the room master's
                  // (the lookups topic's "R00000" to its last), so that the

@@ -385,9 +385,9 @@ Topic reportsTopic()
 
 // The turnaround report reads each request's first verification, which the
 // program writes as it marks a result verified and the upgrade wrote for the
-// requests verified before it; the core topic fills the requests after the
-// upgrade, so this topic gives its verified requests theirs, as the upgrade
-// would have.
+// requests verified before it; the core topic writes the verified requests'
+// with their rows, as the upgrade would have left them, and the topic adds
+// none.
 Topic turnaroundTopic()
 {
     std::vector<Operation> ops;
@@ -401,14 +401,7 @@ Topic turnaroundTopic()
                        },
                        [range](Native& n, int i) { bareTurnaround(n, range(i), section(i)); }});
     }
-    return {"turnaround",
-            [](db::Database&, Native& n) {
-                n.beginWrite();
-                n.run("UPDATE RADIOLOGY..tbRadiologyRequests SET FirstVerifyDate = VerifyDate"
-                      " WHERE VerifyDate IS NOT NULL AND FirstVerifyDate IS NULL");
-                n.commit();
-            },
-            1, ops};
+    return {"turnaround", [](db::Database&, Native&) {}, 1, ops};
 }
 
 } // namespace talvir::bench
