@@ -4,8 +4,8 @@
 #include "platform/db/procedures.h"
 #include "support/testdb.h"
 #include <QDir>
-#include <QSqlDriver>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <cstdio>
@@ -371,7 +371,8 @@ TEST(DepartmentFile, ACommitRefusedAsTheFileComesBackIsToldAsTheFiles)
             }
             ADD_FAILURE() << "a commit into the file away from its place was told saved";
         } catch (const DepartmentFileGoneError& e) {
-            EXPECT_TRUE(e.advice().contains("was removed, renamed or replaced by another file")) << e.advice().toStdString();
+            EXPECT_TRUE(e.advice().contains("was removed, renamed or replaced by another file"))
+                << e.advice().toStdString();
         } catch (const DbError& e) {
             ADD_FAILURE() << "told as: " << e.message().toStdString();
         }

@@ -10,8 +10,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <set>
 
 using namespace talvir;
@@ -242,8 +242,9 @@ class FileUnderPrograms : public Workstations {
     {
         auto d = db::Database::open(store->config());
         EXPECT_EQ(d->scalar("PRAGMA integrity_check").toString(), "ok");
-        return d->scalar("SELECT coalesce(max(Value), 0) FROM RADIOLOGY..tbCounters WHERE CounterName = ?",
-                         {QStringLiteral("charge slip")})
+        return d
+            ->scalar("SELECT coalesce(max(Value), 0) FROM RADIOLOGY..tbCounters WHERE CounterName = ?",
+                     {QStringLiteral("charge slip")})
             .toLongLong();
     }
 
@@ -410,8 +411,9 @@ TEST_F(FileUnderPrograms, TheToolsBackupAndRestoreWhileAProgramSaves)
     // A backup never writes over a file.
     QProcess again;
     again.setProcessEnvironment(workstation(9));
-    again.start(QCoreApplication::applicationDirPath() + QStringLiteral("/talvir-server-setup"),
-                {QStringLiteral("--sqlite"), QStringLiteral("--folder"), folder.path(), QStringLiteral("--backup"), copy});
+    again.start(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/talvir-server-setup"),
+        {QStringLiteral("--sqlite"), QStringLiteral("--folder"), folder.path(), QStringLiteral("--backup"), copy});
     ASSERT_TRUE(again.waitForFinished(kTimeoutMs));
     EXPECT_EQ(again.exitCode(), 1);
     EXPECT_TRUE(again.readAllStandardError().contains("exists already"));

@@ -13,17 +13,17 @@
 #include <QThread>
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
-#include <map>
-#include <optional>
-#include <sys/file.h>
-#include <sys/sysmacros.h>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <thread>
 #include <unistd.h>
 
@@ -105,7 +105,7 @@ DepartmentFileGoneError fileGone(const QString& file, DepartmentFileGoneError::W
     return DepartmentFileGoneError(
         when == DepartmentFileGoneError::When::AtStart
             ? QStringLiteral("The database file %1 is missing from a data folder that held a department.").arg(place)
-            : when == DepartmentFileGoneError::When::EarlierFileOpen
+        : when == DepartmentFileGoneError::When::EarlierFileOpen
             ? QStringLiteral("The database file %1 is not the file whose log lies beside it, and programs that have "
                              "that earlier file open still run.")
                   .arg(place)
@@ -305,8 +305,8 @@ class LogClaim {
             throw DbError(QStringLiteral("The empty log %1 of an earlier department file cannot be removed.").arg(wal));
         }
         if (QFileInfo::exists(shm) && !QFile::remove(shm))
-            throw DbError(QStringLiteral("The shared memory %1 of an earlier department file cannot be removed.")
-                              .arg(shm));
+            throw DbError(
+                QStringLiteral("The shared memory %1 of an earlier department file cannot be removed.").arg(shm));
     }
 
     QString file_;
@@ -970,8 +970,7 @@ void backUpDepartment(const ConnectionConfig& config, const QString& to)
                                      QStringLiteral("The database file %1 cannot be opened to be backed up: %2"))};
     // Made whole under another name beside it, then named: a backup cut
     // short leaves no file that looks like one.
-    const QString building =
-        QStringLiteral("%1.partial-%2").arg(to).arg(QCoreApplication::applicationPid());
+    const QString building = QStringLiteral("%1.partial-%2").arg(to).arg(QCoreApplication::applicationPid());
     const auto removeBuilding = [&building] {
         for (const char* suffix : {"", "-wal", "-shm", "-journal"})
             QFile::remove(building + QLatin1String(suffix));
@@ -994,7 +993,8 @@ void backUpDepartment(const ConnectionConfig& config, const QString& to)
         }
         QFile written(building);
         if (!written.open(QIODevice::ReadWrite) || ::fsync(written.handle()) != 0)
-            throw DbError(QStringLiteral("The backup %1 cannot be written to the disk.").arg(QDir::toNativeSeparators(to)));
+            throw DbError(
+                QStringLiteral("The backup %1 cannot be written to the disk.").arg(QDir::toNativeSeparators(to)));
         written.close();
         if (::link(QFile::encodeName(building).constData(), QFile::encodeName(to).constData()) != 0)
             throw DbError(QStringLiteral("The backup %1 cannot be given its name: %2")
