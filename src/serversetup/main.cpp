@@ -13,6 +13,7 @@
 #include "server/accounts.h"
 #include "server/bootstrap.h"
 #include "server/users.h"
+#include "serversetup/backup.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -344,11 +345,15 @@ int main(int argc, char** argv)
                        configure,
                        workstationOnly,
                        hospitalPassword});
+    const serversetup::BackupOptions backupOptions = serversetup::addBackupOptions(parser);
     parser.process(app);
     if (!parser.positionalArguments().isEmpty()) {
         err << "Unexpected argument: " << parser.positionalArguments().first() << "\n";
         return 2;
     }
+    if (const auto done = serversetup::runBackupOrRestore(
+            parser, backupOptions, parser.isSet(folder) ? parser.value(folder).trimmed() : settings::dataDir()))
+        return *done;
 
     const bool demo = parser.isSet(demoOption);
     const QString adminLogin = parser.value(admin).trimmed();

@@ -5,10 +5,12 @@
 #include "support/testdb.h"
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <set>
+#include <sqlite3.h>
 #include <thread>
 
 using namespace talvir::db;
@@ -326,6 +328,58 @@ TEST(DepartmentFile, ASaveAfterTheFileLostItsPlaceIsRefusedAndSaidSo)
         }
         }
     }
+}
+
+// A commit refused because the file left its place is told as that even
+// where the file is back by the time the failure is put into words: the
+// file comes back here as SQLite undoes the refused commit.
+TEST(DepartmentFile, ACommitRefusedAsTheFileComesBackIsToldAsTheFiles)
+{
+    if (talvir::test::testBackend() != Backend::SQLite)
+        GTEST_SKIP() << "about the embedded backend's files";
+    QTemporaryDir home;
+    ConnectionConfig c;
+    c.dataDir = home.path();
+    auto d = Database::open(c);
+    d->ddl("CREATE TABLE RADIOLOGY..tbSlips (No TEXT PRIMARY KEY)");
+    struct Places {
+        QByteArray file, away;
+        bool back = false;
+    } places{QFile::encodeName(home.filePath("radiology.db")), QFile::encodeName(home.filePath("away.db"))};
+    sqlite3* native = *static_cast<sqlite3* const*>(d->qt().driver()->handle().constData());
+    sqlite3_rollback_hook(
+        native,
+        [](void* p) {
+            auto* places = static_cast<Places*>(p);
+            places->back = std::rename(places->away.constData(), places->file.constData()) == 0;
+        },
+        &places);
+    ASSERT_EQ(std::rename(places.file.constData(), places.away.constData()), 0);
+    for (const bool lone : {false, true}) {
+        SCOPED_TRACE(lone ? "a lone statement" : "a save");
+        places.back = false;
+        if (lone) {
+            ASSERT_EQ(std::rename(places.file.constData(), places.away.constData()), 0);
+        }
+        try {
+            if (lone) {
+                d->exec("INSERT INTO RADIOLOGY..tbSlips (No) VALUES (?)", {"C11X"});
+            } else {
+                Transaction tx(*d);
+                d->exec("INSERT INTO RADIOLOGY..tbSlips (No) VALUES (?)", {"C10X"});
+                tx.commit();
+            }
+            ADD_FAILURE() << "a commit into the file away from its place was told saved";
+        } catch (const DepartmentFileGoneError& e) {
+            EXPECT_TRUE(e.advice().contains("was removed, renamed or replaced by another file"))
+                << e.advice().toStdString();
+        } catch (const DbError& e) {
+            ADD_FAILURE() << "told as: " << e.message().toStdString();
+        }
+        EXPECT_TRUE(places.back) << "the file did not come back during the refused commit";
+    }
+    sqlite3_rollback_hook(native, nullptr, nullptr);
+    EXPECT_EQ(d->scalar("SELECT count(*) FROM RADIOLOGY..tbSlips").toInt(), 0);
 }
 
 TEST(DbMigrations, ApplyOnceRefuseNewerAndLeaveNothingOfAFailedUpgrade)

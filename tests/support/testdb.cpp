@@ -172,7 +172,7 @@ QString sqliteTemplateFolder()
 
 void removeDepartmentFiles(const QString& folder)
 {
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+    for (const char* suffix : {"", "-wal", "-shm", "-journal", "-logof"})
         QFile::remove(QDir(folder).filePath(departmentFile() + QLatin1String(suffix)));
 }
 

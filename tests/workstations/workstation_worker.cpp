@@ -6,6 +6,11 @@
 //
 //   workstation_worker counter NAME COUNT   draws COUNT numbers of counter NAME
 //   workstation_worker login EMPLOYEE COUNT logs EMPLOYEE in COUNT times
+//   workstation_worker serve NAME 0         a program at work: after "ready"
+//       (or "refused: <words>" where the department is not opened), each
+//       line "draw" draws a number of counter NAME and prints it, or
+//       "refused: <words>"; "close" closes the program as it closes and
+//       prints "closed".
 #include "platform/db/dbconfig.h"
 #include "platform/db/procedures.h"
 #include "server/bootstrap.h"
@@ -17,18 +22,59 @@
 
 using namespace talvir;
 
+namespace {
+
+std::string refused(const db::DbError& e)
+{
+    const QString words = e.advice().isEmpty() ? e.message() : e.advice();
+    return "refused: " + words.simplified().toStdString();
+}
+
+int serve(const QString& counter)
+{
+    std::unique_ptr<db::Database> db;
+    try {
+        server::registerAll();
+        db = db::Database::open(db::workstationConfig());
+        db->actAsSystem();
+    } catch (const db::DbError& e) {
+        std::cout << refused(e) << std::endl;
+        return 1;
+    }
+    std::cout << "ready" << std::endl;
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (line == "close") {
+            db.reset();
+            std::cout << "closed" << std::endl;
+            return 0;
+        }
+        try {
+            std::cout << db->nextNumber(counter) << std::endl;
+        } catch (const db::DbError& e) {
+            std::cout << refused(e) << std::endl;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     QTextStream err(stderr);
-    if (args.size() != 4 || (args[1] != QLatin1String("counter") && args[1] != QLatin1String("login"))) {
-        err << "usage: workstation_worker counter NAME COUNT | login EMPLOYEE COUNT\n";
+    if (args.size() != 4 || (args[1] != QLatin1String("counter") && args[1] != QLatin1String("login") &&
+                             args[1] != QLatin1String("serve"))) {
+        err << "usage: workstation_worker counter NAME COUNT | login EMPLOYEE COUNT | serve NAME 0\n";
         return 2;
     }
     const QString mode = args[1];
     const QString name = args[2];
     const int count = args[3].toInt();
+    if (mode == QLatin1String("serve"))
+        return serve(name);
     try {
         server::registerAll();
         auto db = db::Database::open(db::workstationConfig());

@@ -367,8 +367,7 @@ void Database::raise(const QSqlError& error, const QString& technical) const
     // A commit refused because the file is no longer the department's
     // reads as a constraint to the driver; any failure then is told as what
     // it is.
-    if (backend() == Backend::SQLite)
-        refuseIfDepartmentFileGone(qt_.databaseName());
+    dialect_->refuseIfFileGone(qt_);
     throwError(backend(), error, technical, dialect_->location(config_, DatabaseMapping{}));
 }
 

@@ -792,6 +792,9 @@ class Dialect {
     virtual void gatherStatistics(Database& db, bool upgraded) const {}
     // Runs on the open connection just before it closes.
     virtual void beforeClose(QSqlDatabase& db) const {}
+    // Throws the backend's own error where a failure of the connection is
+    // its storage's having left its place (a commit it refused for that).
+    virtual void refuseIfFileGone(const QSqlDatabase& db) const {}
     // How long one statement may run before the server cancels it; empty
     // where the backend has no such limit.
     virtual QString commandTimeoutSql(int seconds) const { return {}; }

@@ -155,6 +155,13 @@ QString DepartmentFileGoneError::advice() const
                               "again, or call the department's administrator. To start afresh with the demo "
                               "department instead, remove the data folder.")
             .arg(where_);
+    if (when_ == When::EarlierFileOpen)
+        return QStringLiteral("The department's database file (%1) was replaced by another while programs still have "
+                              "the earlier file open, and the log beside it is that earlier file's: the department is "
+                              "not opened now, so that nothing saved into either file is lost. Close every program "
+                              "of the department that was running when the file was replaced (each says so at its "
+                              "next save), then start the program again, or call the department's administrator.")
+            .arg(where_);
     return QStringLiteral("The department's database file (%1) was removed, renamed or replaced by another file while "
                           "this program had it open, so nothing more can be saved into it. Call the department's "
                           "administrator, who puts the department's file back or restores it from the backup, and "

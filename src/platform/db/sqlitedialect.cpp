@@ -16,9 +16,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <thread>
 #include <unistd.h>
 
@@ -65,6 +70,10 @@ struct FileWatch {
     QByteArray path;
     dev_t device = 0;
     ino_t inode = 0;
+    // Set by the commit hook as it refuses a commit: the failure is told as
+    // the file's, wherever the file is by the time the words are made. The
+    // connection's own thread sets it and reads it.
+    bool refused = false;
 };
 
 // Whether the place still names the watched file: false where it names
@@ -83,7 +92,11 @@ bool stillAtItsPlace(const FileWatch& watch)
 // rollback, and the statement fails (see refuseIfDepartmentFileGone).
 int refuseCommitIntoAFileGone(void* watch)
 {
-    return stillAtItsPlace(*static_cast<const FileWatch*>(watch)) ? 0 : 1;
+    auto* w = static_cast<FileWatch*>(watch);
+    if (stillAtItsPlace(*w))
+        return 0;
+    w->refused = true;
+    return 1;
 }
 
 DepartmentFileGoneError fileGone(const QString& file, DepartmentFileGoneError::When when)
@@ -92,9 +105,214 @@ DepartmentFileGoneError fileGone(const QString& file, DepartmentFileGoneError::W
     return DepartmentFileGoneError(
         when == DepartmentFileGoneError::When::AtStart
             ? QStringLiteral("The database file %1 is missing from a data folder that held a department.").arg(place)
+        : when == DepartmentFileGoneError::When::EarlierFileOpen
+            ? QStringLiteral("The database file %1 is not the file whose log lies beside it, and programs that have "
+                             "that earlier file open still run.")
+                  .arg(place)
             : QStringLiteral("The database file %1 was removed, renamed or replaced while it was open.").arg(place),
         place, when);
 }
+
+// The file system's identity of a file: its device and inode, and its birth
+// time where the file system keeps one (an inode number is given again to a
+// file made after another was removed).
+struct FileIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 bornSeconds = 0;
+    quint32 bornNanoseconds = 0;
+    bool operator==(const FileIdentity&) const = default;
+    QByteArray text() const
+    {
+        return QByteArray::number(device) + ' ' + QByteArray::number(inode) + ' ' + QByteArray::number(bornSeconds) +
+               ' ' + QByteArray::number(bornNanoseconds) + '\n';
+    }
+    static std::optional<FileIdentity> parse(const QByteArray& text)
+    {
+        const QList<QByteArray> parts = text.trimmed().split(' ');
+        if (parts.size() != 4)
+            return std::nullopt;
+        FileIdentity id;
+        bool ok[4] = {};
+        id.device = parts[0].toULongLong(&ok[0]);
+        id.inode = parts[1].toULongLong(&ok[1]);
+        id.bornSeconds = parts[2].toLongLong(&ok[2]);
+        id.bornNanoseconds = parts[3].toUInt(&ok[3]);
+        if (!(ok[0] && ok[1] && ok[2] && ok[3]))
+            return std::nullopt;
+        return id;
+    }
+};
+
+std::optional<FileIdentity> identityOf(const QByteArray& path)
+{
+    struct statx x {};
+    if (::statx(AT_FDCWD, path.constData(), 0, STATX_INO | STATX_BTIME, &x) != 0)
+        return std::nullopt;
+    FileIdentity id;
+    id.device = makedev(x.stx_dev_major, x.stx_dev_minor);
+    id.inode = x.stx_ino;
+    if (x.stx_mask & STATX_BTIME) {
+        id.bornSeconds = x.stx_btime.tv_sec;
+        id.bornNanoseconds = x.stx_btime.tv_nsec;
+    }
+    return id;
+}
+
+// The byte of the log's shared memory (`-shm`) on which every connection
+// to the file, in any process, holds a shared lock for as long as it is
+// open: SQLite's own sign that the log is in use (its unix VFS looks at it
+// the same way before it starts the shared memory afresh).
+constexpr off_t kSharedMemoryInUseByte = 128;
+
+// Whether a process other than this one holds a lock on the file at `path`
+// over the byte `offset`. Each file is opened once and kept open while the
+// process runs: closing a descriptor gives up every lock the process holds
+// on the file, SQLite's own among them.
+bool othersHoldALock(const QByteArray& path, off_t offset)
+{
+    static std::mutex mutex;
+    static std::map<std::pair<dev_t, ino_t>, int> kept;
+    struct stat at {};
+    if (::stat(path.constData(), &at) != 0)
+        return false; // no file, no holder
+    std::lock_guard lock(mutex);
+    int fd = -1;
+    if (const auto it = kept.find({at.st_dev, at.st_ino}); it != kept.end()) {
+        fd = it->second;
+    } else {
+        fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0)
+            fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return true; // cannot be told: taken as held
+        struct stat opened {};
+        ::fstat(fd, &opened);
+        kept.emplace(std::pair{opened.st_dev, opened.st_ino}, fd);
+    }
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = offset;
+    probe.l_len = 1;
+    if (::fcntl(fd, F_GETLK, &probe) != 0)
+        return true;
+    return probe.l_type != F_UNLCK;
+}
+
+// SQLite pairs the department's file with its log (`-wal`) and the log's
+// shared memory (`-shm`) by their names alone: a file replaced under running
+// programs (a restore put in place by hand) would be read with the log of
+// the file that went, and a program of either would fold, empty or remove
+// the other's log. The note beside them (`radiology.db-logof`) names the
+// file the log belongs to, by its identity on the disk. Every opening of the
+// file takes the note's lock, and holds it until SQLite has opened the file
+// and its log: where the note names another file than the one at the place,
+// that file's programs still running (SQLite's lock on the shared memory)
+// refuse the opening; with none running, the log is set aside, named with
+// the file it belongs to, and the present file gets a log of its own. The
+// programs that keep the log a file had are that file's programs only.
+class LogClaim {
+  public:
+    LogClaim(const QString& file, bool openHere) : file_(file)
+    {
+        const QByteArray note = QFile::encodeName(file + QStringLiteral("-logof"));
+        fd_ = ::open(note.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ < 0)
+            throw DbError(QStringLiteral("The note of the department's log %1 cannot be opened: %2")
+                              .arg(QFile::decodeName(note), QString::fromLocal8Bit(std::strerror(errno))));
+        while (::flock(fd_, LOCK_EX) != 0)
+            if (errno != EINTR)
+                throw DbError(QStringLiteral("The note of the department's log %1 cannot be locked: %2")
+                                  .arg(QFile::decodeName(note), QString::fromLocal8Bit(std::strerror(errno))));
+        const std::optional<FileIdentity> present = identityOf(QFile::encodeName(file));
+        if (!present)
+            throw fileGone(file, DepartmentFileGoneError::When::AtStart);
+        identity_ = *present;
+        // This program has the file open at its place: the log is its own.
+        if (openHere)
+            return;
+        const QString wal = file + QStringLiteral("-wal");
+        const QString shm = file + QStringLiteral("-shm");
+        const std::optional<FileIdentity> noted = readNote();
+        const bool log = QFileInfo::exists(wal) || QFileInfo::exists(shm);
+        // A log without a note was left by a program that kept none: it is
+        // taken as the present file's, as it always was.
+        if (log && noted && *noted != identity_) {
+            if (othersHoldALock(QFile::encodeName(shm), kSharedMemoryInUseByte))
+                throw fileGone(file, DepartmentFileGoneError::When::EarlierFileOpen);
+            setAside(wal, shm, *noted);
+        }
+        if (!noted || *noted != identity_)
+            writeNote();
+    }
+    ~LogClaim()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    LogClaim(const LogClaim&) = delete;
+    LogClaim& operator=(const LogClaim&) = delete;
+
+    const FileIdentity& identity() const { return identity_; }
+
+  private:
+    std::optional<FileIdentity> readNote() const
+    {
+        char text[256];
+        const ssize_t n = ::pread(fd_, text, sizeof text - 1, 0);
+        if (n <= 0)
+            return std::nullopt;
+        return FileIdentity::parse(QByteArray(text, int(n)));
+    }
+
+    // The note names the present file before SQLite opens a log for it: a
+    // note that cannot be written refuses the opening, for a stale note
+    // would have the next start set this file's own log aside.
+    void writeNote() const
+    {
+        const QByteArray text = identity_.text();
+        if (::ftruncate(fd_, 0) != 0 || ::pwrite(fd_, text.constData(), size_t(text.size()), 0) != text.size() ||
+            ::fdatasync(fd_) != 0) {
+            const int error = errno;
+            const QString why = QString::fromLocal8Bit(std::strerror(error));
+            const QString message =
+                QStringLiteral("The note of the department's log %1-logof cannot be written: %2").arg(file_, why);
+            if (error == ENOSPC || error == EDQUOT || error == EFBIG)
+                throw DiskFullError(message, QDir::toNativeSeparators(QFileInfo(file_).path()));
+            throw DbError(message);
+        }
+    }
+
+    // The log of a file no longer at the place, which none of its programs
+    // holds any more, keeps what they saved last: it is renamed, never
+    // removed, with the identity of its file in the name, for the file's
+    // administrator. An empty one, and the shared memory (SQLite starts it
+    // afresh where nobody holds it), are removed.
+    void setAside(const QString& wal, const QString& shm, const FileIdentity& of) const
+    {
+        const QFileInfo log(wal);
+        if (log.exists() && log.size() > 0) {
+            const QString aside =
+                QStringLiteral("%1.of-file-%2-set-aside-%3")
+                    .arg(wal)
+                    .arg(of.inode)
+                    .arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")));
+            if (std::rename(QFile::encodeName(wal).constData(), QFile::encodeName(aside).constData()) != 0)
+                throw DbError(QStringLiteral("The log %1 of an earlier department file cannot be set aside: %2")
+                                  .arg(wal, QString::fromLocal8Bit(std::strerror(errno))));
+        } else if (log.exists() && !QFile::remove(wal)) {
+            throw DbError(QStringLiteral("The empty log %1 of an earlier department file cannot be removed.").arg(wal));
+        }
+        if (QFileInfo::exists(shm) && !QFile::remove(shm))
+            throw DbError(
+                QStringLiteral("The shared memory %1 of an earlier department file cannot be removed.").arg(shm));
+    }
+
+    QString file_;
+    int fd_ = -1;
+    FileIdentity identity_;
+};
 
 // This process's open connections to each department file, by name, and
 // the file they opened.
@@ -146,6 +364,47 @@ void configureSqlite()
     (void)configured;
 }
 
+// A connection of SQLite's own to the department's file, for a check, a
+// backup or a restore: opened as the program's are (see LogClaim), its log
+// claimed for the file at the place, and never folding the log at its close.
+// The caller closes it with sqlite3_close_v2.
+sqlite3* openOwnConnection(const QString& file, int flags, int lockWaitMs, const QString& cannot)
+{
+    bool openHere = false;
+    {
+        std::lock_guard lock(openConnectionsMutex);
+        openHere = openConnections().contains(file);
+    }
+    const LogClaim claim(file, openHere);
+    sqlite3* db = nullptr;
+    const auto fail = [&](const QString& why) {
+        sqlite3_close_v2(db);
+        return DbError(cannot.arg(file, why));
+    };
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, flags, nullptr) != SQLITE_OK)
+        throw fail(db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString());
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_handler(db, waitForTheWriteLock, reinterpret_cast<void*>(qintptr(std::max(0, lockWaitMs))));
+    struct stat now {};
+    int moved = 0;
+    if (::stat(QFile::encodeName(file).constData(), &now) != 0 ||
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved ||
+        quint64(now.st_dev) != claim.identity().device || quint64(now.st_ino) != claim.identity().inode) {
+        sqlite3_close_v2(db);
+        throw fileGone(file, DepartmentFileGoneError::When::WhileOpen);
+    }
+    // The first read opens the log, while the claim holds.
+    if (const int rc = sqlite3_exec(db, "PRAGMA main.schema_version", nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(db));
+        if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) {
+            sqlite3_close_v2(db);
+            throw DamagedDatabaseError(QStringLiteral("The database file %1 is damaged: %2").arg(file, why), file);
+        }
+        throw fail(why);
+    }
+    return db;
+}
+
 class SqliteDialect final : public Dialect {
   public:
     Backend backend() const override { return Backend::SQLite; }
@@ -174,6 +433,8 @@ class SqliteDialect final : public Dialect {
                 throw fileGone(file, DepartmentFileGoneError::When::AtStart);
             create(file, connectionName);
         }
+        // Held until this connection has its log open (see LogClaim).
+        const LogClaim claim(file, hasItOpen(file));
         db = addQtConnection(QStringLiteral("QSQLITE"), connectionName);
         db.setDatabaseName(file);
         // Several programs may share the file; a writer waits for another
@@ -182,16 +443,18 @@ class SqliteDialect final : public Dialect {
         if (!db.open())
             throw DbError(
                 QStringLiteral("The database file %1 cannot be opened: %2").arg(file, driverText(db.lastError())));
-        check(db, file);
-        const QVariant handle = db.driver()->handle();
-        sqlite3* native = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
-                              ? *static_cast<sqlite3* const*>(handle.constData())
-                              : nullptr;
+        sqlite3* native = nativeOf(db);
         if (!native)
             throw DbError(QStringLiteral("The database file %1 was opened without SQLite's own connection.").arg(file));
+        // Before anything is read (which opens the log): SQLite's own close
+        // folds the log into the file and removes it where it sees no other
+        // connection to the file, by the log's name. Only a connection
+        // whose file is still at its place gives that back (beforeClose).
+        sqlite3_db_config(native, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        watch(native, file, claim.identity());
+        check(db, file);
         sqlite3_busy_handler(native, waitForTheWriteLock,
                              reinterpret_cast<void*>(qintptr(std::max(0, config.lockWaitMs))));
-        watch(native, file);
         // Write-ahead log: readers never wait for a writer nor a writer for
         // readers; a commit appends to the log and flushes it once.
         // Synchronous FULL: a commit that returned survives a power cut.
@@ -253,11 +516,9 @@ class SqliteDialect final : public Dialect {
         QSqlQuery q(db);
         q.exec(QStringLiteral("PRAGMA busy_timeout = 50"));
         // A file that is no longer the department's gets no statistics of
-        // this program's. Its log is still emptied into it below: SQLite
-        // pairs a log with a file by name alone and leaves the log of a file
-        // that moved where it was, where the next start would read it into
-        // whatever file has the department's name then (a restored one);
-        // folded into the file it belongs to, a renamed file is whole.
+        // this program's. Its log is still emptied into it below: the log
+        // this connection holds is its own file's whatever name the file has
+        // now (LogClaim), and folded into it, a renamed file is whole.
         if (!watch_ || stillAtItsPlace(*watch_)) {
             q.exec(QStringLiteral("PRAGMA analysis_limit = %1").arg(kAnalysisLimit));
             q.exec(QStringLiteral("PRAGMA optimize"));
@@ -268,6 +529,20 @@ class SqliteDialect final : public Dialect {
         // workstation's own close empties it.
         if (last)
             q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        // Every program that holds the log is this file's (LogClaim): where
+        // the file is still at its place, SQLite's own close may fold the
+        // log and remove it once no other connection has the file open.
+        if (sqlite3* native = nativeOf(db); native && watch_ && stillAtItsPlace(*watch_))
+            sqlite3_db_config(native, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    }
+
+    // A commit refused by the file's check is told as the file's, wherever
+    // the file is now; any other failure where the file left its place too.
+    void refuseIfFileGone(const QSqlDatabase& db) const override
+    {
+        if (watch_ && std::exchange(watch_->refused, false))
+            throw fileGone(watch_->file, DepartmentFileGoneError::When::WhileOpen);
+        refuseIfDepartmentFileGone(db.databaseName());
     }
 
     // One writer at a time, whatever the transaction: the file has one lock.
@@ -364,10 +639,8 @@ class SqliteDialect final : public Dialect {
         const auto damaged = [&file](const QString& what) {
             return DamagedDatabaseError(QStringLiteral("The database file %1 is damaged: %2").arg(file, what), file);
         };
-        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &reader, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-            throw DbError(QStringLiteral("The database file %1 cannot be opened to be checked: %2")
-                              .arg(file, reader ? QString::fromUtf8(sqlite3_errmsg(reader)) : QString()));
-        sqlite3_busy_timeout(reader, std::max(0, config.lockWaitMs));
+        reader = openOwnConnection(file, SQLITE_OPEN_READONLY, config.lockWaitMs,
+                                   QStringLiteral("The database file %1 cannot be opened to be checked: %2"));
         // The check walks the b-trees in one step of its statement, calling
         // no progress handler meanwhile: a stop interrupts the reader
         // itself. The handler stays for a stop that comes just as the
@@ -419,10 +692,27 @@ class SqliteDialect final : public Dialect {
     // The file this connection opened, watched at each commit.
     mutable std::unique_ptr<FileWatch> watch_;
 
+    static sqlite3* nativeOf(const QSqlDatabase& db)
+    {
+        const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+        return handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+                   ? *static_cast<sqlite3* const*>(handle.constData())
+                   : nullptr;
+    }
+
+    // Whether this program has connections to the file at its place.
+    static bool hasItOpen(const QString& file)
+    {
+        std::lock_guard lock(openConnectionsMutex);
+        return openConnections().contains(file);
+    }
+
     // Takes the identity of the file the connection opened from its place,
     // as SQLite confirms it (its own look at the place against the open
-    // file), and has every commit look again first.
-    void watch(sqlite3* native, const QString& file) const
+    // file), and has every commit look again first. The file must be the
+    // one whose log was claimed: one put at the place since is not read
+    // with that log.
+    void watch(sqlite3* native, const QString& file, const FileIdentity& claimed) const
     {
         auto watch = std::make_unique<FileWatch>();
         watch->file = file;
@@ -430,7 +720,8 @@ class SqliteDialect final : public Dialect {
         struct stat now {};
         int moved = 0;
         if (::stat(watch->path.constData(), &now) != 0 ||
-            sqlite3_file_control(native, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved)
+            sqlite3_file_control(native, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved ||
+            quint64(now.st_dev) != claimed.device || quint64(now.st_ino) != claimed.inode)
             throw fileGone(file, DepartmentFileGoneError::When::WhileOpen);
         watch->device = now.st_dev;
         watch->inode = now.st_ino;
@@ -581,6 +872,166 @@ void refuseIfDepartmentFileGone(const QString& file)
     const auto it = openConnections().constFind(file);
     if (it != openConnections().cend() && !stillAtItsPlace(it->watch))
         throw fileGone(file, DepartmentFileGoneError::When::WhileOpen);
+}
+
+namespace {
+
+QString departmentFileOf(const ConnectionConfig& config)
+{
+    return QDir(config.dataDir).filePath(QString::fromLatin1(kDepartmentFile));
+}
+
+struct Closing {
+    sqlite3* db = nullptr;
+    ~Closing() { sqlite3_close_v2(db); }
+};
+
+QString sqliteWords(sqlite3* db)
+{
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+}
+
+// The answers of a statement of one text column.
+QStringList answers(sqlite3* db, const char* sql)
+{
+    QStringList out;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
+        return {sqliteWords(db)};
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+        out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    if (rc != SQLITE_DONE)
+        out << sqliteWords(db);
+    sqlite3_finalize(statement);
+    return out;
+}
+
+// Copies every page of `from` into `to` as one transaction of each, waiting
+// for the write lock of `to` as a writer does (and for a reader of `from`
+// never). The pages are read at one moment of `from`.
+void copyPages(sqlite3* from, sqlite3* to, int lockWaitMs, const QString& what)
+{
+    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+    if (!backup)
+        throw DbError(QStringLiteral("%1: %2").arg(what, sqliteWords(to)));
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until = Clock::now() + std::chrono::milliseconds(std::max(lockWaitMs, 1000));
+    int rc;
+    while ((rc = sqlite3_backup_step(backup, -1)) == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+        if (Clock::now() >= until)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const int finished = sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE || finished != SQLITE_OK) {
+        const int primary = (rc != SQLITE_DONE ? rc : finished) & 0xff;
+        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+            throw BusyError(QStringLiteral("%1: other programs kept the department's file busy.").arg(what));
+        if (primary == SQLITE_FULL)
+            throw DiskFullError(QStringLiteral("%1: %2").arg(what, sqliteWords(to)), QString());
+        throw DbError(QStringLiteral("%1: %2").arg(what, sqliteWords(to)));
+    }
+}
+
+// Whether the file is a sound department file: every page and index
+// checked, and the record of its schema's versions in it.
+void requireSoundDepartment(sqlite3* db, const QString& file)
+{
+    const QStringList problems = answers(db, "PRAGMA main.integrity_check");
+    if (problems != QStringList{QStringLiteral("ok")})
+        throw DamagedDatabaseError(QStringLiteral("The database file %1 is damaged: %2")
+                                       .arg(file, problems.mid(0, 10).join(QStringLiteral("; "))),
+                                   QDir::toNativeSeparators(file));
+    if (answers(db, "SELECT count(*) FROM main.sqlite_master WHERE type = 'table' "
+                    "AND name = 'tbSchemaMigrations' COLLATE NOCASE") != QStringList{QStringLiteral("1")} ||
+        answers(db, "SELECT count(*) > 0 FROM main.tbSchemaMigrations") != QStringList{QStringLiteral("1")})
+        throw DbError(QStringLiteral("The file %1 holds no department.").arg(file));
+}
+
+} // namespace
+
+bool otherProgramsHaveTheDepartmentOpen(const ConnectionConfig& config)
+{
+    return othersHoldALock(QFile::encodeName(departmentFileOf(config) + QStringLiteral("-shm")),
+                           kSharedMemoryInUseByte);
+}
+
+void backUpDepartment(const ConnectionConfig& config, const QString& to)
+{
+    configureSqlite();
+    const QString file = departmentFileOf(config);
+    if (!QFileInfo::exists(file))
+        throw DbError(QStringLiteral("There is no department file %1 to back up.").arg(QDir::toNativeSeparators(file)));
+    if (QFileInfo::exists(to))
+        throw DbError(QStringLiteral("The file %1 exists already; a backup never writes over a file.")
+                          .arg(QDir::toNativeSeparators(to)));
+    Closing source{openOwnConnection(file, SQLITE_OPEN_READONLY, config.lockWaitMs,
+                                     QStringLiteral("The database file %1 cannot be opened to be backed up: %2"))};
+    // Made whole under another name beside it, then named: a backup cut
+    // short leaves no file that looks like one.
+    const QString building = QStringLiteral("%1.partial-%2").arg(to).arg(QCoreApplication::applicationPid());
+    const auto removeBuilding = [&building] {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(building + QLatin1String(suffix));
+    };
+    removeBuilding();
+    if (!paths::makePrivateFile(building))
+        throw DbError(QStringLiteral("The backup %1 cannot be created.").arg(QDir::toNativeSeparators(to)));
+    try {
+        {
+            Closing copy;
+            if (sqlite3_open_v2(QFile::encodeName(building).constData(), &copy.db, SQLITE_OPEN_READWRITE, nullptr) !=
+                SQLITE_OK)
+                throw DbError(QStringLiteral("The backup %1 cannot be written: %2")
+                                  .arg(QDir::toNativeSeparators(to), sqliteWords(copy.db)));
+            copyPages(source.db, copy.db, config.lockWaitMs,
+                      QStringLiteral("The department could not be backed up to %1").arg(QDir::toNativeSeparators(to)));
+            // The copy is a file of its own: no log beside it.
+            answers(copy.db, "PRAGMA journal_mode = DELETE");
+            requireSoundDepartment(copy.db, to);
+        }
+        QFile written(building);
+        if (!written.open(QIODevice::ReadWrite) || ::fsync(written.handle()) != 0)
+            throw DbError(
+                QStringLiteral("The backup %1 cannot be written to the disk.").arg(QDir::toNativeSeparators(to)));
+        written.close();
+        if (::link(QFile::encodeName(building).constData(), QFile::encodeName(to).constData()) != 0)
+            throw DbError(QStringLiteral("The backup %1 cannot be given its name: %2")
+                              .arg(QDir::toNativeSeparators(to), QString::fromLocal8Bit(std::strerror(errno))));
+    } catch (...) {
+        removeBuilding();
+        throw;
+    }
+    removeBuilding();
+}
+
+void restoreDepartment(const ConnectionConfig& config, const QString& from)
+{
+    configureSqlite();
+    const QString file = departmentFileOf(config);
+    Closing backup;
+    if (sqlite3_open_v2(QFile::encodeName(from).constData(), &backup.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        throw DbError(QStringLiteral("The backup %1 cannot be opened: %2")
+                          .arg(QDir::toNativeSeparators(from), sqliteWords(backup.db)));
+    requireSoundDepartment(backup.db, from);
+    if (!QFileInfo::exists(file))
+        throw DbError(QStringLiteral("There is no department file %1 to restore into: with every program closed, "
+                                     "copy the backup there under that name.")
+                          .arg(QDir::toNativeSeparators(file)));
+    refuseIfDepartmentFileGone(file);
+    Closing department{openOwnConnection(file, SQLITE_OPEN_READWRITE, config.lockWaitMs,
+                                         QStringLiteral("The database file %1 cannot be opened to be restored: %2"))};
+    // The file keeps its place and its log: the pages come in as one
+    // commit into that log, which every program of the file reads.
+    copyPages(backup.db, department.db, config.lockWaitMs,
+              QStringLiteral("The backup %1 could not be restored").arg(QDir::toNativeSeparators(from)));
+    sqlite3_exec(department.db, "PRAGMA wal_checkpoint(PASSIVE)", nullptr, nullptr, nullptr);
+    const QStringList problems = answers(department.db, "PRAGMA main.quick_check");
+    if (problems != QStringList{QStringLiteral("ok")})
+        throw DamagedDatabaseError(QStringLiteral("The database file %1 is damaged after the restore: %2")
+                                       .arg(file, problems.mid(0, 10).join(QStringLiteral("; "))),
+                                   QDir::toNativeSeparators(file));
 }
 
 std::unique_ptr<Dialect> makeSqliteDialect()
