@@ -132,6 +132,30 @@ TEST_F(RequestProcedures, TwoOpeningsOfOneAdmissionAtOnceBothWriteItsBriefHistor
     EXPECT_EQ(r.first().text("SurgicalReason"), "Appendectomy 2010");
 }
 
+// A writer called alone writes in a transaction of its own, which on
+// PostgreSQL begins with its first statement, in the same round trip: the
+// call costs its statements and the commit. The brief history's write of a
+// form's opening, first and again.
+TEST_F(RequestProcedures, AWriterCalledAloneBeginsItsTransactionWithItsFirstStatement)
+{
+    if (db().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "SQLite's file is in the program's own process: no round trips";
+    db().exec("DELETE FROM RADIOLOGY..tbRadioBriefHistory WHERE IdNum = '260001'");
+    for (const char* reason : {"Fever", "Cough", "Cough"}) {
+        SCOPED_TRACE(reason);
+        int statements = 0;
+        db().setStatementObserver([&](const QString&, const QVariantList&) { ++statements; });
+        const quint64 before = db().roundTrips();
+        db().call("RADIOLOGY..Radio_BriefHistory", {"1", "260001", reason, ""});
+        const quint64 trips = db().roundTrips() - before;
+        db().setStatementObserver({});
+        EXPECT_EQ(db().transactionDepth(), 0);
+        EXPECT_EQ(trips, quint64(statements) + 1) << "the statements, and the commit";
+    }
+    EXPECT_EQ(db().call("RADIOLOGY..Radio_BriefHistory", {"0", "260001", "", ""}).first().text("ImagingReason"),
+              "Cough");
+}
+
 TEST_F(RequestProcedures, FileNumbersAndTheirSeries)
 {
     db().exec(
