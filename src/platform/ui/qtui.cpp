@@ -602,13 +602,11 @@ class QtUi final : public UiService {
         // Painted now: no window event runs under the waiting save. Placed
         // anew, every window is drawn whole: a box answered just before
         // would stay on the screen, as nothing else draws what it covered.
-        if (placed) {
+        if (placed)
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->isVisible())
                     w->repaint();
-        } else {
-            waiting_->repaint();
-        }
+        waiting_->repaint();
     }
 
   protected:
