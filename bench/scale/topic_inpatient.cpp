@@ -325,6 +325,25 @@ std::vector<Operation> operations()
                              " WHERE p.IdNum = ? AND p.DcrDate IS NULL",
                              {admission(kAdmissions - 1 - spread(i, kAdmittedNow))});
                    }});
+    // The entry form's opening keeps the reason typed in the admission's
+    // brief history and reads the history back (exchangeBriefHistory).
+    ops.push_back({"the brief history of an admission, written and read at the form's opening", Kind::Save,
+                   [](Database& d, int i) {
+                       const QString adm = admission(kAdmissions - 1 - spread(i, kAdmittedNow));
+                       d.call("RADIOLOGY..Radio_BriefHistory",
+                              {QStringLiteral("1"), adm, QStringLiteral("Cough for two weeks"), QString()});
+                       d.call("RADIOLOGY..Radio_BriefHistory", {QStringLiteral("0"), adm, QString(), QString()});
+                   },
+                   [](Native& n, int i) {
+                       const QString adm = admission(kAdmissions - 1 - spread(i, kAdmittedNow));
+                       n.run("INSERT INTO RADIOLOGY..tbRadioBriefHistory (IdNum, ImagingReason, UpdatedAt)"
+                             " VALUES (?, 'Cough for two weeks', ?) ON CONFLICT (IdNum) DO UPDATE SET"
+                             " UpdatedAt = excluded.UpdatedAt, ImagingReason = excluded.ImagingReason",
+                             {adm, n.serverNow()});
+                       n.run("SELECT ChiefComplaint, AdmDiagnosis, ImagingReason, SurgicalReason"
+                             " FROM RADIOLOGY..tbRadioBriefHistory WHERE IdNum = ?",
+                             {adm});
+                   }});
     ops.push_back({"the rate letter of an admission (the cash assessment's)", Kind::LookUp,
                    [](Database& d, int i) {
                        d.call("Cardio.dbo.Cardio_GetRoomClass", {admission(spread(i, kAdmissions))});

@@ -61,6 +61,18 @@ QString nameOf(const AssessmentLine& l)
     return l.particular.trimmed().isEmpty() ? l.code.trimmed() : l.particular.trimmed();
 }
 
+// A line other than a doctor's fee whose amount is empty or 0.00, which
+// would be stored as a charge of nothing: refused by the check and again by
+// the save, whoever calls it. A free supply of a section that charges no
+// supplies is charged nothing by right.
+bool chargesNothing(const AssessmentLine& l, const Session& s)
+{
+    if (!hasCode(l) || isDoctorFeeCode(l.dept))
+        return false;
+    const bool freeSupply = s.gSupplyNoPrice && !l.location.trimmed().isEmpty();
+    return !freeSupply && pricing::valueOfText(l.amount).toMoney().isZero();
+}
+
 } // namespace
 
 QString AssessmentEntry::patientName() const
@@ -121,9 +133,8 @@ std::optional<AssessmentRefusal> checkAssessment(const AssessmentEntry& e, const
                         .arg(nameOf(l))
                         .arg(l.row)};
         // A line that costs nothing is refused for its price, never for its
-        // quantity; a free supply of a section that charges no supplies passes.
-        const bool freeSupply = s.gSupplyNoPrice && !l.location.trimmed().isEmpty();
-        if (pricing::valueOfText(l.amount).toMoney().isZero() && !freeSupply)
+        // quantity.
+        if (chargesNothing(l, s))
             return AssessmentRefusal{K::ZeroAmount, l.row, zeroAmountMessage(nameOf(l))};
     }
     return std::nullopt;
@@ -160,6 +171,11 @@ SaveOutcome saveAssessment(db::Database& d, const AssessmentEntry& e, const Sess
 {
     if (!sectionByRevenueId(s, s.gSectionRevenueId))
         throw db::DbError(QStringLiteral("No section is chosen: the assessment has no section to be numbered in."));
+    // The form refused it before; whoever calls, a line is never charged
+    // nothing, and nothing is written.
+    for (const AssessmentLine& l : e.lines)
+        if (chargesNothing(l, s))
+            throw db::RefusalError(zeroAmountMessage(nameOf(l)));
     const std::vector<const SectionInfo*> sectionOfLine = assessmentSections(e, s);
     const QString user = businessLogUser(LogUser::Approver);
     const QString name = e.patientName();

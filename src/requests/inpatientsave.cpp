@@ -59,13 +59,6 @@ db::Writers writersOf(const InPatientEntry& e, const Session& s, const SectionIn
 
 } // namespace
 
-QString noAmountMessage(const QString& exam, const QString& code, int row)
-{
-    return QStringLiteral("%1 (line %2) has no amount: enter its code again to price it, or remove the line.")
-        .arg(exam.trimmed().isEmpty() ? code.trimmed() : exam.trimmed())
-        .arg(row);
-}
-
 QString zeroAmountMessage(const QString& exam)
 {
     return QStringLiteral("Cannot process Zero Amount. ") + exam.trimmed() +
@@ -241,9 +234,9 @@ SaveOutcome saveInPatientCharges(db::Database& d, const InPatientEntry& e, const
     if (!home)
         throw db::DbError(QStringLiteral("No section is chosen: the request has no section to be charged to."));
     // The form refused it before; whoever calls, an exam is never charged
-    // without a price.
-    if (const auto unpriced = unpricedLineOf(e, s))
-        throw db::RefusalError(unpriced->message);
+    // without a price, nor priced and charged nothing.
+    if (const auto uncharged = unchargedExamLine(linesOf(e.lines), s, pricing::RateOf::RoomClass))
+        throw db::RefusalError(uncharged->message);
     const QString user = businessLogUser(LogUser::Approver);
     const QString employee = businessLogUser(LogUser::LoggedIn);
     const bool normal = e.mode == EntryMode::Normal;

@@ -133,8 +133,6 @@ struct SaveRefusal {
 // nothing), a stock location on every supply line, and every amount a number from
 // 0 to pricing::kLargestAmount.
 std::optional<SaveRefusal> checkInPatientEntry(const InPatientEntry& entry, const Session& s);
-// The refusal of a ward or scheduled line without an amount, in both entries.
-QString noAmountMessage(const QString& exam, const QString& code, int row);
 // The refusal of an exam priced at 0 (its rate for this patient is none or
 // 0), as every form says it, the exam's name after "Amount." without a blank.
 QString zeroAmountMessage(const QString& exam);

@@ -3,6 +3,7 @@
 #include "common/session.h"
 #include "platform/base/feedepartment.h"
 #include "platform/db/database.h"
+#include "requests/decimal.h"
 
 namespace talvir::requests {
 
@@ -66,6 +67,31 @@ std::optional<UnpricedLine> unpricedExamLine(const std::vector<const EntryLine*>
                                 pricing::unpricedExamMessage(exam, QString(), pricing::PricedBy::Save, l.row, rate)};
     }
     return std::nullopt;
+}
+
+std::optional<UnpricedLine> unchargedExamLine(const std::vector<const EntryLine*>& lines, const Session& s,
+                                              pricing::RateOf rate)
+{
+    if (auto unpriced = unpricedExamLine(lines, s, rate))
+        return unpriced;
+    const QStringList sections = lineSectionIds(lines, s);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const EntryLine& l = *lines[i];
+        if (l.code.trimmed().isEmpty() || lineKindOf(l.dept, sections[qsizetype(i)]) != LineKind::Exam)
+            continue;
+        // Judged as the save stores it: to the cent.
+        if (l.amount.trimmed().isEmpty() || pricing::valueOfText(l.amount).toMoney().isZero())
+            return UnpricedLine{l.row, l.exam.trimmed().isEmpty() ? l.code.trimmed() : l.exam.trimmed(),
+                                noAmountMessage(l.exam, l.code, l.row)};
+    }
+    return std::nullopt;
+}
+
+QString noAmountMessage(const QString& exam, const QString& code, int row)
+{
+    return QStringLiteral("%1 (line %2) has no amount: enter its code again to price it, or remove the line.")
+        .arg(exam.trimmed().isEmpty() ? code.trimmed() : exam.trimmed())
+        .arg(row);
 }
 
 void markSchedulesDone(db::Database& d, const QString& idNum, const QStringList& sequenceNumbers)

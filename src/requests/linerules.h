@@ -81,6 +81,17 @@ struct UnpricedLine {
 std::optional<UnpricedLine> unpricedExamLine(const std::vector<const EntryLine*>& lines, const Session& s,
                                              pricing::RateOf rate);
 
+// The first exam line a save would charge less than its price: one without a
+// price of its own (unpricedExamLine), or one priced whose amount is empty or
+// 0.00, which would be stored as a charge of nothing. Every save asks it
+// before it writes anything, whoever calls it; the checks before a save tell
+// the clerk first, in the words of each form.
+std::optional<UnpricedLine> unchargedExamLine(const std::vector<const EntryLine*>& lines, const Session& s,
+                                              pricing::RateOf rate);
+// The refusal of an exam line without an amount: a ward or scheduled line
+// priced but not charged, in every entry and at every save.
+QString noAmountMessage(const QString& exam, const QString& code, int row);
+
 // Marks processed the schedules a scheduled entry's lines came from, each by
 // its sequence number (the lines' ward-request column): a schedule of
 // another patient, one already processed, and a line typed by hand (no

@@ -203,9 +203,11 @@ OutPatientSaveOutcome saveOutPatientCharges(db::Database& d, const OutPatientEnt
     if (!home)
         throw db::DbError(QStringLiteral("No section is chosen: the request has no section to be charged to."));
     // The form refused it before; whoever calls, an exam is never charged
-    // without a price.
-    if (const auto unpriced = unpricedLineOf(e, s))
-        throw db::RefusalError(unpriced->message);
+    // without a price, nor priced and charged nothing. A cash receipt's
+    // lines are what the cashier took.
+    if (!isCashRequest(e.orNumber))
+        if (const auto uncharged = unchargedExamLine(linesOf(e.lines), s, pricing::RateOf::Patient))
+            throw db::RefusalError(uncharged->message);
     const QString user = businessLogUser(LogUser::Approver);
     const QString employee = businessLogUser(LogUser::LoggedIn);
     const bool normal = e.mode == EntryMode::Normal;

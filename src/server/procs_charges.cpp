@@ -876,23 +876,28 @@ Result briefHistory(Database& d, const ProcArgs& a)
         return {};
     const QString reason = a.text(2).trimmed();
     const QString surgical = a.text(3).trimmed();
-    const QDateTime now = d.serverNow();
-    QString set = QStringLiteral("UpdatedAt = ?");
-    QVariantList args{now};
-    if (!reason.isEmpty()) {
-        set += QStringLiteral(", ImagingReason = ?");
-        args << reason;
+    // The server's time, read by the statement itself where reading it is a
+    // round trip of its own.
+    QString now = d.serverNowSql();
+    QVariantList nowValue;
+    if (now.isEmpty()) {
+        now = QStringLiteral("?");
+        nowValue << d.serverNow();
     }
-    if (!surgical.isEmpty()) {
-        set += QStringLiteral(", SurgicalReason = ?");
-        args << surgical;
+    if (reason.isEmpty() && surgical.isEmpty()) {
+        // Nothing given to keep: a stored history is only marked seen.
+        d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadioBriefHistory SET UpdatedAt = %1 WHERE IdNum = ?").arg(now),
+               nowValue + QVariantList{idNum});
+        return {};
     }
-    const int changed = d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadioBriefHistory SET %1 WHERE IdNum = ?").arg(set),
-                               args + QVariantList{idNum});
-    if (changed == 0 && (!reason.isEmpty() || !surgical.isEmpty()))
-        d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbRadioBriefHistory (IdNum, ImagingReason, SurgicalReason,"
-                              " UpdatedAt) VALUES (?, ?, ?, ?)"),
-               {idNum, orNull(reason), orNull(surgical), now});
+    // One statement, whoever else opens the visit at the same moment: a row
+    // another workstation inserts first is updated, never a duplicate key.
+    d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbRadioBriefHistory AS h (IdNum, ImagingReason, SurgicalReason,"
+                          " UpdatedAt) VALUES (?, ?, ?, %1) ON CONFLICT (IdNum) DO UPDATE SET"
+                          " UpdatedAt = excluded.UpdatedAt, ImagingReason = COALESCE(excluded.ImagingReason,"
+                          " h.ImagingReason), SurgicalReason = COALESCE(excluded.SurgicalReason, h.SurgicalReason)")
+               .arg(now),
+           QVariantList{idNum, orNull(reason), orNull(surgical)} + nowValue);
     return {};
 }
 

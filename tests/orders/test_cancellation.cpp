@@ -10,11 +10,14 @@
 #include "support/administrator.h"
 #include "support/otherwriters.h"
 #include "support/pgproxy.h"
+#include "support/questionsonscreen.h"
+#include "support/waiting.h"
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 #include <mutex>
 
 using namespace talvir;
@@ -639,6 +642,38 @@ TEST_F(Cancellation, TheScreenSaysTheCancellationWaitsForBilling)
               "Billing is writing this patient's account: the cancellation waits until it has finished.");
     EXPECT_EQ(ui_->messages().last(), "Record Successfully Cancelled.");
     EXPECT_EQ(cancelledLines(), (QStringList{"CT002", "DR001", "200201"}));
+}
+
+// The cancellation of a billed account's exam asks Yes/No just before it
+// writes; after Yes it waits for billing, and the notice of the wait stands
+// on the screen's window, the window the clerk sees once the box has closed.
+TEST_F(Cancellation, AfterYesTheNoticeOfTheWaitStandsOnTheScreen)
+{
+    if (db().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "the rows' locks exist only on a server: SQLite has one writer at a time";
+    ASSERT_TRUE(logIn("admin", "demo"));
+    const QString quimpo = requestOf("262002");
+    QuestionsOnTheScreen questions(*ui_);
+    ui_->answer(ui::Answer::Yes);
+    ui_->answer(ui::Answer::Yes);
+    HeldByAnotherSystem billing(db(),
+                                {"UPDATE patient_data.tbpatient2 SET okeyxray = okeyxray WHERE idnum = '262002'",
+                                 "UPDATE patient_data.tbpatient SET latecharges = latecharges WHERE idnum = '262002'"},
+                                [&] { return questions.waited(); });
+    bool shown = false;
+    openFor(quimpo, [&](frmCancellation& f) {
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kLoadedMachineMs));
+        mark(f, 0);
+        typeInto(f.txtReason, "Billed by mistake");
+        click(f.cmdSave);
+        shown = questions.noticeOver() == &f;
+    });
+    billing.finish();
+    EXPECT_EQ(billing.failed.toStdString(), "");
+    EXPECT_TRUE(questions.waited()) << "the cancellation never waited for billing";
+    EXPECT_TRUE(shown) << "the notice of the wait was not on the screen";
+    EXPECT_EQ(ui_->messages().last(), "Record Successfully Cancelled.") << ui_->messages().join("|").toStdString();
 }
 
 // Billing's "not billed", 01/01/1900, is read alike on every road whatever

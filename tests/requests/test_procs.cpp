@@ -1,4 +1,8 @@
 #include "requests_fixture.h"
+#include <QDeadlineTimer>
+#include <QThread>
+#include <atomic>
+#include <thread>
 
 using namespace talvir;
 using namespace talvir::test;
@@ -76,6 +80,80 @@ TEST_F(RequestProcedures, BriefHistoryKeepsWhatAnEmptyBoxDoesNotReplace)
     EXPECT_EQ(r.first().text("ImagingReason"), "Cough");
     EXPECT_EQ(r.first().text("SurgicalReason"), "Appendectomy 2010");
     EXPECT_TRUE(db().call("RADIOLOGY..Radio_BriefHistory", {"0", "999999", "", ""}).empty());
+}
+
+// Two workstations open the same admission at once, its brief history not
+// kept yet: the second's opening writes it while the first's write is not
+// committed. Neither fails; the history is one row with the last one's words.
+TEST_F(RequestProcedures, TwoOpeningsOfOneAdmissionAtOnceBothWriteItsBriefHistory)
+{
+    db().exec("DELETE FROM RADIOLOGY..tbRadioBriefHistory WHERE IdNum = '260001'");
+    const QString actor = userDb().actingUser();
+    auto first = connectAs(actor);
+    // The first opening's write held uncommitted while the second runs.
+    db::Transaction held(*first, db::Writers::Rows);
+    first->call("RADIOLOGY..Radio_BriefHistory", {"1", "260001", "Fever", "Appendectomy 2010"});
+    const QVariant firstPid =
+        first->backend() == db::Backend::PostgreSQL ? first->scalar("SELECT pg_backend_pid()") : QVariant();
+    std::atomic<bool> started{false}, done{false};
+    QVariant secondPid;
+    std::string failed;
+    std::thread second([&] {
+        try {
+            auto d = connectAs(actor);
+            if (d->backend() == db::Backend::PostgreSQL)
+                secondPid = d->scalar("SELECT pg_backend_pid()");
+            started = true;
+            d->call("RADIOLOGY..Radio_BriefHistory", {"1", "260001", "Cough", ""});
+        } catch (const std::exception& e) {
+            failed = e.what();
+        }
+        done = true;
+    });
+    // On PostgreSQL the second waits for the first's key in the server;
+    // SQLite's one writer at a time makes it wait for the whole first write.
+    QDeadlineTimer deadline(60000);
+    while (!started && !deadline.hasExpired())
+        QThread::msleep(5);
+    if (firstPid.isValid()) {
+        auto watcher = connectAs(actor);
+        while (!done && !deadline.hasExpired() &&
+               watcher->scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ? AND wait_event_type = 'Lock'",
+                               {secondPid})
+                       .toLongLong() == 0)
+            QThread::msleep(5);
+    }
+    held.commit();
+    second.join();
+    EXPECT_EQ(failed, "");
+    const db::Result r = db().call("RADIOLOGY..Radio_BriefHistory", {"0", "260001", "", ""});
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r.first().text("ImagingReason"), "Cough");
+    EXPECT_EQ(r.first().text("SurgicalReason"), "Appendectomy 2010");
+}
+
+// A writer called alone writes in a transaction of its own, which on
+// PostgreSQL begins with its first statement, in the same round trip: the
+// call costs its statements and the commit. The brief history's write of a
+// form's opening, first and again.
+TEST_F(RequestProcedures, AWriterCalledAloneBeginsItsTransactionWithItsFirstStatement)
+{
+    if (db().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "SQLite's file is in the program's own process: no round trips";
+    db().exec("DELETE FROM RADIOLOGY..tbRadioBriefHistory WHERE IdNum = '260001'");
+    for (const char* reason : {"Fever", "Cough", "Cough"}) {
+        SCOPED_TRACE(reason);
+        int statements = 0;
+        db().setStatementObserver([&](const QString&, const QVariantList&) { ++statements; });
+        const quint64 before = db().roundTrips();
+        db().call("RADIOLOGY..Radio_BriefHistory", {"1", "260001", reason, ""});
+        const quint64 trips = db().roundTrips() - before;
+        db().setStatementObserver({});
+        EXPECT_EQ(db().transactionDepth(), 0);
+        EXPECT_EQ(trips, quint64(statements) + 1) << "the statements, and the commit";
+    }
+    EXPECT_EQ(db().call("RADIOLOGY..Radio_BriefHistory", {"0", "260001", "", ""}).first().text("ImagingReason"),
+              "Cough");
 }
 
 TEST_F(RequestProcedures, FileNumbersAndTheirSeries)

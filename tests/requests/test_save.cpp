@@ -1,10 +1,12 @@
 #include "lookups/storedprocs.h"
 #include "platform/db/procedures.h"
+#include "requests/assessment.h"
 #include "requests/outpatientsave.h"
 #include "requests/receivablesave.h"
 #include "requests_fixture.h"
 #include "support/accountrules.h"
 #include "support/otherwriters.h"
+#include "support/refusal.h"
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QSet>
@@ -133,6 +135,106 @@ TEST_F(InPatientSave, RefusalsComeBeforeAnythingIsWritten)
     e.doctorId = "0";
     e.doctorName = "";
     EXPECT_FALSE(checkInPatientEntry(e, session()));
+}
+
+// An exam line handed with its price and an amount that is empty or 0.00
+// would be stored as a charge of nothing: every save refuses it itself,
+// whoever calls it, before anything is written or any number drawn. The
+// cash assessment, whose lines carry no price, refuses a line that charges
+// nothing.
+TEST_F(InPatientSave, EverySaveRefusesAPricedExamLineThatChargesNothing)
+{
+    givenTheClerkPostsReceivables();
+    const auto priced = [](const char* amount) {
+        EntryLine l = line(1, "XR", "XR001", "CHEST PA", "1", amount);
+        l.price = "350.00";
+        return l;
+    };
+    const auto inPatient = [&](const char* amount) {
+        InPatientEntry e = santos();
+        e.lines = {priced(amount)};
+        saveInPatientCharges(user(), e, session(), BusinessAction::SaveInPatientRequest);
+    };
+    const auto outPatient = [&](const char* visit, const char* hosp) {
+        return [&, visit, hosp](const char* amount) {
+            OutPatientEntry e;
+            e.opdNo = visit;
+            e.hospNo = hosp;
+            e.doctorId = "DR005";
+            e.doctorName = "REYES, MARIA";
+            e.roomNo = "OPD";
+            e.lastName = "DELA CRUZ";
+            OutPatientLine l;
+            static_cast<EntryLine&>(l) = priced(amount);
+            e.lines = {l};
+            saveOutPatientCharges(user(), e, session(), BusinessAction::SaveOpdRequest);
+        };
+    };
+    const auto receivable = [&](const char* visit, const char* hosp) {
+        return [&, visit, hosp](const char* amount) {
+            ReceivableEntry e;
+            e.admNo = visit;
+            e.hospNo = hosp;
+            e.roomNo = "301-A";
+            e.doctorId = "DR005";
+            e.doctorName = "REYES, MARIA";
+            e.lines = {priced(amount)};
+            saveReceivableCharges(user(), e, session(), BusinessAction::SaveOpdRequest);
+        };
+    };
+    const auto assessment = [&](const char* amount) {
+        AssessmentEntry e;
+        e.lastName = "O'NEIL";
+        e.firstName = "ANNA";
+        e.hospNum = "W000001";
+        e.idNum = "CASH";
+        e.doctorId = "DR005";
+        e.doctorName = "REYES, MARIA";
+        AssessmentLine l;
+        l.row = 1;
+        l.dept = "XR";
+        l.code = "XR001";
+        l.particular = "CHEST PA";
+        l.quantity = "1";
+        l.amount = QLatin1String(amount);
+        e.lines = {l};
+        saveAssessment(user(), e, session());
+    };
+    const QString noAmount = "CHEST PA (line 1) has no amount: enter its code again to price it, or remove the line.";
+    const QString zeroAmount = "Cannot process Zero Amount. CHEST PA. Contact EDP Department for further instruction.";
+    const struct {
+        const char* save;
+        std::function<void(const char*)> saved;
+        QString told;
+    } saves[] = {
+        {"in-patient", inPatient, noAmount},
+        {"out-patient, a visit", outPatient("O260001", "H000002"), noAmount},
+        {"out-patient, an admission", outPatient("260001", "H000001"), noAmount},
+        {"receivable, an admission", receivable("260001", "H000001"), noAmount},
+        {"receivable, a visit", receivable("O260001", "H000002"), noAmount},
+        {"cash assessment", assessment, zeroAmount},
+    };
+    const auto written = [&] {
+        return count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge") +
+               count("SELECT COUNT(*) FROM RADIOLOGY..tbRadiologyRequests") +
+               count("SELECT COUNT(*) FROM BILLING..tbCashAssessment") + slipCounter("XRAY") +
+               count("SELECT AssessmentNum FROM BILLING..tbAssessmentNum");
+    };
+    for (const auto& save : saves)
+        for (const char* amount : {"", "0.00", "0"}) {
+            SCOPED_TRACE(std::string(save.save) + ", amount \"" + amount + "\"");
+            const qint64 before = written();
+            EXPECT_EQ(refusalOf([&] { save.saved(amount); }), save.told);
+            EXPECT_EQ(written(), before);
+        }
+    // Priced and charged, each save writes: the table holds no save that
+    // refuses for another reason.
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.save);
+        const qint64 before = written();
+        save.saved("350.00");
+        EXPECT_GT(written(), before);
+    }
 }
 
 // Billing's "not billed", 01/01/1900, is read one way on every road that

@@ -4,6 +4,8 @@
 #include "ward/wardrequests.h"
 #include "platform/db/dberror.h"
 #include "queue_fixture.h"
+#include "support/otherwriters.h"
+#include "support/questionsonscreen.h"
 #include "support/waiting.h"
 #include <QFile>
 #include <QGroupBox>
@@ -11,6 +13,7 @@
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTest>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -285,6 +288,31 @@ TEST_F(WardRevoke, ARevocationWaitsForTheWardsLogBookEntryAndNamesIt)
     ASSERT_TRUE(q.exec("COMMIT"));
     d->setProvedApprover("E1001");
     EXPECT_EQ(revokeWardRequest(*d, row, "Duplicate order", kApproved), HandlingOutcome::Done);
+    revokedWhole("Duplicate order");
+}
+
+// The revocation asks Yes/No just before it writes; after Yes it waits for
+// the ward's log book entry, and the notice of the wait stands on the
+// queue's window, the window the clerk sees once the box has closed.
+TEST_F(WardRevoke, AfterYesTheNoticeOfTheWaitStandsOnTheScreen)
+{
+    if (db().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "one writer at a time on SQLite: the ward's write and the revocation never meet";
+    auto f = queue();
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get(), kLoadedMachineMs));
+    QuestionsOnTheScreen questions(*ui_);
+    ui_->onModal("frmAdminPassword", logInAs("admin", "demo"));
+    ui_->answer(ui::Answer::Yes);
+    HeldByAnotherSystem ward(db(),
+                             {"UPDATE station.tbnurselogbook SET processby = 'N1001' WHERE requestnum = 'XR260101'"},
+                             [&] { return questions.waited(); });
+    revoke(*f, "XR260101", "Duplicate order");
+    ward.finish();
+    EXPECT_EQ(ward.failed.toStdString(), "");
+    EXPECT_TRUE(questions.waited()) << "the revocation never waited for the ward";
+    EXPECT_EQ(questions.noticeOver(), f.get()) << "the notice of the wait was not on the screen";
+    EXPECT_TRUE(ui_->messages().contains("Nurse Request Cancelled.")) << ui_->messages().join("|").toStdString();
     revokedWhole("Duplicate order");
 }
 

@@ -29,6 +29,36 @@ namespace talvir::db {
 
 namespace {
 
+// A procedure's own whole transaction on PostgreSQL is begun with its first
+// statement, in the same round trip (see beginWholeCallFor): its BEGIN waits
+// here, for the connection that began it, until that statement goes; a
+// statement that cannot take it along sends it alone first. It never
+// outlives the statement after it on the same thread, as the whole call runs
+// on the thread that called the procedure.
+struct PendingBegin {
+    const void* connection = nullptr;
+    QByteArray sql;
+};
+thread_local PendingBegin pendingBegin;
+
+bool beginPendingOn(const void* connection)
+{
+    return pendingBegin.connection == connection && !pendingBegin.sql.isEmpty();
+}
+
+// Sends the begin pending on `qt`'s connection alone; false, and `error`,
+// where it failed.
+bool sendBeginAlone(QSqlDatabase& qt, QSqlError& error)
+{
+    const QString begin = QString::fromUtf8(std::exchange(pendingBegin, {}).sql);
+    QSqlQuery q(qt);
+    if (q.exec(begin))
+        return true;
+    error = q.lastError();
+    return false;
+}
+
+
 std::mutex dialectMutex;
 std::map<Backend, std::function<std::unique_ptr<Dialect>()>>& dialectFactories()
 {
@@ -242,6 +272,8 @@ SaveOf Database::currentSave() const
 void Database::transactionEnded()
 {
     depth_ = 0;
+    if (pendingBegin.connection == this)
+        pendingBegin = {};
     transactionMemo_.clear();
     memoAtSavepoint_.clear();
     transactionMark_.clear();
@@ -340,7 +372,7 @@ void Database::close()
     pg_ = nullptr;
     memo_.clear();
     if (qt_.isValid()) {
-        if (depth_ > 0 && qt_.isOpen()) {
+        if (depth_ > 0 && !beginPendingOn(this) && qt_.isOpen()) {
             QSqlQuery q(qt_);
             q.exec(QStringLiteral("ROLLBACK"));
         }
@@ -680,6 +712,15 @@ int Database::run(const QString& sql, const QVariantList& params, std::vector<Ro
             QStringLiteral("%1 is declared as reading only, yet it writes [%2]").arg(readingOnly_, sql.simplified()));
     if (wholeCall_ == WholeCall::Pending && depth_ == 0)
         beginWholeCallFor(sql);
+    if (beginPendingOn(this) && serverEndedConnection()) {
+        // Nothing of the transaction has gone to the server yet: it begins
+        // on the connection opened again, as a begin sent alone would.
+        const int depth = std::exchange(depth_, 0);
+        const PendingBegin begin = std::exchange(pendingBegin, {});
+        reopenIfEnded();
+        depth_ = depth;
+        pendingBegin = begin;
+    }
     reopenIfEnded();
     Prepared& p = prepare(sql);
     for (int i = 0; i < params.size(); ++i)
@@ -808,6 +849,49 @@ int Database::runSqlite(Prepared& p, const QVariantList& params, std::vector<Row
     return sqlite3_changes(sqlite_);
 }
 
+namespace {
+
+// The pending begin and a prepared statement in one pipeline, one round
+// trip. `unsure`: the connection's state is not known after it.
+PGresult* beginAndRunPostgres(PGconn* pg, const QByteArray& begin, const QByteArray& statement, int count,
+                              const char* const* values, bool& unsure)
+{
+    // The begin and the statement in one pipeline, one round trip: a begin
+    // that fails leaves the statement unrun (the pipeline is aborted), and
+    // the statement's failure leaves the transaction open for the caller's
+    // rollback, as after a begin of its own.
+    const bool sent = PQenterPipelineMode(pg) == 1 &&
+                      PQsendQueryParams(pg, begin.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
+                      PQsendQueryPrepared(pg, statement.constData(), count, values, nullptr, nullptr, 0) == 1 &&
+                      PQpipelineSync(pg) == 1;
+    // Each answer is its result, then a null; the sync's comes last.
+    const auto next = [pg] {
+        PGresult* r = PQgetResult(pg);
+        if (r && PQresultStatus(r) != PGRES_PIPELINE_SYNC)
+            PQclear(PQgetResult(pg));
+        return r;
+    };
+    PGresult* begun = sent ? next() : nullptr;
+    PGresult* ran = sent && begun && PQresultStatus(begun) != PGRES_PIPELINE_SYNC ? next() : nullptr;
+    bool synced = false;
+    if (ran && PQresultStatus(ran) != PGRES_PIPELINE_SYNC) {
+        PGresult* sync = PQgetResult(pg);
+        synced = PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+        PQclear(sync);
+    }
+    if (PQpipelineStatus(pg) != PQ_PIPELINE_OFF && (!synced || PQexitPipelineMode(pg) != 1))
+        unsure = true; // opened again before it is used
+    if (begun && PQresultStatus(begun) != PGRES_COMMAND_OK) {
+        // The begin's own failure is the one told (the statement was not run).
+        PQclear(ran);
+        return begun;
+    }
+    PQclear(begun);
+    return ran;
+}
+
+} // namespace
+
 int Database::runPostgres(Prepared& p, const QVariantList& params, std::vector<Row>* rows, int room, bool andCommit)
 {
     const int count = int(params.size());
@@ -824,7 +908,22 @@ int Database::runPostgres(Prepared& p, const QVariantList& params, std::vector<R
         PGresult* r = nullptr;
         ~Clear() { PQclear(r); }
     } clear, commit;
-    if (!andCommit && !waitNotice_.isEmpty() && waitObserver_ &&
+    // The statement that waits and tells, and the one sent with the commit,
+    // go in rounds of their own: a begin waiting for them goes before.
+    if ((andCommit || (!waitNotice_.isEmpty() && waitObserver_)) && beginPendingOn(this)) {
+        ++statementsSent_;
+        ++roundTrips_;
+        QSqlError error;
+        if (!sendBeginAlone(qt_, error))
+            raise(error, QStringLiteral("Could not start a transaction: %1").arg(driverText(error)));
+    }
+    if (beginPendingOn(this)) {
+        bool unsure = false;
+        ++statementsSent_;
+        clear.r = beginAndRunPostgres(pg_, std::exchange(pendingBegin, {}).sql, p.pgName, count, values.data(), unsure);
+        if (unsure)
+            reopen_ = true;
+    } else if (!andCommit && !waitNotice_.isEmpty() && waitObserver_ &&
         PQsendQueryPrepared(pg_, p.pgName.constData(), count, values.data(), nullptr, nullptr, 0) == 1) {
         // A statement that answers at once unless it waits for a lock: one
         // whose answer has not come after a moment is waiting, and the
@@ -1226,6 +1325,13 @@ bool Database::columnExists(const QString& qualifiedTable, const QString& column
 void Database::execUnprepared(const QString& sql)
 {
     reopenIfEnded();
+    if (beginPendingOn(this)) {
+        ++statementsSent_;
+        ++roundTrips_;
+        QSqlError error;
+        if (!sendBeginAlone(qt_, error))
+            raise(error, QStringLiteral("Could not start a transaction: %1").arg(driverText(error)));
+    }
     ++statementsSent_;
     ++roundTrips_;
     QSqlQuery q(qt_);
@@ -1403,6 +1509,10 @@ void Database::begin(Writers writers, Failures failures, const RowsFirst* first)
         QStringList statements = dialect_->beginSql(writers);
         if (!lockAndMark.isEmpty() || (beginsUnlocked && statements.size() > 1))
             statements.removeLast();
+        // A procedure's own whole transaction begins with the statement that
+        // made it begin, sent with it in one round trip (runPostgres).
+        if (pg_ && beginsUnlocked && lockAndMark.isEmpty() && !first && statements.size() == 1)
+            pendingBegin = {this, statements.takeFirst().toUtf8()};
         // The mark's values; where the save takes rows first, the rows, the
         // writer lock and the mark go in one statement (one round trip less
         // while the save holds its account's turn).
@@ -1525,6 +1635,11 @@ void Database::commit()
     // procedure returns: what it runs after its commit is a part of it.
     if (depth_ == 1 && wholeCall_ == WholeCall::Open && procedureDepth_ > 0)
         return;
+    if (depth_ == 1 && beginPendingOn(this)) {
+        // Nothing of it went to the server: there is nothing to commit.
+        transactionEnded();
+        return;
+    }
     reopenIfEnded();
     if (depth_ == 1) {
         ++statementsSent_;
@@ -1566,7 +1681,7 @@ void Database::rollback()
     // each level is only unwound here, so that the next statement outside
     // the transaction may open the connection again.
     if (depth_ == 1) {
-        if (!serverEndedConnection()) {
+        if (!beginPendingOn(this) && !serverEndedConnection()) {
             ++statementsSent_;
             ++roundTrips_;
             QSqlQuery q(qt_);

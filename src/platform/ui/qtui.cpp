@@ -433,6 +433,31 @@ class NoDefaultButton final : public QObject {
 
 class QtUi final : public UiService {
     QPointer<QLabel> waiting_; // the notice of a waiting save (showWaiting)
+    // The window the last box stood over: right after a modal box closes the
+    // program has no active window until the window system's word comes,
+    // which a save that waits at once does not let in.
+    QPointer<QWidget> answeredOver_;
+
+    // A box run modally over the active window; the window it stood over is
+    // kept for the notice of a save that follows its answer.
+    int runBox(QMessageBox& box)
+    {
+        answeredOver_ = box.parentWidget() ? box.parentWidget()->window() : nullptr;
+        return box.exec();
+    }
+
+    // The window the clerk sees: the active one, else the one a box has
+    // just closed over, else the innermost modal screen, else the window of
+    // the keyboard's widget.
+    QWidget* windowInFront() const
+    {
+        const auto shown = [](QWidget* w) { return w && w->isVisible() ? w->window() : nullptr; };
+        for (QWidget* w : {QApplication::activeWindow(), answeredOver_.data(), innermostModalScreen(),
+                           QApplication::focusWidget()})
+            if (QWidget* window = shown(w))
+                return window;
+        return nullptr;
+    }
 
   public:
     Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title,
@@ -465,7 +490,7 @@ class QtUi final : public UiService {
         if (defaultButton)
             box.setDefaultButton(toQt(*defaultButton));
         keepTitleWhole(box);
-        return fromQt(box.exec());
+        return fromQt(runBox(box));
     }
 
     void deliberateMsgBox(const QString& text, Icon icon, const QString& title) override
@@ -482,7 +507,7 @@ class QtUi final : public UiService {
         const NoDefaultButton undrawn(box);
         keepTitleWhole(box);
         const KeysDiscarded discarded(box);
-        box.exec();
+        runBox(box);
     }
 
     Answer discardQuestion(const QString& text, const QString& title) override
@@ -493,7 +518,7 @@ class QtUi final : public UiService {
         box.setDefaultButton(QMessageBox::No);
         keepTitleWhole(box);
         const KeysHeldBackAtFirst heldBack(box, kDiscardQuestionSettleMs);
-        return fromQt(box.exec());
+        return fromQt(runBox(box));
     }
 
     std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) override
@@ -561,10 +586,11 @@ class QtUi final : public UiService {
             delete waiting_.data();
             return;
         }
-        QWidget* window = QApplication::activeWindow();
+        QWidget* window = windowInFront();
         if (!window)
             return;
-        if (!waiting_ || waiting_->window() != window) {
+        const bool placed = !waiting_ || waiting_->window() != window;
+        if (placed) {
             delete waiting_.data();
             waiting_ = new QLabel(window);
             waiting_->setObjectName(QStringLiteral("lblSaveWaiting"));
@@ -587,7 +613,13 @@ class QtUi final : public UiService {
         waiting_->move((window->width() - waiting_->width()) / 2, window->height() - waiting_->height() - 8);
         waiting_->show();
         waiting_->raise();
-        // Painted now: no window event runs under the waiting save.
+        // Painted now: no window event runs under the waiting save. Placed
+        // anew, every window is drawn whole: a box answered just before
+        // would stay on the screen, as nothing else draws what it covered.
+        if (placed)
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible())
+                    w->repaint();
         waiting_->repaint();
     }
 
@@ -600,7 +632,7 @@ class QtUi final : public UiService {
             box.setDetailedText(details);
         box.setStandardButtons(QMessageBox::Ok);
         keepTitleWhole(box);
-        box.exec();
+        runBox(box);
     }
 
     void errorAside(const QString& text, const QString& details, const QString& title, Icon icon) override
