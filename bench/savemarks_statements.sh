@@ -16,7 +16,13 @@
 # trigger's function loaded and compiled at its first call), its execution
 # time; then pgbench's latency of the same on one connection, and of a save's
 # mark. A log-in of step 197 first asks whether anything is to be done and
-# runs no removal where nothing is; the others run the removal.
+# runs no removal where nothing is; the others run the removal. "198" with the
+# triggers of step 198 (a row's own session judged by the server's process and
+# its start, an UPDATE moving another's mark counted; row triggers whose
+# condition decides, so that a statement counting nothing calls no function).
+# Last, a connection's close: a fresh connection writes its own young mark and
+# removes it, as a workstation's program does at its exit or log-off (the
+# removal's execution time, triggers included).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 pairs="${1:-8}"
@@ -26,7 +32,7 @@ talvir_pg_start >/dev/null
 trap talvir_pg_stop EXIT
 psql() { command psql -X -q -h "$TALVIR_TEST_PG_HOST" -p "$TALVIR_TEST_PG_PORT" -U "$TALVIR_TEST_PG_USER" "$@"; }
 pgbench() { command pgbench -h "$TALVIR_TEST_PG_HOST" -p "$TALVIR_TEST_PG_PORT" -U "$TALVIR_TEST_PG_USER" "$@"; }
-sides="none 196 197"
+sides="none 196 197 198"
 
 cut="(date_trunc('day', date_trunc('second', LOCALTIMESTAMP)) - 30 * INTERVAL '1 day')"
 key="'latest cut-off of the marks'"
@@ -37,11 +43,13 @@ removal="WITH removed AS (DELETE FROM radiology.tbSaveMarks WHERE SavedAt < $cut
  ON CONFLICT (Station) DO UPDATE SET SavedAt = EXCLUDED.SavedAt WHERE m.SavedAt < EXCLUDED.SavedAt"
 needed="SELECT EXISTS (SELECT 1 FROM radiology.tbSaveMarks WHERE SavedAt < $cut AND Station <> $key)
  OR NOT EXISTS (SELECT 1 FROM radiology.tbSaveMarks WHERE Station = $key AND SavedAt >= $cut)"
-# A save's lock and mark, as the program writes it (its own station each
-# client, the writer lock shared), in a transaction of its own.
+own_start="(SELECT (extract(epoch FROM backend_start) * 1000000)::bigint FROM pg_catalog.pg_stat_get_activity(pg_backend_pid()))"
+# A save's lock and mark, as the program writes it (a station of each
+# connection's own, its session's process and start, the writer lock shared),
+# in a transaction of its own.
 mark="BEGIN;
 WITH marked AS (INSERT INTO radiology.tbSaveMarks (Station, Mark, SavedAt, Workstation, ServerPid, ServerStarted)
- VALUES ('station-' || :client_id, md5(random()::text), date_trunc('day', LOCALTIMESTAMP), 'bench@machine', pg_backend_pid(), 1)
+ VALUES ('station-' || pg_backend_pid(), md5(random()::text), date_trunc('day', LOCALTIMESTAMP), 'bench@machine', pg_backend_pid(), $own_start)
  ON CONFLICT (Station) DO UPDATE SET Mark = EXCLUDED.Mark, SavedAt = EXCLUDED.SavedAt, Workstation = EXCLUDED.Workstation,
  ServerPid = EXCLUDED.ServerPid, ServerStarted = EXCLUDED.ServerStarted RETURNING 1)
  SELECT pg_advisory_xact_lock_shared(92639430330706), LOCALTIMESTAMP, (SELECT MAX(Generation) FROM radiology.tbSaveMarkCutOffs) FROM marked;
@@ -76,11 +84,43 @@ CREATE TRIGGER tr_tbsavemarks_truncated BEFORE TRUNCATE ON radiology.tbSaveMarks
 ALTER TABLE radiology.tbSaveMarks ENABLE ALWAYS TRIGGER tr_tbsavemarks_removals;
 ALTER TABLE radiology.tbSaveMarks ENABLE ALWAYS TRIGGER tr_tbsavemarks_truncated;"
 
+not_own="(OLD.ServerPid IS DISTINCT FROM pg_catalog.pg_backend_pid() OR OLD.ServerStarted IS DISTINCT FROM radiology.fnSaveMarkSession())"
+trigger_198="CREATE FUNCTION radiology.fnSaveMarkSession() RETURNS bigint LANGUAGE sql STABLE
+ SET search_path = pg_catalog, pg_temp AS \$body\$ SELECT (extract(epoch FROM backend_start) * 1000000)::bigint
+ FROM pg_catalog.pg_stat_get_activity(pg_catalog.pg_backend_pid()) \$body\$;
+CREATE FUNCTION radiology.fnCountSaveMarkChange() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER
+ SET search_path = pg_catalog, pg_temp AS \$body\$ DECLARE reached timestamp; latest bigint; cut timestamp; ours boolean; BEGIN
+ IF TG_OP = 'TRUNCATE' THEN
+ SELECT date_trunc('day', MAX(SavedAt)) + INTERVAL '1 day' INTO reached FROM radiology.tbSaveMarks WHERE Station <> $key;
+ ELSE reached := date_trunc('day', OLD.SavedAt) + INTERVAL '1 day'; END IF;
+ IF reached IS NULL THEN RETURN NULL; END IF;
+ SELECT Generation, CutOff, xmin = CAST(pg_current_xact_id() AS xid) INTO latest, cut, ours
+ FROM radiology.tbSaveMarkCutOffs ORDER BY Generation DESC LIMIT 1;
+ IF ours THEN IF cut < reached THEN UPDATE radiology.tbSaveMarkCutOffs SET CutOff = reached WHERE Generation = latest; END IF;
+ RETURN NULL; END IF;
+ INSERT INTO radiology.tbSaveMarkCutOffs AS c (Generation, CutOff)
+ SELECT COALESCE(MAX(Generation), 0) + 1, reached FROM radiology.tbSaveMarkCutOffs
+ ON CONFLICT (Generation) DO UPDATE SET CutOff = GREATEST(c.CutOff, EXCLUDED.CutOff);
+ RETURN NULL; END \$body\$;
+CREATE TRIGGER tr_tbsavemarks_removals AFTER DELETE ON radiology.tbSaveMarks FOR EACH ROW
+ WHEN (OLD.Station <> $key AND (OLD.Told IS NOT NULL OR OLD.SavedAt < date_trunc('day', LOCALTIMESTAMP) - INTERVAL '29 days'
+ OR $not_own)) EXECUTE FUNCTION radiology.fnCountSaveMarkChange();
+CREATE TRIGGER tr_tbsavemarks_changes AFTER UPDATE ON radiology.tbSaveMarks FOR EACH ROW
+ WHEN (OLD.Station <> $key AND (NEW.Station IS DISTINCT FROM OLD.Station OR NEW.Mark IS DISTINCT FROM OLD.Mark
+ OR NEW.SavedAt IS DISTINCT FROM OLD.SavedAt OR (OLD.Told IS NULL AND (NEW.Told IS NOT NULL
+ OR NEW.ServerPid IS DISTINCT FROM OLD.ServerPid OR NEW.ServerStarted IS DISTINCT FROM OLD.ServerStarted)))
+ AND $not_own) EXECUTE FUNCTION radiology.fnCountSaveMarkChange();
+CREATE TRIGGER tr_tbsavemarks_truncated BEFORE TRUNCATE ON radiology.tbSaveMarks
+ FOR EACH STATEMENT EXECUTE FUNCTION radiology.fnCountSaveMarkChange();
+ALTER TABLE radiology.tbSaveMarks ENABLE ALWAYS TRIGGER tr_tbsavemarks_removals;
+ALTER TABLE radiology.tbSaveMarks ENABLE ALWAYS TRIGGER tr_tbsavemarks_changes;
+ALTER TABLE radiology.tbSaveMarks ENABLE ALWAYS TRIGGER tr_tbsavemarks_truncated;"
+
 for side in $sides; do
   db="side_$side"
   psql -d postgres -c "CREATE DATABASE $db"
   triggers=""
-  case "$side" in 196) triggers="$trigger_196" ;; 197) triggers="$trigger_197" ;; esac
+  case "$side" in 196) triggers="$trigger_196" ;; 197) triggers="$trigger_197" ;; 198) triggers="$trigger_198" ;; esac
   psql -d "$db" <<SQL
 CREATE SCHEMA radiology;
 CREATE TABLE radiology.tbSaveMarks (Station TEXT NOT NULL PRIMARY KEY, Mark TEXT NOT NULL, SavedAt timestamp(0),
@@ -119,7 +159,7 @@ for round in 1 2 3; do
   line=""
   for side in $sides; do
     stmt="$removal"
-    [ "$side" = 197 ] && stmt="$needed"
+    [ "$side" = 197 ] || [ "$side" = 198 ] && stmt="$needed"
     t=$(for i in $(seq 1 50); do
       psql -d "side_$side" -At -c "EXPLAIN (ANALYZE, TIMING OFF) $stmt" | sed -n 's/^Execution Time: \([0-9.]*\) ms/\1/p'
     done | median)
@@ -134,9 +174,32 @@ printf '%s\n' "$mark" >/tmp/savemarks_mark.sql
 for side in $sides; do
   psql -d "side_$side" -c "VACUUM ANALYZE radiology.tbSaveMarks"
   login=/tmp/savemarks_removal.sql
-  [ "$side" = 197 ] && login=/tmp/savemarks_needed.sql
+  { [ "$side" = 197 ] || [ "$side" = 198 ]; } && login=/tmp/savemarks_needed.sql
   for round in 1 2 3; do
     echo "$side, round $round, a log-in with nothing to remove on one connection: $(pgbench -n -M prepared -t 1000 -f "$login" "side_$side" 2>/dev/null | sed -n 's/^latency average = //p')"
     echo "$side, round $round, a save's mark (4 clients): $(pgbench -n -M prepared -c 4 -t 1000 -f /tmp/savemarks_mark.sql "side_$side" 2>/dev/null | sed -n 's/^latency average = //p')"
   done
 done
+
+# A close: the program's connection removes its own young row (its session's
+# process and start on it, the session's setting of step 197 set as the
+# program sets it), each on a fresh connection, as at a workstation's exit.
+generations() { for side in $sides; do printf ' %s' "$(psql -d "side_$side" -At -c "SELECT COUNT(*) FROM radiology.tbSaveMarkCutOffs")"; done; }
+echo "generations before the closes:$(generations)"
+echo "a connection's close removing its own young mark, a fresh connection each (ms, EXPLAIN ANALYZE's execution time, median of 30): $sides"
+for round in 1 2 3; do
+  line=""
+  for side in $sides; do
+    t=$(for i in $(seq 1 30); do
+      psql -d "side_$side" -At \
+        -c "SELECT set_config('talvir.session_started', CAST($own_start AS TEXT), false)" \
+        -c "INSERT INTO radiology.tbSaveMarks (Station, Mark, SavedAt, Workstation, ServerPid, ServerStarted)
+            VALUES ('closing', 'a mark', date_trunc('day', LOCALTIMESTAMP), 'bench@machine', pg_backend_pid(), $own_start)" \
+        -c "EXPLAIN (ANALYZE, TIMING OFF) DELETE FROM radiology.tbSaveMarks WHERE Station = 'closing'" \
+        | sed -n 's/^Execution Time: \([0-9.]*\) ms/\1/p'
+    done | median)
+    line="$line $t"
+  done
+  echo "round $round:$line"
+done
+echo "generations after the closes (none counted where equal to before):$(generations)"

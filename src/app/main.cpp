@@ -37,21 +37,7 @@ int main(int argc, char** argv)
         // an empty one with the demo.
         talvir::server::openDepartment(config, config.backend == talvir::db::Backend::SQLite);
     } catch (const talvir::db::DbError& e) {
-        // A settings problem is its own sentence, and so are a refused
-        // password, a server that does not answer, a damaged file and a
-        // department's file gone from its folder (with the driver's text in
-        // the details); anything else keeps the driver's text for the details
-        // and the log.
-        if (dynamic_cast<const talvir::db::SettingsError*>(&e))
-            talvir::ui::ui().showError(talvir::departmentOpenProblem(e, config), QString());
-        else if (dynamic_cast<const talvir::db::PasswordRefusedError*>(&e) ||
-                 dynamic_cast<const talvir::db::ConnectionLostError*>(&e) ||
-                 dynamic_cast<const talvir::db::ServerNotProvenError*>(&e) ||
-                 dynamic_cast<const talvir::db::DamagedDatabaseError*>(&e) ||
-                 dynamic_cast<const talvir::db::DepartmentFileGoneError*>(&e))
-            talvir::ui::ui().showError(talvir::departmentOpenProblem(e, config), e.message());
-        else
-            talvir::ui::ui().showError(talvir::departmentOpenProblem(e, config), e);
+        talvir::tellDepartmentOpenProblem(e, config);
         return 1;
     }
     talvir::suite::setConnectionConfig(config);

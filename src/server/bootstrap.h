@@ -66,6 +66,12 @@ enum class DemoWhen {
 // (or schema), db::DbError for anything else; nothing is changed then.
 bool prepareDepartment(db::Database& db, DemoWhen demo);
 
+// Throws db::RightsRefusedError, whose advice says that the department's
+// owner runs the set-up tool first, where the department's tables on a
+// server are not up to date and this connection's login is not their owner,
+// who alone may bring them up to date.
+void checkOwnerUpgrades(db::Database& db);
+
 // Opens the workstation's database, creating it on first use (SQLite) and
 // bringing its schema up to date; loads the demo department into a new
 // installation, or into one that nobody can log into yet (with

@@ -494,6 +494,8 @@ bool prepareDepartment(Database& d, DemoWhen demo)
     // next start does the whole of it again.
     db::Transaction tx(d);
     const bool fresh = db::checkInstallation(d);
+    if (!fresh)
+        checkOwnerUpgrades(d);
     db::migrate(d);
     bool load = fresh && demo != DemoWhen::Never;
     if (!fresh && demo == DemoWhen::NewOrUnused)
@@ -502,6 +504,46 @@ bool prepareDepartment(Database& d, DemoWhen demo)
         createDemoDepartment(d);
     tx.commit();
     return load;
+}
+
+namespace {
+// A department whose tables are of an earlier version of the program,
+// reached by a login that is not their owner: nothing was written.
+class OwnerUpgradesFirstError : public db::RightsRefusedError {
+  public:
+    using RightsRefusedError::RightsRefusedError;
+    QString advice() const override
+    {
+        return QStringLiteral("The department's tables are of an earlier version of the program, and this "
+                              "workstation's database login is not their owner, who alone brings them up to date: "
+                              "the department's owner runs the set-up tool first (talvir-server-setup with the "
+                              "department's connection options and --user naming the owner, as step 2 of the "
+                              "README's \"Running a department on a shared server\" says), then the program starts "
+                              "here. Nothing was changed.");
+    }
+};
+} // namespace
+
+void checkOwnerUpgrades(Database& d)
+{
+    // The steps change the tables (their columns, triggers and rights),
+    // which only their owner may: a login that is not reaches the first of
+    // them refused by the server, which says only "permission denied".
+    if (d.backend() != db::Backend::PostgreSQL || db::isUpToDate(d))
+        return;
+    QString schema;
+    for (const db::DatabaseMapping& m : db::hospitalDatabases())
+        if (m.name == QLatin1String("RADIOLOGY"))
+            schema = m.pgSchema;
+    const db::Result r = d.query(QStringLiteral("SELECT current_user AS login, pg_catalog.pg_get_userbyid(nspowner) "
+                                                "AS owner, pg_catalog.pg_has_role(current_user, nspowner, 'USAGE') "
+                                                "AS owns FROM pg_catalog.pg_namespace WHERE nspname = ?"),
+                                 {schema});
+    if (r.empty() || r.first().at(2).toBool())
+        return;
+    throw OwnerUpgradesFirstError(
+        QStringLiteral("The department's tables are not up to date, and the login %1 is not their owner %2.")
+            .arg(r.first().text(QStringLiteral("login")), r.first().text(QStringLiteral("owner"))));
 }
 
 std::unique_ptr<Database> openDepartment(const db::ConnectionConfig& config, bool demoOnFirstUse)

@@ -150,6 +150,9 @@ void registerSharedSchema()
         {"RADIOLOGY", 196, "every removal of the saves' marks counted by the server", db::countSaveMarkRemovals});
     Migrations::add({"RADIOLOGY", 197, "every removal of the saves' marks counted, by hand and in a replica too",
                      db::countEverySaveMarkRemoval});
+    Migrations::add({"RADIOLOGY", 198,
+                     "a save's mark moved by another session counted, the count written by the server alone",
+                     db::countEveryChangeOfSaveMarks});
     Migrations::add(
         {"BUILD_FILE", 15, "a re-created dictionary staged beside the one in use", buildFileDictionaryStaging});
 }

@@ -8,6 +8,7 @@
 #include "platform/base/workstation.h"
 #include "platform/db/dbconfig.h"
 #include "platform/db/migrations.h"
+#include "platform/db/saveoutcome.h"
 #include "platform/db/sqlnames.h"
 #include "platform/settings/settings.h"
 #include "server/accounts.h"
@@ -544,6 +545,21 @@ int main(int argc, char** argv)
                     err << "The " << config.describe() << " holds no department yet";
                 err << ": run this tool with --admin (or --demo) first; nothing was changed.\n";
                 return 1;
+            }
+            // A workstation is pointed at the department only where its
+            // program will start and save there: the tables up to date or
+            // brought up to date by this login, and the rights the log-in
+            // asks for, asked as it asks them.
+            if (parser.isSet(workstationOnly)) {
+                server::checkOwnerUpgrades(*d);
+                if (const auto missing = d->dialect().keeperRightsMissing(*d); !missing.empty()) {
+                    db::SettledSave lacking;
+                    lacking.outcome = db::SaveOutcome::RightsMissing;
+                    lacking.why = missing.forSaves.join(QStringLiteral(", "));
+                    lacking.lacksForRemoval = missing.forRemoval.join(QStringLiteral(", "));
+                    err << db::tellSettled(lacking) << "\nNothing was changed.\n";
+                    return 1;
+                }
             }
         }
 

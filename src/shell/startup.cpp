@@ -4,6 +4,7 @@
 #include "platform/db/database.h"
 #include "platform/db/dbconfig.h"
 #include "platform/db/departmentfile.h"
+#include "platform/ui/ui.h"
 #include <QDir>
 
 namespace talvir {
@@ -59,6 +60,24 @@ QString departmentOpenProblem(const db::DbError& error, const db::ConnectionConf
         return refused->advice() + QStringLiteral("\n\n") + config.describe();
     return QStringLiteral("The department's database cannot be opened or brought up to date.\n\n%1")
         .arg(local ? QDir::toNativeSeparators(config.dataDir) : config.describe());
+}
+
+void tellDepartmentOpenProblem(const db::DbError& e, const db::ConnectionConfig& config)
+{
+    // A settings problem is its own sentence, and so are a refused
+    // password, a server that does not answer, a damaged file, a
+    // department's file gone from its folder and a login's missing rights
+    // (the sentence says the advice already: it is not said again after it),
+    // with the driver's text in the details; anything else keeps the
+    // driver's text for the details and the log.
+    if (dynamic_cast<const db::SettingsError*>(&e))
+        ui::ui().showError(departmentOpenProblem(e, config), QString());
+    else if (dynamic_cast<const db::PasswordRefusedError*>(&e) || dynamic_cast<const db::ConnectionLostError*>(&e) ||
+             dynamic_cast<const db::ServerNotProvenError*>(&e) || dynamic_cast<const db::DamagedDatabaseError*>(&e) ||
+             dynamic_cast<const db::DepartmentFileGoneError*>(&e) || dynamic_cast<const db::RightsRefusedError*>(&e))
+        ui::ui().showError(departmentOpenProblem(e, config), e.message());
+    else
+        ui::ui().showError(departmentOpenProblem(e, config), e);
 }
 
 std::optional<HospitalInfo> loadHospitalInfo(db::Database& d)

@@ -18,6 +18,9 @@ struct ConnectionConfig;
 // a line of its own. The driver's text is not in it (it goes to the details
 // and the log).
 QString departmentOpenProblem(const db::DbError& error, const db::ConnectionConfig& config);
+// That sentence shown in the start's box, once, with what holds beside it:
+// the driver's text under the details, where it says more.
+void tellDepartmentOpenProblem(const db::DbError& error, const db::ConnectionConfig& config);
 
 // The hospital row the main window names the department by.
 struct HospitalInfo {

@@ -1808,6 +1808,133 @@ TEST(KeeperRights, ALoginWithoutTheKeepersRightsIsToldSoAtItsLogIn)
     EXPECT_EQ(admin->scalar("SELECT MAX(Generation) FROM RADIOLOGY..tbSaveMarkCutOffs").toLongLong(), counted + 1);
 }
 
+// A department of the test's own whose workstations save as the owner, and
+// a workstation's database login beside them given exactly the README's
+// rights (neither is a superuser's: the server judges the login as it judges
+// a department's).
+class WorkstationLogin : public OwnDepartment {
+  protected:
+    QString started() override
+    {
+        cluster = std::make_unique<talvir::test::OwnServer>();
+        cluster->start();
+        return {};
+    }
+    void SetUp() override
+    {
+        OwnDepartment::SetUp();
+        if (IsSkipped())
+            return;
+        for (const DatabaseMapping& m : hospitalDatabases())
+            admin->ddl(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(m.pgSchema));
+        admin->ddl("CREATE ROLE talvir_clerk LOGIN NOSUPERUSER");
+        for (const QString& grant : rightsOfAWorkstationLogin(cluster->config("marks").user, "talvir_clerk"))
+            admin->ddl(grant);
+    }
+    ConnectionConfig login() const
+    {
+        ConnectionConfig c = cluster->config("marks");
+        c.user = "talvir_clerk";
+        return c;
+    }
+    qint64 generation() { return admin->scalar("SELECT MAX(Generation) FROM RADIOLOGY..tbSaveMarkCutOffs").toLongLong(); }
+    // The calls of the count's function (its language's functions tracked
+    // in every session of the department), once the session `pid` ended
+    // and told the server its own.
+    qint64 countCallsAfter(qint64 pid)
+    {
+        EXPECT_TRUE(talvir::test::waitUntil([&] {
+            return admin->scalar("SELECT COUNT(*) FROM pg_catalog.pg_stat_activity WHERE pid = ?", {pid}).toInt() == 0;
+        }));
+        return admin
+            ->scalar("SELECT COALESCE(SUM(calls), 0) FROM pg_catalog.pg_stat_user_functions WHERE schemaname = "
+                     "'radiology' AND funcname LIKE 'fncountsavemark%'")
+            .toLongLong();
+    }
+};
+
+// A workstation's login moves another workstation's mark of a save written
+// whose answer was lost, with the README's rights: it takes the row for its
+// own (its process and start written on it, the session's setting made to
+// match) and removes it, or changes its mark or its station. The count sees
+// each: the save is told as one to check, never "not written", and stored
+// once. The login's own row, removed as its connection closes, is not
+// counted, and a removal of its own row past the horizon is.
+TEST_F(WorkstationLogin, AMarkMovedByAnotherLoginIsCountedAndItsOwnCloseIsNot)
+{
+    const QString own = "(SELECT (extract(epoch FROM backend_start) * 1000000)::bigint FROM pg_catalog.pg_stat_activity "
+                        "WHERE pid = pg_backend_pid())";
+    struct Case {
+        const char* name;
+        QStringList statements;
+    };
+    const Case cases[] = {
+        {"taken as the login's own and removed",
+         {"UPDATE RADIOLOGY..tbSaveMarks SET ServerPid = pg_backend_pid(), ServerStarted = " + own +
+              " WHERE Workstation IS NOT NULL AND Told IS NULL",
+          "SELECT set_config('talvir.session_started', CAST(" + own + " AS TEXT), false)",
+          "DELETE FROM RADIOLOGY..tbSaveMarks WHERE ServerPid = pg_backend_pid()"}},
+        {"its mark changed",
+         {"UPDATE RADIOLOGY..tbSaveMarks SET Mark = 'another mark' WHERE Workstation IS NOT NULL AND Told IS NULL"}},
+        {"its station changed",
+         {"UPDATE RADIOLOGY..tbSaveMarks SET Station = Station || ' moved' WHERE Workstation IS NOT NULL AND Told IS "
+          "NULL"}},
+    };
+    qint64 k = 2400;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++k;
+        QTemporaryDir home;
+        saveInDoubt(home.path(), k, true);
+        {
+            auto clerk = Database::open(login());
+            for (const QString& statement : c.statements)
+                clerk->exec(statement);
+        }
+        EXPECT_EQ(loggedIn(road(), {home.path(), {}, {}}), QStringList{QStringLiteral("cannot-tell entry-%1").arg(k)});
+        EXPECT_EQ(entries(k), 1) << "stored twice, or lost";
+        admin->exec("DELETE FROM RADIOLOGY..tbSaveMarks WHERE Workstation IS NOT NULL");
+    }
+    // Its own row, as a program's connection writes it with a save and
+    // removes it as it closes: not counted, and the count's function not
+    // even called (a close loads no procedural language). The same row past
+    // the horizon, removed by that login at a log-in: counted, with the
+    // owner's rights.
+    admin->ddl("CREATE TABLE IF NOT EXISTS RADIOLOGY..tbLoginEntries (K INTEGER NOT NULL)");
+    admin->ddl("GRANT INSERT ON RADIOLOGY..tbLoginEntries TO talvir_clerk");
+    admin->ddl("ALTER DATABASE marks SET track_functions = 'pl'");
+    const qint64 before = generation();
+    const qint64 calls = countCallsAfter(0);
+    qint64 pid = 0;
+    {
+        auto clerk = Database::open(login());
+        pid = clerk->scalar("SELECT pg_backend_pid()").toLongLong();
+        clerk->actAsSystem();
+        Transaction tx(*clerk);
+        clerk->exec("INSERT INTO RADIOLOGY..tbLoginEntries (K) VALUES (1)");
+        tx.commit();
+        ASSERT_EQ(admin->scalar("SELECT COUNT(*) FROM RADIOLOGY..tbSaveMarks WHERE Workstation IS NOT NULL").toInt(),
+                  1)
+            << "the save wrote no mark";
+    }
+    EXPECT_EQ(admin->scalar("SELECT COUNT(*) FROM RADIOLOGY..tbSaveMarks WHERE Workstation IS NOT NULL").toInt(), 0)
+        << "the close left its row";
+    EXPECT_EQ(generation(), before) << "a connection's close was counted";
+    EXPECT_EQ(countCallsAfter(pid), calls) << "a connection's close called the count's function";
+    {
+        auto clerk = Database::open(login());
+        pid = clerk->scalar("SELECT pg_backend_pid()").toLongLong();
+        clerk->exec("INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt, Workstation, ServerPid, ServerStarted) "
+                    "SELECT 'old own', 'a mark', date_trunc('day', LOCALTIMESTAMP) - INTERVAL '40 days', 'here', "
+                    "pg_backend_pid(), " +
+                    own);
+        const auto [sql, values] = marksRemoval(*clerk);
+        clerk->exec(sql, values);
+    }
+    EXPECT_EQ(generation(), before + 1) << "the removal past the horizon was not counted";
+    EXPECT_EQ(countCallsAfter(pid), calls + 1) << "the count's calls are not what they are told to be";
+}
+
 // A records folder that may not be read (a link to another place, a file in
 // its place, another user's) holds what the program does not read: the
 // take-up says so once a program, naming the folder and what to do. A record

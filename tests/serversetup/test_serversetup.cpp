@@ -489,6 +489,104 @@ TEST_F(ServerSetup, AWorkstationLoginWithoutRightsIsToldItLacksThem)
     EXPECT_FALSE(settingsWritten());
 }
 
+// A department of the version before (its steps up to RADIOLOGY 196, made
+// through the registered steps), whose workstation login holds the rights
+// the README of that version gave (the count's table writable with the
+// rest). Pointing a workstation at it with that login is refused, saying
+// that the owner runs the set-up tool first; the tool run by the owner, as
+// the README's upgrade says, brings it up to date and leaves the count to
+// the server alone: the login may read it and write nothing of it, a young
+// mark of another workstation that the login removes is counted, and the
+// workstation is pointed at it. A login that lacks what the log-in asks for
+// is refused by the set-up of its workstation as by the log-in.
+TEST_F(ServerSetup, AnUpgradeByTheOwnerLeavesTheCountToTheServerAlone)
+{
+    server::registerAll();
+    auto server = db::Database::open(test::testServerConfig(QStringLiteral("postgres")));
+    server->ddl(QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' TEMPLATE template0").arg(name));
+    std::vector<db::Migration> later;
+    for (const db::Migration& m : db::Migrations::all())
+        if (m.database == QLatin1String("RADIOLOGY") && m.version > 196)
+            later.push_back(m);
+    for (const db::Migration& m : later)
+        db::Migrations::remove(m.database, m.version);
+    {
+        auto before = db::Database::open(test::testServerConfig(name));
+        before->actAsSystem();
+        server::prepareDepartment(*before, server::DemoWhen::Never);
+        ASSERT_EQ(db::appliedVersion(*before, QStringLiteral("RADIOLOGY")), 196);
+    }
+    for (const db::Migration& m : later)
+        db::Migrations::add(m);
+
+    const QString clerk = name + QStringLiteral("_clerk");
+    server->ddl(QStringLiteral("CREATE ROLE \"%1\" LOGIN NOSUPERUSER").arg(clerk));
+    auto owner = db::Database::open(test::testServerConfig(name));
+    owner->actAsSystem();
+    const auto dropClerk = qScopeGuard([&] {
+        owner->ddl(QStringLiteral("DROP OWNED BY \"%1\"").arg(clerk));
+        owner.reset();
+        server->ddl(QStringLiteral("DROP ROLE \"%1\"").arg(clerk));
+    });
+    const QString schemas = QStringLiteral("radiology, patient_data, billing, build_file, nuclear, laboratory, "
+                                           "password, station, cardio, hemodialysis, reports, inventory");
+    for (const QString& grant :
+         {QStringLiteral("GRANT USAGE ON SCHEMA %1 TO \"%2\""),
+          QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO \"%2\""),
+          QStringLiteral("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %1 TO \"%2\"")})
+        owner->ddl(grant.arg(schemas, clerk));
+    const QStringList asClerk = {QStringLiteral("--database"), name, QStringLiteral("--user"), clerk,
+                                 QStringLiteral("--workstation-only")};
+
+    const Run early = setup(asClerk);
+    EXPECT_EQ(early.exitCode, 1) << early.output.toStdString();
+    EXPECT_TRUE(early.output.contains(QLatin1String("the department's owner runs the set-up tool first")))
+        << early.output.toStdString();
+    EXPECT_FALSE(settingsWritten());
+
+    const Run upgrade = setup({QStringLiteral("--database"), name, QStringLiteral("--admin"), QStringLiteral("chief")},
+                              "Chief's 1\nChief's 1\n");
+    ASSERT_EQ(upgrade.exitCode, 0) << upgrade.output.toStdString();
+    EXPECT_EQ(db::appliedVersion(*owner, QStringLiteral("RADIOLOGY")), db::Migrations::latest(QStringLiteral("RADIOLOGY")));
+    for (const char* right : {"INSERT", "UPDATE", "DELETE", "TRUNCATE"})
+        EXPECT_FALSE(owner->scalar("SELECT has_table_privilege(?, 'radiology.tbsavemarkcutoffs', ?)", {clerk, right})
+                         .toBool())
+            << right;
+    EXPECT_TRUE(
+        owner->scalar("SELECT has_table_privilege(?, 'radiology.tbsavemarkcutoffs', 'SELECT')", {clerk}).toBool());
+    EXPECT_EQ(owner
+                  ->scalar("SELECT COUNT(*) FROM pg_catalog.pg_trigger WHERE tgrelid = "
+                           "to_regclass('radiology.tbsavemarks') AND tgenabled = 'A'")
+                  .toInt(),
+              3)
+        << "the count's triggers: a DELETE's, an UPDATE's and a TRUNCATE's, firing in every session";
+    owner->exec("INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt, Workstation, ServerPid, ServerStarted) "
+                "VALUES ('another workstation''s', 'its mark', date_trunc('day', LOCALTIMESTAMP), 'there', 1, 1)");
+    const qint64 counted = owner->scalar("SELECT MAX(Generation) FROM RADIOLOGY..tbSaveMarkCutOffs").toLongLong();
+    {
+        db::ConnectionConfig c = test::testServerConfig(name);
+        c.user = clerk;
+        auto d = db::Database::open(c);
+        d->exec("DELETE FROM RADIOLOGY..tbSaveMarks WHERE Station = 'another workstation''s'");
+        EXPECT_THROW(d->exec("INSERT INTO RADIOLOGY..tbSaveMarkCutOffs (Generation, CutOff) VALUES (999, "
+                             "LOCALTIMESTAMP)"),
+                     db::DbError);
+    }
+    EXPECT_EQ(owner->scalar("SELECT MAX(Generation) FROM RADIOLOGY..tbSaveMarkCutOffs").toLongLong(), counted + 1)
+        << "a young mark's removal by the login was not counted";
+
+    const Run pointed = setup(asClerk);
+    EXPECT_EQ(pointed.exitCode, 0) << pointed.output.toStdString();
+    EXPECT_TRUE(settingsWritten());
+
+    owner->ddl(QStringLiteral("REVOKE SELECT ON radiology.tbsavemarkcutoffs FROM \"%1\"").arg(clerk));
+    const Run lacking = setup(asClerk);
+    EXPECT_EQ(lacking.exitCode, 1) << lacking.output.toStdString();
+    EXPECT_TRUE(lacking.output.contains(QLatin1String("it lacks SELECT on the table radiology.tbsavemarkcutoffs")))
+        << lacking.output.toStdString();
+    EXPECT_TRUE(lacking.output.contains(QLatin1String("\"A workstation's database login\""))) << lacking.output.toStdString();
+}
+
 TEST_F(ServerSetup, ARoleThatMayNotCreateTheDatabaseIsToldBeforeAnyPassword)
 {
     const QString role = name + QStringLiteral("_clerk");

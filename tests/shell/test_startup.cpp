@@ -22,6 +22,7 @@
 #include "support/ownserver.h"
 #include "support/pgproxy.h"
 #include "support/waiting.h"
+#include <QScopeGuard>
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -908,7 +909,15 @@ TEST_F(StartUp, ALoginWithoutRightsIsToldItLacksThem)
         server::openDepartment(bare, false);
         ADD_FAILURE() << "opened without rights";
     } catch (const db::DbError& e) {
-        saysRights(departmentOpenProblem(e, bare));
+        // The start's box, as the program shows it: the sentence once.
+        ui_->clear();
+        tellDepartmentOpenProblem(e, bare);
+        const auto shown = ui_->errors();
+        ASSERT_EQ(shown.size(), 1u);
+        saysRights(shown[0].text);
+        EXPECT_EQ(shown[0].text.count("database login lacks rights on the department's database"), 1)
+            << shown[0].text.toStdString();
+        ui_->clear();
     }
     {
         auto clerk = db::Database::open(bare);
@@ -925,6 +934,45 @@ TEST_F(StartUp, ALoginWithoutRightsIsToldItLacksThem)
         saysRights(errors[0].text);
     }
     db().ddl(QStringLiteral("DROP ROLE %1").arg(role));
+}
+
+// A department of an earlier version, reached first by a workstation whose
+// login holds the rights to work in it but is not the tables' owner: the
+// start says that the department's owner runs the set-up tool first, in one
+// box, and nothing is changed.
+TEST_F(StartUp, ADepartmentNotYetUpgradedReachedByALoginThatIsNotItsOwnerSaysWhoUpgradesIt)
+{
+    if (testBackend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "a file's database has no logins";
+    loadDemo();
+    const int latest = db::Migrations::latest("RADIOLOGY");
+    db().exec("DELETE FROM RADIOLOGY..tbSchemaMigrations WHERE DatabaseName = 'RADIOLOGY' AND Version = ?", {latest});
+    const QString role = QStringLiteral("talvir_later_%1").arg(QCoreApplication::applicationPid());
+    db().ddl(QStringLiteral("CREATE ROLE %1 LOGIN").arg(role));
+    const auto dropRole = qScopeGuard([&] {
+        db().ddl(QStringLiteral("DROP OWNED BY %1").arg(role));
+        db().ddl(QStringLiteral("DROP ROLE %1").arg(role));
+    });
+    for (const db::DatabaseMapping& m : db::hospitalDatabases()) {
+        db().ddl(QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(m.pgSchema, role));
+        db().ddl(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO %2")
+                     .arg(m.pgSchema, role));
+    }
+    db::ConnectionConfig login = config_;
+    login.user = role;
+    try {
+        server::openDepartment(login, false);
+        ADD_FAILURE() << "brought up to date by a login that is not the owner";
+    } catch (const db::DbError& e) {
+        ui_->clear();
+        tellDepartmentOpenProblem(e, login);
+        const auto shown = ui_->errors();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text.count("the department's owner runs the set-up tool first"), 1)
+            << shown[0].text.toStdString();
+        EXPECT_FALSE(shown[0].text.contains("cannot be opened")) << shown[0].text.toStdString();
+    }
+    EXPECT_EQ(db::appliedVersion(db(), "RADIOLOGY"), latest - 1);
 }
 
 // The server goes away while the log-in dialog is up (a restart): OK says

@@ -220,6 +220,14 @@ void Database::reopenIfEnded()
     // statement tries again.
     connect();
     reopen_ = false;
+    // The row the ended session marked is no longer this connection's own:
+    // the server counts a change of another session's mark (an UPDATE of it
+    // would tell the saves in doubt of its day "cannot tell"). The later
+    // saves mark a row of their own; that one goes past its horizon.
+    if (markedRow_) {
+        station_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        markedRow_ = false;
+    }
     if (commandTimeout_ > 0)
         setCommandTimeout(commandTimeout_);
     // The claims of tellings that the ended session held are the program's,

@@ -44,11 +44,14 @@ constexpr qint32 claimClass = 0x54414C43; // "TALC"
 // and a TRUNCATE's.
 constexpr const char* kRemovalsTrigger = "tr_tbsavemarks_removals";
 constexpr const char* kTruncateTrigger = "tr_tbsavemarks_truncated";
+// And an UPDATE's that moves another's mark.
+constexpr const char* kChangesTrigger = "tr_tbsavemarks_changes";
 
 // The session's own start as its connection read it (the marks' ServerStarted
-// of its own row), set as the connection opens: the count leaves out the
-// young row a connection removes as it closes, and nothing else. A session
-// that does not set it (an administrator's, a replica's) has no own row.
+// of its own row), set as the connection opens, for the count of a
+// department whose schema is not brought up to date yet (step RADIOLOGY 197's
+// trigger reads it). Any session may set it: the count of the step after
+// ignores it and reads the session's start from the server (countChangesDdl).
 constexpr const char* kSessionStarted = "talvir.session_started";
 
 // The trigger that counts on a table: there, and firing for this program's
@@ -607,6 +610,106 @@ class PostgresDialect final : public Dialect {
         return ddl;
     }
 
+    static QStringList countChangesDdl(const QString& horizonKey)
+    {
+        // A connection's own row is the one whose process and process start
+        // are the server's own of the deleting session: read from the
+        // server's table of its processes, which no session writes, by a
+        // plain SQL function that runs as the session's login (every login
+        // sees its own process's start); a setting of the session's, which
+        // any session may set to anything, counts for nothing. A row only
+        // moves to a session by an UPDATE of its process, which is counted
+        // where the row was another's mark; so is any UPDATE of another's
+        // row that changes its station, its mark or its day: what a save in
+        // doubt looks for is gone either way. A claim's row (its word set)
+        // passes from a holder gone to the program that tells it, changing
+        // its word and holder, never its station, mark or day.
+        //
+        // The triggers fire for each row, and only where their condition
+        // holds, so a statement that removes or changes nothing counted
+        // never calls the counting function: a connection's close, which
+        // removes its own young row, loads no procedural language. The rows
+        // of one transaction keep one generation, with the latest cut-off.
+        //
+        // The count is the server's alone: every login's rights to write it
+        // are taken (an older README gave them with the rest), the owner
+        // keeps his.
+        const QString key = QStringLiteral("'%1'").arg(QString(horizonKey).replace(u'\'', QStringLiteral("''")));
+        const QString notOwn = QStringLiteral("(OLD.ServerPid IS DISTINCT FROM pg_catalog.pg_backend_pid() OR "
+                                              "OLD.ServerStarted IS DISTINCT FROM RADIOLOGY..fnSaveMarkSession())");
+        const QString removals = QLatin1String(kRemovalsTrigger);
+        const QString truncated = QLatin1String(kTruncateTrigger);
+        const QString changes = QLatin1String(kChangesTrigger);
+        QStringList ddl{
+            QStringLiteral("CREATE OR REPLACE FUNCTION RADIOLOGY..fnSaveMarkSession() RETURNS bigint LANGUAGE sql "
+                           "STABLE SET search_path = pg_catalog, pg_temp AS $body$ "
+                           "SELECT %1 FROM pg_catalog.pg_stat_get_activity(pg_catalog.pg_backend_pid()) $body$")
+                .arg(QLatin1String(kStartedUs)),
+            QStringLiteral(
+                "CREATE OR REPLACE FUNCTION RADIOLOGY..fnCountSaveMarkChange() RETURNS trigger "
+                "LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $body$ "
+                "DECLARE reached timestamp; latest bigint; cut timestamp; ours boolean; "
+                "BEGIN "
+                "IF TG_OP = 'TRUNCATE' THEN "
+                "SELECT date_trunc('day', MAX(SavedAt)) + INTERVAL '1 day' INTO reached "
+                "FROM RADIOLOGY..tbSaveMarks WHERE Station <> %1; "
+                "ELSE "
+                "reached := date_trunc('day', OLD.SavedAt) + INTERVAL '1 day'; "
+                "END IF; "
+                "IF reached IS NULL THEN RETURN NULL; END IF; "
+                "SELECT Generation, CutOff, xmin = CAST(pg_current_xact_id() AS xid) INTO latest, cut, ours "
+                "FROM RADIOLOGY..tbSaveMarkCutOffs ORDER BY Generation DESC LIMIT 1; "
+                "IF ours THEN "
+                "IF cut < reached THEN "
+                "UPDATE RADIOLOGY..tbSaveMarkCutOffs SET CutOff = reached WHERE Generation = latest; "
+                "END IF; "
+                "RETURN NULL; "
+                "END IF; "
+                "INSERT INTO RADIOLOGY..tbSaveMarkCutOffs AS c (Generation, CutOff) "
+                "SELECT COALESCE(MAX(Generation), 0) + 1, reached FROM RADIOLOGY..tbSaveMarkCutOffs "
+                "ON CONFLICT (Generation) DO UPDATE SET CutOff = GREATEST(c.CutOff, EXCLUDED.CutOff); "
+                "RETURN NULL; "
+                "END $body$")
+                .arg(key),
+            QStringLiteral("REVOKE ALL ON FUNCTION RADIOLOGY..fnCountSaveMarkChange() FROM PUBLIC"),
+        };
+        for (const QString& trigger : {removals, truncated, changes})
+            ddl << QStringLiteral("DROP TRIGGER IF EXISTS %1 ON RADIOLOGY..tbSaveMarks").arg(trigger);
+        ddl << QStringLiteral("DROP FUNCTION IF EXISTS RADIOLOGY..fnCountSaveMarkRemovals()");
+        // Removed: any row but the latest cut-off's and a session's own young
+        // mark (its word unset).
+        ddl << QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON RADIOLOGY..tbSaveMarks FOR EACH ROW WHEN "
+                              "(OLD.Station <> %2 AND (OLD.Told IS NOT NULL OR OLD.SavedAt < date_trunc('day', "
+                              "LOCALTIMESTAMP) - INTERVAL '29 days' OR %3)) "
+                              "EXECUTE FUNCTION RADIOLOGY..fnCountSaveMarkChange()")
+                   .arg(removals, key, notOwn)
+            << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON RADIOLOGY..tbSaveMarks FOR EACH ROW WHEN "
+                              "(OLD.Station <> %2 AND (NEW.Station IS DISTINCT FROM OLD.Station OR NEW.Mark IS "
+                              "DISTINCT FROM OLD.Mark OR NEW.SavedAt IS DISTINCT FROM OLD.SavedAt OR (OLD.Told IS "
+                              "NULL AND (NEW.Told IS NOT NULL OR NEW.ServerPid IS DISTINCT FROM OLD.ServerPid OR "
+                              "NEW.ServerStarted IS DISTINCT FROM OLD.ServerStarted))) AND %3) "
+                              "EXECUTE FUNCTION RADIOLOGY..fnCountSaveMarkChange()")
+                   .arg(changes, key, notOwn)
+            << QStringLiteral("CREATE TRIGGER %1 BEFORE TRUNCATE ON RADIOLOGY..tbSaveMarks FOR EACH STATEMENT "
+                              "EXECUTE FUNCTION RADIOLOGY..fnCountSaveMarkChange()")
+                   .arg(truncated);
+        for (const QString& trigger : {removals, truncated, changes})
+            ddl << QStringLiteral("ALTER TABLE RADIOLOGY..tbSaveMarks ENABLE ALWAYS TRIGGER %1").arg(trigger);
+        // Whoever was given them (PUBLIC included), as the server's
+        // administrator runs it: as the owner.
+        ddl << QStringLiteral(
+                   "DO $do$ DECLARE r record; BEGIN "
+                   "FOR r IN SELECT DISTINCT a.grantee FROM pg_catalog.pg_class c, pg_catalog.aclexplode(c.relacl) a "
+                   "WHERE c.oid = CAST('%1' AS regclass) AND a.grantee <> c.relowner "
+                   "AND a.privilege_type IN ('INSERT', 'UPDATE', 'DELETE', 'TRUNCATE') LOOP "
+                   "EXECUTE format('REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON %1 FROM %s', "
+                   "CASE WHEN r.grantee = 0 THEN 'PUBLIC' ELSE quote_ident(pg_catalog.pg_get_userbyid(r.grantee)) "
+                   "END); "
+                   "END LOOP; END $do$")
+                   .arg(mapSqlNames(QStringLiteral("RADIOLOGY..tbSaveMarkCutOffs"), Backend::PostgreSQL));
+        return ddl;
+    }
+
     bool removalsCounted(Database& db) const override
     {
         return db.scalar(QStringLiteral("SELECT %1").arg(triggerFires(QStringLiteral("?"), QStringLiteral("?"))),
@@ -860,6 +963,11 @@ class PostgresDialect final : public Dialect {
 };
 
 } // namespace
+
+QStringList postgresCountChangesDdl(const QString& horizonKey)
+{
+    return PostgresDialect::countChangesDdl(horizonKey);
+}
 
 std::unique_ptr<Dialect> makePostgresDialect()
 {

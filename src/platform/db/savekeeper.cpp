@@ -1248,6 +1248,7 @@ void createSaveMarks(Database& db)
     addSaveMarkCutOffs(db);
     countSaveMarkRemovals(db);
     countEverySaveMarkRemoval(db);
+    countEveryChangeOfSaveMarks(db);
 }
 
 void addSaveMarkOwners(Database& db)
@@ -1328,6 +1329,22 @@ void countEverySaveMarkRemoval(Database& db)
     // them on a department that counted only the removals by age.
     const QStringList ddl = db.dialect().countRemovalsDdl(kHorizon);
     if (ddl.isEmpty() || !db.tableExists(QStringLiteral("RADIOLOGY..tbSaveMarks")) ||
+        !db.tableExists(QStringLiteral("RADIOLOGY..tbSaveMarkCutOffs")))
+        return;
+    for (const QString& statement : ddl)
+        db.ddl(statement);
+}
+
+void countEveryChangeOfSaveMarks(Database& db)
+{
+    // The count's triggers and function made anew, judging a connection's
+    // own row by the server's own knowledge of the session, and the count's
+    // writing rights taken from every login: as the owner runs it, whatever
+    // the road of the upgrade (the set-up tool, a program's first start).
+    if (db.backend() != Backend::PostgreSQL)
+        return; // no answer is ever lost there
+    const QStringList ddl = postgresCountChangesDdl(kHorizon);
+    if (!db.tableExists(QStringLiteral("RADIOLOGY..tbSaveMarks")) ||
         !db.tableExists(QStringLiteral("RADIOLOGY..tbSaveMarkCutOffs")))
         return;
     for (const QString& statement : ddl)

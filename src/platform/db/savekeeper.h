@@ -233,5 +233,16 @@ void countSaveMarkRemovals(Database& db);
 // and in a replica's session too (a TRUNCATE, a DELETE of young marks); it
 // runs again harmlessly.
 void countEverySaveMarkRemoval(Database& db);
+// The step that judges a connection's own row by what the server knows of
+// the session, counts an UPDATE that moves another's mark too, and takes the
+// count's writing rights from every login; it runs again harmlessly.
+void countEveryChangeOfSaveMarks(Database& db);
+// That step's statements on a PostgreSQL server (`horizonKey`: the row of the
+// latest cut-off, which is no mark): the count judges a connection's own row
+// by what the server knows of the session (its process and that process's
+// start), never by what a session may set, counts a change of another's row
+// that moves its mark too, and leaves the count's writing to the server alone
+// (every login's rights to write it taken).
+QStringList postgresCountChangesDdl(const QString& horizonKey);
 
 } // namespace talvir::db

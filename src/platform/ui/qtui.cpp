@@ -110,8 +110,9 @@ void UiService::showError(const QString& sentence, const std::exception& error, 
     const QString said = failure && failure->replacesSentence() ? advice : sentence;
     log::append(said, details);
     // A refusal's technical text is its advice, said in the box already:
-    // the details do not say it a second time.
-    const QString text = advice.isEmpty() || said == advice ? said : sentence + u' ' + advice;
+    // the details do not say it a second time, nor the box where the
+    // sentence holds it already.
+    const QString text = advice.isEmpty() || said.contains(advice) ? said : sentence + u' ' + advice;
     const QString title = look.title.isEmpty() ? appTitle() : look.title;
     if (look.aside)
         errorAside(text, details == advice ? QString() : details, title, look.icon);
