@@ -833,6 +833,32 @@ TEST_F(CreditMemo, TheCashiersWriteOfTheReceiptIsWaitedForHoldingNothing)
               0);
 }
 
+// Another save of the patient holds the turn of the line's visit (the
+// receipt's cash request being saved): a memo issued meanwhile queues for
+// that turn, told that another workstation saves for the patient, and is
+// issued once that save has committed.
+TEST_F(CreditMemo, AMemoTakesItsTurnAfterAnotherSaveOfThePatientAndSaysSo)
+{
+    if (db().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "the rows' locks exist only on a server: SQLite has one writer at a time";
+    const cashier::CreditMemoIssue memo =
+        issueOf([](const db::Row& r) { return r.text("CsNum").trimmed() == QLatin1String("US71"); });
+    ASSERT_EQ(memo.marked.size(), 1u);
+    // The account's turn of visit W260001, as a save of the patient takes it.
+    const BesideAHold b = saveBesideAHold(
+        db(), "E1002", {"SELECT pg_advisory_xact_lock(1413565505, hashtext(upper('W260001')))"},
+        [&](db::Database& d) {
+            d.setProvedApprover("E1001");
+            cashier::issueCreditMemo(d, memo);
+        });
+    EXPECT_EQ(b.words.toStdString(), "Another workstation is saving for this patient: the memo waits until it has "
+                                     "finished.");
+    EXPECT_EQ(b.holderFailed.toStdString(), "");
+    EXPECT_EQ(b.saveFailed.toStdString(), "");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BILLING..tbCashAssessment WHERE refnum = 'US71' AND CreditMemoNo IS NOT NULL"),
+              1);
+}
+
 // Issue on the form while the cashier writes the receipt's line: the form
 // says who it waits for, the cashier's write goes through, and the memo is
 // printed once it has.
