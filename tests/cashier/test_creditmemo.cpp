@@ -410,7 +410,7 @@ TEST_F(CreditMemo, ACreditedLineCancelsItsRequestAndItsPaidItem)
     // A cash save that still names the refunded item is refused whole, and
     // told which memo refunded it.
     try {
-        userDb().call("RADIOLOGY..spRadio_CashUpdate", {"OR700001", "US001", "US", "1", "1800.00"});
+        test::callTakingOthersFirst(userDb(), "RADIOLOGY..spRadio_CashUpdate", {"OR700001", "US001", "US", "1", "1800.00"});
         ADD_FAILURE() << "a refunded item was entered";
     } catch (const db::RefusalError& refused) {
         EXPECT_EQ(refused.message(),
@@ -510,7 +510,9 @@ TEST_F(CreditMemo, TheAmountIsTheLinesOwnAndOnlyAPaidLineIsCredited)
     const QString xr70 = db().scalar("SELECT TransNum FROM BILLING..tbCashAssessment WHERE refnum = 'XR70'").toString();
     const QString us71 = db().scalar("SELECT TransNum FROM BILLING..tbCashAssessment WHERE refnum = 'US71'").toString();
     {
-        db::Transaction tx(*admin, db::Writers::OneAtATime, db::Failures::FailTheSave);
+        db::RowsFirst others;
+        others.tables = db::otherSystemsTables();
+        db::Transaction tx(*admin, db::Writers::OneAtATime, db::Failures::FailTheSave, others);
         admin->call("RADIOLOGY..spRadio_CancelCMProcedure", {"XR", "XR70", xr70, "OR700001", "XR57", "XR001"});
         admin->call("BILLING..spCash_SaveCMAdvise", {"XR", "XR57", "OR700001", "O'BRIEN, LUCIA", "XR001", "99999999.00",
                                                      "1", "99999999.00", "E1001", xr70, "E1001"});

@@ -569,7 +569,7 @@ TEST_F(Cancellation, TheFundsPaymentIsGivenBackWholeWaitingForBillingHoldingNoth
         return count("SELECT COUNT(*) FROM BILLING..tbPDAFPayment WHERE IdNum = 'O260003' AND RefNum = 'C900X'"
                      " AND CancelledAt IS NULL");
     };
-    user().call("BILLING..sp_PARS_SaveCompanyPayment",
+    test::callTakingOthersFirst(user(), "BILLING..sp_PARS_SaveCompanyPayment",
                 {"O260003", "H000007", "P260003", "5000.00", "C900X", "D", "XR", "PDAF000001", "E1002", "XR001"});
     ASSERT_DOUBLE_EQ(balance(), 2000);
     const orders::FundCharge charge{"O260003", "H000007", "C900X", "C", "XR", "XR001", "-5000.00", "E1002"};
@@ -599,7 +599,7 @@ TEST_F(Cancellation, TheFundsPaymentIsGivenBackWholeWaitingForBillingHoldingNoth
         for (const char* hold : holds) {
             SCOPED_TRACE(hold);
             if (standing() == 0)
-                user().call("BILLING..sp_PARS_SaveCompanyPayment", {"O260003", "H000007", "P260003", "5000.00",
+                test::callTakingOthersFirst(user(), "BILLING..sp_PARS_SaveCompanyPayment", {"O260003", "H000007", "P260003", "5000.00",
                                                                     "C900X", "D", "XR", "PDAF000001", "E1002", "XR001"});
             ASSERT_DOUBLE_EQ(balance(), 2000);
             const BesideAHold h = saveBesideAHold(
@@ -637,7 +637,7 @@ TEST_F(Cancellation, AChargePaidFromTwoAllocationsIsGivenBackToEach)
         return db().scalar("SELECT FundBalance FROM BILLING..tbPDAFAllocation WHERE SeqNum = ?", {seq}).toDouble();
     };
     const auto pay = [&](const char* amount, const char* seq) {
-        user().call("BILLING..sp_PARS_SaveCompanyPayment",
+        test::callTakingOthersFirst(user(), "BILLING..sp_PARS_SaveCompanyPayment",
                     {"O260003", "H000007", "P260003", amount, "C901X", "D", "XR", seq, "E1002", "XR001"});
     };
     pay("4500.00", "PDAF000001");
