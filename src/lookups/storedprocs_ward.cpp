@@ -91,7 +91,27 @@ void GetLabExamStatInfo(const QString& labExamId, QWidget* form)
 void UpdateNurseOtherInfo()
 {
     const auto& s = session();
-    userDb().call(kUpdateOtherInfo, {labRequestAdmission(), s.gTransplantId, s.gDialysisId, QStringLiteral("I")});
+    db::Database& d = userDb();
+    const QString admission = labRequestAdmission();
+    // The admission's flags' row, which credit and collections writes too,
+    // is taken before the department's writer lock (see db::RowsFirst):
+    // held by another, the write waits holding nothing, and past the wait
+    // is refused in words naming the writer.
+    db::RowsFirst first;
+    first.tables = {QStringLiteral("PATIENT_DATA..tbPatient2")};
+    if (d.backend() == db::Backend::PostgreSQL) {
+        first.sql = QStringLiteral("WITH t0 AS (SELECT 1 FROM PATIENT_DATA..tbPatient2 WHERE IdNum = ?"
+                                   " FOR NO KEY UPDATE SKIP LOCKED) SELECT (SELECT COUNT(*) FROM"
+                                   " PATIENT_DATA..tbPatient2 WHERE IdNum = ?) - (SELECT COUNT(*) FROM t0) AS c0");
+        first.params = {admission.trimmed(), admission.trimmed()};
+        first.waitingFor = QStringLiteral("Credit and collections is writing this patient's flags: the remarks wait "
+                                          "until it has finished.");
+        first.heldAdvice = QStringLiteral("Credit and collections is still writing this patient's flags. Store the "
+                                          "remarks again once it has finished.");
+    }
+    db::Transaction tx(d, db::Writers::OneAtATime, db::Failures::FailTheSave, first);
+    d.call(kUpdateOtherInfo, {admission, s.gTransplantId, s.gDialysisId, QStringLiteral("I")});
+    tx.commit();
 }
 
 void LoadPatientProgramFlags()

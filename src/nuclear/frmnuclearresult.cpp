@@ -11,6 +11,7 @@
 #include "platform/db/database.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
+#include "requests/entrysave.h"
 #include "suite/components.h"
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -619,6 +620,8 @@ bool frmNuclearResult::btnSave_Click()
     resultSaved_ = false;
     try {
         Busy busy;
+        // Where the ward is writing the exam's request, the save waits and says so.
+        requests::WaitNotice waitShown(&userDb());
         const NuclearSaved saved = saveNuclear(userDb(), form_, opened_, entry());
         opened_.core->stamp = saved.stamp;
         opened_.resultDate = saved.resultDate;
@@ -692,6 +695,7 @@ void frmNuclearResult::btnRevoke_Click()
     bool revoked = false;
     try {
         Busy busy;
+        requests::WaitNotice waitShown(&userDb());
         revoked = revokeNuclear(userDb(), opened_, approver);
     } catch (const std::exception& e) {
         notSaved(e);

@@ -2,6 +2,7 @@
 #include "common/businesslog.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
+#include "requests/chargeaccount.h"
 #include "resultentry/resulttext.h"
 
 namespace talvir::nuclear {
@@ -17,6 +18,27 @@ constexpr QLatin1String kMarkCaseNumber("NUCLEAR..sp_Nuclear_MarkCaseNumber");
 constexpr QLatin1String kWardRows("NUCLEAR..sp_Nuclear_WardRows");
 constexpr QLatin1String kCancelResult("NUCLEAR..sp_Nuclear_CancelResult");
 const QString kNuclearSection = QStringLiteral("7");
+
+// The ward's rows of an exam the ward requested (its request and its log
+// book entry), which the ward writes too and a result's save or revoke
+// marks: taken before the department's writer lock, so that while the ward
+// holds one the save waits holding nothing another save needs, and is told
+// so in words naming it. None where the ward did not request the exam.
+db::RowsFirst wardRowsFirst(db::Database& d, const NuclearRequest& r, const QString& waits, const QString& again)
+{
+    const QString ward = r.nurseRequestNum.trimmed();
+    if (ward.isEmpty())
+        return {};
+    const QVariantList key{r.idNum.trimmed(), ward, r.revenueId.trimmed(), r.itemId.trimmed()};
+    const QString where = QStringLiteral("IDNum = ? AND RequestNum = ? AND RevenueID = ? AND ItemID = ?");
+    return requests::accountRowsFirst(
+        d, {r.idNum.trimmed()}, {}, waits, again,
+        {{QStringLiteral("STATION..tbNurseCommunicationFile"), where, key,
+          QStringLiteral("the ward's request %1 (%2)").arg(ward, r.itemId.trimmed()),
+          QStringLiteral("the ward or at another workstation")},
+         {QStringLiteral("STATION..tbNurseLogBook"), where, key,
+          QStringLiteral("the ward's log book entry of request %1").arg(ward), QStringLiteral("the ward")}});
+}
 
 // The frame's own saved columns: the case number, the request's people,
 // weight and height.
@@ -133,7 +155,8 @@ NuclearSaved saveNuclear(db::Database& d, const NuclearForm& form, const OpenedN
     const NuclearRequest& r = *opened.request;
     const QString request = r.requestNum.trimmed();
 
-    db::Transaction t(d);
+    db::Transaction t(d, db::Writers::OneAtATime, db::Failures::Recoverable,
+                      wardRowsFirst(d, r, QStringLiteral("the save waits"), QStringLiteral("Save again")));
     // Checked inside the save, so that the number read is the number kept;
     // the log book's unique index refuses what two saves race for.
     if (caseNumberTaken(d, caseNumber, request))
@@ -203,7 +226,8 @@ bool revokeNuclear(db::Database& d, const OpenedNuclear& opened, const QString& 
     if (!opened.request)
         return false;
     const NuclearRequest& r = *opened.request;
-    db::Transaction t(d);
+    db::Transaction t(d, db::Writers::OneAtATime, db::Failures::Recoverable,
+                      wardRowsFirst(d, r, QStringLiteral("the revocation waits"), QStringLiteral("Revoke it again")));
     // The revoke marks the ward's rows of the request itself.
     const db::Result revoked = d.call(kCancelResult, {r.requestNum.trimmed(), approver.trimmed()});
     if (revoked.empty() || revoked.first().toInt(QStringLiteral("Revoked")) == 0)

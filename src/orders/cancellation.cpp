@@ -263,10 +263,13 @@ bool cancelFundPayment(db::Database& d, const FundCharge& c)
     const db::Result saved = d.call(kFundSavedPayment, {visit, slip, department, item});
     if (saved.empty())
         return false;
-    // Only the first standing payment of the charge is given back.
-    const db::Row& p = saved.first();
-    d.call(kFundCancelPayment, {visit, c.hospNo.trimmed(), p.text(QStringLiteral("CompanyID")), c.amount, slip,
-                                c.drCr, department, p.text(QStringLiteral("RequestNum")), c.userId, item});
+    // Every standing payment of the charge is given back, each to the
+    // allocation it was paid from: the save pays one charge from several
+    // allocations where one does not hold it (planFundPayment), and the
+    // charge is cancelled whole.
+    for (const db::Row& p : saved)
+        d.call(kFundCancelPayment, {visit, c.hospNo.trimmed(), p.text(QStringLiteral("CompanyID")), c.amount, slip,
+                                    c.drCr, department, p.text(QStringLiteral("RequestNum")), c.userId, item});
     tx.commit();
     return true;
 }

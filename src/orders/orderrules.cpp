@@ -167,7 +167,8 @@ void postLabOrders(db::Database& d, std::vector<LogBookEntry> entries, const std
     const db::RowsFirst flagsFirst =
         requests::accountRowsFirst(d, patients, requests::AccountRow::Flags, QStringLiteral("the orders wait"),
                                    QStringLiteral("Post the orders again"));
-    d.begin(db::Writers::Rows, db::Failures::FailTheSave, flagsFirst.sql.isEmpty() ? nullptr : &flagsFirst);
+    d.begin(db::Writers::Rows, db::Failures::FailTheSave,
+            flagsFirst.sql.isEmpty() && flagsFirst.tables.isEmpty() ? nullptr : &flagsFirst);
     try {
         for (const PatientState& p : states)
             d.call(kOtherInfo, {p.patient.idNum.trimmed(), p.state.transplantId, p.state.dialysisId, p.patient.kind});

@@ -9,6 +9,7 @@
 #include "common/session.h"
 #include "lookups/storedprocs.h"
 #include "platform/db/database.h"
+#include "requests/chargeaccount.h"
 #include "requests/decimal.h"
 #include "requests/pricing.h"
 #include "requests/receivablesave.h"
@@ -37,6 +38,7 @@ constexpr QLatin1String kNumberTaken("SELECT 1 FROM BILLING..tbCashAssessment WH
 constexpr QLatin1String kSlipOf("SELECT PatientName, HospNum, IdNum, DoctorName, UserID, IssuerName, RoomID, Age,"
                                 " Portable, AssessDate FROM BILLING..tbCashAssessment WHERE refnum = ?"
                                 " ORDER BY TransNum LIMIT 1");
+constexpr QLatin1String kVisitOf("SELECT IdNum FROM BILLING..tbCashAssessment WHERE refnum = ? LIMIT 1");
 constexpr QLatin1String kLinesOf("SELECT COALESCE(ORNumber, '') AS ORNumber, RecordStatus"
                                  " FROM BILLING..tbCashAssessment WHERE refnum = ?");
 
@@ -269,7 +271,21 @@ RevokeOutcome revokeAssessment(db::Database& d, const QString& transNum, const Q
                                const QString& revenueId, const QString& reason, const Session& s)
 {
     const QString number = refnum.trimmed();
-    db::Transaction tx(d);
+    // The cashier writes the assessment's lines as it takes the payment:
+    // every line of the assessment (the revocation reads them all for a
+    // payment) is taken before the department's writer lock, so that while
+    // the cashier holds one the revocation waits holding nothing another
+    // save needs, and the clerk is told it waits for the cashier. The turn
+    // is the patient's visit's, which the visit's other saves take too.
+    const db::Result visit = d.query(kVisitOf, {number});
+    const QString visitNo = visit.empty() ? number : visit.first().text(QStringLiteral("IdNum")).trimmed();
+    const QList<HospitalRows> cashiers{{QStringLiteral("BILLING..tbCashAssessment"), QStringLiteral("refnum = ?"),
+                                        {number}, QStringLiteral("the cashier's record of assessment %1").arg(number),
+                                        QStringLiteral("the cashier")}};
+    db::Transaction tx(d, db::Writers::OneAtATime, db::Failures::FailTheSave,
+                       accountRowsFirst(d, {visitNo.isEmpty() ? number : visitNo}, {},
+                                        QStringLiteral("the revocation waits"), QStringLiteral("Revoke it again"),
+                                        cashiers));
     const db::Result r = d.call(kAssessRevoke, {transNum.trimmed(), number, revenueId.trimmed(),
                                                 businessLogUser(LogUser::LoggedIn), reason.trimmed(),
                                                 s.gLoginID ? s.gApproverCode : QString()});

@@ -219,6 +219,14 @@ db::RowsFirst accountRowsFirst(db::Database& d, const QStringList& visitNos, Acc
                                const QString& again, const QList<HospitalRows>& others)
 {
     db::RowsFirst first;
+    // What the save takes, on every backend: the layer judges its writes
+    // of the other systems' tables by them.
+    for (const HeldTable& t : kHeldTables)
+        if (rows.testFlag(t.row))
+            first.tables << QString(t.table);
+    for (const HospitalRows& o : others)
+        if (!first.tables.contains(o.table, Qt::CaseInsensitive))
+            first.tables << o.table;
     if (d.backend() != db::Backend::PostgreSQL || visitNos.isEmpty() || (!rows && others.isEmpty()))
         return first;
     QStringList visits;
@@ -277,13 +285,34 @@ db::RowsFirst accountRowsFirst(db::Database& d, const QStringList& visitNos, Acc
     first.params = QVariantList(visits.begin(), visits.end()) + first.params;
     first.params += existParams;
     first.params += shortParams;
-    first.ctes = QStringLiteral("turn AS (SELECT bool_and(pg_try_advisory_xact_lock(%1, hashtext(upper(v))))"
-                                " AS ours FROM (VALUES %2) AS x(v)), %3")
-                     .arg(QString::number(accountTurnClass),
-                          QStringList(visits.size(), QStringLiteral("(?)")).join(QStringLiteral(", ")),
-                          takes.join(QStringLiteral(", ")));
-    QStringList columns{QStringLiteral("%1 - %2 AS c0").arg(exist.join(QStringLiteral(" + ")),
-                                                            taken.join(QStringLiteral(" - "))),
+    const QString valuesList = QStringList(visits.size(), QStringLiteral("(?)")).join(QStringLiteral(", "));
+    // Billing's note of an account it has none of yet, which billing may be
+    // inserting itself, is inserted by the same statement before anything
+    // else (RowsFirst::insertSql): the turn is tried only once the insert
+    // is through, so that while it waits for billing's commit it holds
+    // nothing, the account's turn neither, and the account's other saves
+    // (which write no note) go by. Where billing holds its insert past the
+    // connection's wait, the server's function answers false (its lock
+    // wait caught there: no error in the server's log) and the rows count
+    // as held by billing.
+    const bool notes = rows.testFlag(AccountRow::ReceivableNote);
+    QString noted, turnGate, notNoted;
+    if (notes) {
+        noted = QStringLiteral("noted AS (SELECT bool_and(BILLING..fnNoteAccountFirst(v)) AS ok"
+                               " FROM (VALUES %1) AS x(v)), ")
+                    .arg(valuesList);
+        turnGate = QStringLiteral(" WHERE (SELECT ok FROM noted)");
+        notNoted = QStringLiteral(" + CASE WHEN (SELECT ok FROM noted) THEN 0 ELSE 1 END");
+        first.params = QVariantList(visits.begin(), visits.end()) + QVariantList(visits.begin(), visits.end()) +
+                       first.params.mid(visits.size());
+        first.insertSql = noted;
+    }
+    first.ctes = QStringLiteral("%4turn AS (SELECT bool_and(pg_try_advisory_xact_lock(%1, hashtext(upper(v))))"
+                                " AS ours FROM (VALUES %2) AS x(v)%5), %3")
+                     .arg(QString::number(accountTurnClass), valuesList, takes.join(QStringLiteral(", ")), noted,
+                          turnGate);
+    QStringList columns{QStringLiteral("%1 - %2%3 AS c0")
+                            .arg(exist.join(QStringLiteral(" + ")), taken.join(QStringLiteral(" - ")), notNoted),
                         QStringLiteral("(SELECT ours FROM turn) AS c1")};
     for (qsizetype g = 0; g < shortOf.size(); ++g)
         columns << QStringLiteral("%1 AS c%2").arg(shortOf[g]).arg(g + 2);
@@ -296,26 +325,6 @@ db::RowsFirst accountRowsFirst(db::Database& d, const QStringList& visitNos, Acc
                         .arg(QString::number(accountTurnClass),
                              QStringList(visits.size(), QStringLiteral("(?)")).join(QStringLiteral(", ")));
     first.turnParams = QVariantList(visits.begin(), visits.end());
-    if (rows.testFlag(AccountRow::ReceivableNote)) {
-        // Billing's note of an account it has none of yet, which billing may
-        // be inserting itself: inserted before the rows are taken, with the
-        // turn alone held while the insert waits for billing's (billing takes
-        // no turn: another save of the account is not inserting it). Where
-        // billing's commits meanwhile nothing is inserted and the rows'
-        // statement takes billing's; where it is undone, this one stands.
-        // The note is filled in by the save's last write.
-        const QString inList = QStringList(visits.size(), QStringLiteral("(CAST(? AS citext))"))
-                                   .join(QStringLiteral(", "));
-        first.insertSql =
-            QStringLiteral("WITH turn AS (SELECT bool_and(pg_try_advisory_xact_lock(%1, hashtext(upper(v))))"
-                           " AS ours FROM (VALUES %2) AS x(v)), noted AS (INSERT INTO BILLING..tbReceivableOtherInfo"
-                           " (IdNum) SELECT v FROM (VALUES %3) AS x(v) WHERE (SELECT ours FROM turn) AND NOT EXISTS"
-                           " (SELECT 1 FROM BILLING..tbReceivableOtherInfo n WHERE n.IdNum = x.v)"
-                           " ON CONFLICT (IdNum) DO NOTHING) SELECT ours FROM turn")
-                .arg(QString::number(accountTurnClass),
-                     QStringList(visits.size(), QStringLiteral("(?)")).join(QStringLiteral(", ")), inList);
-        first.insertParams = QVariantList(visits.begin(), visits.end()) + QVariantList(visits.begin(), visits.end());
-    }
     first.waitingFor =
         QStringLiteral("Billing is writing this patient's account: %1 until it has finished.").arg(waits);
     first.heldAdvice = QStringLiteral("Billing is writing this patient's account and still holds it. %1 once billing "

@@ -10,6 +10,7 @@
 #include "platform/ui/screens.h"
 #include "platform/ui/ui.h"
 #include "requests/assessment.h"
+#include "requests/entrysave.h"
 #include "requests/pricing.h"
 #include <QCheckBox>
 #include <QGroupBox>
@@ -371,8 +372,13 @@ void frmAssessStatus::cmdOkRevoke_Click()
         if (ui::MsgBox(QStringLiteral("Are you sure to revoke the assessment entry?"), ui::Buttons::YesNo,
                        ui::Icon::Question) != ui::Answer::Yes)
             return;
-        const RevokeOutcome outcome = revokeAssessment(userDb(), cell(row, ColTransNum), number,
-                                                       cell(row, ColSection), txtReason->text(), s);
+        // Where the cashier is writing the assessment's lines, the
+        // revocation waits for it, and says so over the form.
+        const RevokeOutcome outcome = [&] {
+            WaitNotice waitShown(&userDb());
+            return revokeAssessment(userDb(), cell(row, ColTransNum), number, cell(row, ColSection),
+                                    txtReason->text(), s);
+        }();
         if (outcome != RevokeOutcome::Revoked) {
             ui::MsgBox(revokeRefusal(outcome, number), ui::Buttons::OK, ui::Icon::Warning,
                        QStringLiteral("Reasons for Revoke"));

@@ -5,6 +5,8 @@
 #include "lookups/storedprocs.h"
 #include "platform/base/examquantity.h"
 #include "platform/db/database.h"
+#include "requests/chargeaccount.h"
+#include "requests/entrysave.h"
 
 namespace talvir::requests {
 
@@ -299,8 +301,23 @@ db::Result waitingRequestLines(bool ward, const QString& idNum, const Session& s
 
 void revokeWardRequest(const QString& revenueId, const QString& itemCode, const QString& idNum, const QString& user)
 {
-    userDb().call(QStringLiteral("Radiology..spRadio_RevokedStatusNurse"),
-                  {revenueId, itemCode.trimmed(), idNum.trimmed(), user});
+    db::Database& d = userDb();
+    // The ward writes its requests too: the waiting request of the item is
+    // taken before the department's writer lock, so that while the ward
+    // holds it the revocation waits holding nothing another save needs,
+    // and says so (WaitNotice).
+    const QList<HospitalRows> ward{{QStringLiteral("STATION..tbNurseCommunicationFile"),
+                                    QStringLiteral("RevenueID = ? AND ItemID = ? AND IDNum = ? AND ProcessDate IS NULL"
+                                                   " AND COALESCE(RECORDSTATUS, '') <> 'R'"),
+                                    {revenueId.trimmed(), itemCode.trimmed(), idNum.trimmed()},
+                                    QStringLiteral("the ward's request of %1").arg(itemCode.trimmed()),
+                                    QStringLiteral("the ward or at another workstation")}};
+    WaitNotice waitShown(&d);
+    db::Transaction tx(d, db::Writers::OneAtATime, db::Failures::FailTheSave,
+                       accountRowsFirst(d, {idNum.trimmed()}, {}, QStringLiteral("the cancellation waits"),
+                                        QStringLiteral("Cancel it again"), ward));
+    d.call(QStringLiteral("Radiology..spRadio_RevokedStatusNurse"), {revenueId, itemCode.trimmed(), idNum.trimmed(), user});
+    tx.commit();
 }
 
 std::vector<BuildSupply> buildSupplies(const QString& examCode, const QString& revenueId)

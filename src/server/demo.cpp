@@ -1,6 +1,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/workstation.h"
 #include "platform/db/database.h"
+#include "platform/db/upkeep.h"
 #include "platform/db/migrations.h"
 #include "platform/db/procedures.h"
 #include "server/accounts.h"
@@ -371,6 +372,7 @@ void demoSharedData(Database& d, const DemoOptions& options);
 
 void createDemoDepartment(Database& d, const DemoOptions& options)
 {
+    const db::Upkeep upkeep;
     // The department's own filling, done as the system.
     db::AsSystem system(d);
     db::Transaction tx(d);
@@ -435,6 +437,7 @@ bool isUnusedDepartment(Database& d)
 
 void createEmptyDepartment(Database& d, const NewDepartment& n, int iterations)
 {
+    const db::Upkeep upkeep;
     db::AsSystem system(d);
     db::Transaction tx(d);
     if (!isUnusedDepartment(d))
@@ -475,6 +478,7 @@ bool unused(Database& d)
 
 bool prepareDepartment(Database& d, DemoWhen demo)
 {
+    const db::Upkeep upkeep;
     registerAll();
     db::AsSystem system(d);
     // Nearly every start finds its department installed and up to date, and

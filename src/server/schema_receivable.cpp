@@ -33,11 +33,33 @@ void radiologyReceivable(Database& d)
     d.ddl("ALTER TABLE PATIENT_DATA..tbPatient2 ADD COLUMN AdmissionTypeID TEXT");
 }
 
+// The first note of an account, inserted by a receivable save before it
+// takes the account's rows (requests::accountRowsFirst): where billing is
+// inserting the same note, the insert waits for billing's commit, and where
+// billing holds it past the connection's lock wait the function answers
+// false, the lock wait caught here, so that the save is told billing holds
+// the account and the server's log keeps no error of the clerk's. A server
+// only: the embedded file has one writer at a time.
+void billingFirstNote(Database& d)
+{
+    if (d.backend() != db::Backend::PostgreSQL)
+        return;
+    d.ddl("CREATE OR REPLACE FUNCTION BILLING..fnNoteAccountFirst(visit text) RETURNS boolean LANGUAGE plpgsql AS"
+          " $body$ BEGIN"
+          " INSERT INTO BILLING..tbReceivableOtherInfo (IdNum) SELECT visit::CITEXT WHERE NOT EXISTS"
+          " (SELECT 1 FROM BILLING..tbReceivableOtherInfo n WHERE n.IdNum = visit::CITEXT)"
+          " ON CONFLICT (IdNum) DO NOTHING;"
+          " RETURN true;"
+          " EXCEPTION WHEN lock_not_available THEN RETURN false;"
+          " END $body$");
+}
+
 } // namespace
 
 void registerReceivableSchema()
 {
     Migrations::add({"BILLING", 14, "accounts with late charges posted", billingReceivable});
+    Migrations::add({"BILLING", 213, "the first note of an account inserted without an error", billingFirstNote});
     Migrations::add({"RADIOLOGY", 27, "accounts that take late charges, admission types", radiologyReceivable});
 }
 

@@ -6,6 +6,8 @@
 #include "lookups/storedprocs.h"
 #include "platform/db/database.h"
 #include "platform/reports/report.h"
+#include "requests/chargeaccount.h"
+#include "requests/entrysave.h"
 #include "platform/ui/ui.h"
 #include "suite/currentuser.h"
 #include <QCoreApplication>
@@ -108,8 +110,22 @@ bool printPackagePaper(db::Database& d, const PackageRequest& request, PackagePa
     }
     ModFunc::ShowReport(false, requestForm ? QStringLiteral("Radiology Request Form") : QStringLiteral("CHARGESLIP"),
                         false, QString(), QString(), QString());
+    // The mark goes on the ward's log book entry, which the ward writes
+    // too: taken before the department's writer lock, so that while the ward
+    // holds it the mark waits holding nothing another save needs, and says so.
+    requests::WaitNotice waitShown(&d);
+    db::Transaction tx(
+        d, db::Writers::OneAtATime, db::Failures::FailTheSave,
+        requests::accountRowsFirst(d, {request.idNum.trimmed().isEmpty() ? request.refNum : request.idNum}, {},
+                                   QStringLiteral("the mark waits"), QStringLiteral("Print it again"),
+                                   {{QStringLiteral("STATION..tbNurseLogBook"),
+                                     QStringLiteral("RevenueID = ? AND ReferenceNum = ? AND ItemID = ?"),
+                                     {request.revenueId, request.refNum, request.itemId},
+                                     QStringLiteral("the ward's log book entry of %1").arg(request.refNum.trimmed()),
+                                     QStringLiteral("the ward")}}));
     d.call(QStringLiteral("STATION..spRadio_PackagePaperPrinted"),
            {request.revenueId, request.refNum, request.itemId, employeeCode()});
+    tx.commit();
     return true;
 }
 

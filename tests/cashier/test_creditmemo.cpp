@@ -410,7 +410,7 @@ TEST_F(CreditMemo, ACreditedLineCancelsItsRequestAndItsPaidItem)
     // A cash save that still names the refunded item is refused whole, and
     // told which memo refunded it.
     try {
-        userDb().call("RADIOLOGY..spRadio_CashUpdate", {"OR700001", "US001", "US", "1", "1800.00"});
+        test::callTakingOthersFirst(userDb(), "RADIOLOGY..spRadio_CashUpdate", {"OR700001", "US001", "US", "1", "1800.00"});
         ADD_FAILURE() << "a refunded item was entered";
     } catch (const db::RefusalError& refused) {
         EXPECT_EQ(refused.message(),
@@ -510,7 +510,9 @@ TEST_F(CreditMemo, TheAmountIsTheLinesOwnAndOnlyAPaidLineIsCredited)
     const QString xr70 = db().scalar("SELECT TransNum FROM BILLING..tbCashAssessment WHERE refnum = 'XR70'").toString();
     const QString us71 = db().scalar("SELECT TransNum FROM BILLING..tbCashAssessment WHERE refnum = 'US71'").toString();
     {
-        db::Transaction tx(*admin, db::Writers::OneAtATime, db::Failures::FailTheSave);
+        db::RowsFirst others;
+        others.tables = db::otherSystemsTables();
+        db::Transaction tx(*admin, db::Writers::OneAtATime, db::Failures::FailTheSave, others);
         admin->call("RADIOLOGY..spRadio_CancelCMProcedure", {"XR", "XR70", xr70, "OR700001", "XR57", "XR001"});
         admin->call("BILLING..spCash_SaveCMAdvise", {"XR", "XR57", "OR700001", "O'BRIEN, LUCIA", "XR001", "99999999.00",
                                                      "1", "99999999.00", "E1001", xr70, "E1001"});
@@ -831,6 +833,32 @@ TEST_F(CreditMemo, TheCashiersWriteOfTheReceiptIsWaitedForHoldingNothing)
     h.exec("ROLLBACK");
     EXPECT_EQ(count("SELECT COUNT(*) FROM BILLING..tbCashAssessment WHERE refnum = 'US73' AND CreditMemoNo IS NOT NULL"),
               0);
+}
+
+// Another save of the patient holds the turn of the line's visit (the
+// receipt's cash request being saved): a memo issued meanwhile queues for
+// that turn, told that another workstation saves for the patient, and is
+// issued once that save has committed.
+TEST_F(CreditMemo, AMemoTakesItsTurnAfterAnotherSaveOfThePatientAndSaysSo)
+{
+    if (db().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "the rows' locks exist only on a server: SQLite has one writer at a time";
+    const cashier::CreditMemoIssue memo =
+        issueOf([](const db::Row& r) { return r.text("CsNum").trimmed() == QLatin1String("US71"); });
+    ASSERT_EQ(memo.marked.size(), 1u);
+    // The account's turn of visit W260001, as a save of the patient takes it.
+    const BesideAHold b = saveBesideAHold(
+        db(), "E1002", {"SELECT pg_advisory_xact_lock(1413565505, hashtext(upper('W260001')))"},
+        [&](db::Database& d) {
+            d.setProvedApprover("E1001");
+            cashier::issueCreditMemo(d, memo);
+        });
+    EXPECT_EQ(b.words.toStdString(), "Another workstation is saving for this patient: the memo waits until it has "
+                                     "finished.");
+    EXPECT_EQ(b.holderFailed.toStdString(), "");
+    EXPECT_EQ(b.saveFailed.toStdString(), "");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BILLING..tbCashAssessment WHERE refnum = 'US71' AND CreditMemoNo IS NOT NULL"),
+              1);
 }
 
 // Issue on the form while the cashier writes the receipt's line: the form

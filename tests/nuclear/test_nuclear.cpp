@@ -12,6 +12,7 @@
 #include "suite/components.h"
 #include "suite/currentuser.h"
 #include "support/fixture.h"
+#include "support/otherwriters.h"
 #include "support/pgproxy.h"
 #include <QApplication>
 #include <QDateEdit>
@@ -323,7 +324,7 @@ TEST_F(NuclearFixture, ARevokesApproverIsAnAdministrator)
     auto clerk = connectAs("E1006");
     clerk->setProvedApprover("E1003");
     try {
-        clerk->call("NUCLEAR..sp_Nuclear_CancelResult", {request, "E1003"});
+        test::callTakingOthersFirst(*clerk, "NUCLEAR..sp_Nuclear_CancelResult", {request, "E1003"});
         ADD_FAILURE() << "approved by a user who is no administrator";
     } catch (const db::NoRightError& e) {
         EXPECT_EQ(e.technical(), "You have no right to do this: E1003 is no administrator to approve it.");
@@ -335,7 +336,10 @@ TEST_F(NuclearFixture, ARevokesApproverIsAnAdministrator)
               resulted);
 
     clerk->setProvedApprover("E1001");
-    EXPECT_EQ(clerk->call("NUCLEAR..sp_Nuclear_CancelResult", {request, "E1001"}).first().toInt("Revoked"), 1);
+    EXPECT_EQ(test::callTakingOthersFirst(*clerk, "NUCLEAR..sp_Nuclear_CancelResult", {request, "E1001"})
+                  .first()
+                  .toInt("Revoked"),
+              1);
     EXPECT_EQ(logBook(request, "Status"), "R");
 }
 

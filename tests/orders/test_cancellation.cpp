@@ -572,7 +572,7 @@ TEST_F(Cancellation, TheFundsPaymentIsGivenBackWholeWaitingForBillingHoldingNoth
         return count("SELECT COUNT(*) FROM BILLING..tbPDAFPayment WHERE IdNum = 'O260003' AND RefNum = 'C900X'"
                      " AND CancelledAt IS NULL");
     };
-    user().call("BILLING..sp_PARS_SaveCompanyPayment",
+    test::callTakingOthersFirst(user(), "BILLING..sp_PARS_SaveCompanyPayment",
                 {"O260003", "H000007", "P260003", "5000.00", "C900X", "D", "XR", "PDAF000001", "E1002", "XR001"});
     ASSERT_DOUBLE_EQ(balance(), 2000);
     const orders::FundCharge charge{"O260003", "H000007", "C900X", "C", "XR", "XR001", "-5000.00", "E1002"};
@@ -593,21 +593,34 @@ TEST_F(Cancellation, TheFundsPaymentIsGivenBackWholeWaitingForBillingHoldingNoth
     }
 
     if (db().backend() == db::Backend::PostgreSQL) {
-        const BesideAHold h = saveBesideAHold(
-            db(), "E1002",
-            {"UPDATE billing.tbpdafallocation SET fundbalance = fundbalance WHERE hospnum = 'H000007'"},
-            [&](db::Database& d) {
-                if (!orders::cancelFundPayment(d, charge))
-                    throw db::DbError(QStringLiteral("no payment was given back"));
-            },
-            [&] { return cancelQuimposExam(); });
-        EXPECT_FALSE(h.queued) << "the fund's cancellation waited in the server's queue for billing's row";
-        EXPECT_EQ(h.words.toStdString(),
-                  "The patient's assistance fund is being written by billing: the cancellation waits until it has "
-                  "finished.");
-        EXPECT_EQ(h.meanwhileFailed.toStdString(), "") << "another patient's cancellation waited";
-        EXPECT_EQ(h.holderFailed.toStdString(), "");
-        EXPECT_EQ(h.saveFailed.toStdString(), "");
+        // Billing holding the patient's allocation, or the charge's payment
+        // itself: either is waited for holding nothing.
+        const char* holds[] = {
+            "UPDATE billing.tbpdafallocation SET fundbalance = fundbalance WHERE hospnum = 'H000007'",
+            "UPDATE billing.tbpdafpayment SET amount = amount WHERE idnum = 'O260003' AND refnum = 'C900X'"};
+        bool otherPatient = true;
+        for (const char* hold : holds) {
+            SCOPED_TRACE(hold);
+            if (standing() == 0)
+                test::callTakingOthersFirst(user(), "BILLING..sp_PARS_SaveCompanyPayment", {"O260003", "H000007", "P260003", "5000.00",
+                                                                    "C900X", "D", "XR", "PDAF000001", "E1002", "XR001"});
+            ASSERT_DOUBLE_EQ(balance(), 2000);
+            const BesideAHold h = saveBesideAHold(
+                db(), "E1002", {QString::fromLatin1(hold)},
+                [&](db::Database& d) {
+                    if (!orders::cancelFundPayment(d, charge))
+                        throw db::DbError(QStringLiteral("no payment was given back"));
+                },
+                [&] { return std::exchange(otherPatient, false) ? cancelQuimposExam() : QString(); });
+            EXPECT_FALSE(h.queued) << "the fund's cancellation waited in the server's queue for billing's row";
+            EXPECT_EQ(h.words.toStdString(),
+                      "The patient's assistance fund is being written by billing: the cancellation waits until it has "
+                      "finished.");
+            EXPECT_EQ(h.meanwhileFailed.toStdString(), "") << "another patient's cancellation waited";
+            EXPECT_EQ(h.holderFailed.toStdString(), "");
+            EXPECT_EQ(h.saveFailed.toStdString(), "");
+            EXPECT_DOUBLE_EQ(balance(), 7000);
+        }
     } else {
         EXPECT_TRUE(orders::cancelFundPayment(user(), charge));
     }
@@ -616,6 +629,29 @@ TEST_F(Cancellation, TheFundsPaymentIsGivenBackWholeWaitingForBillingHoldingNoth
     // Nothing stands any more: nothing more is given back.
     EXPECT_FALSE(orders::cancelFundPayment(user(), charge));
     EXPECT_DOUBLE_EQ(balance(), 7000);
+}
+
+// A charge the save paid from two allocations (the first did not hold it
+// all) is given back whole: each payment cancelled and its amount back on
+// the allocation it was paid from, neither allocation credited the other's.
+TEST_F(Cancellation, AChargePaidFromTwoAllocationsIsGivenBackToEach)
+{
+    const auto balanceOf = [&](const char* seq) {
+        return db().scalar("SELECT FundBalance FROM BILLING..tbPDAFAllocation WHERE SeqNum = ?", {seq}).toDouble();
+    };
+    const auto pay = [&](const char* amount, const char* seq) {
+        test::callTakingOthersFirst(user(), "BILLING..sp_PARS_SaveCompanyPayment",
+                    {"O260003", "H000007", "P260003", amount, "C901X", "D", "XR", seq, "E1002", "XR001"});
+    };
+    pay("4500.00", "PDAF000001");
+    pay("1200.00", "PDAF000002");
+    ASSERT_DOUBLE_EQ(balanceOf("PDAF000001"), 500);
+    ASSERT_DOUBLE_EQ(balanceOf("PDAF000002"), 800);
+    EXPECT_TRUE(orders::cancelFundPayment(user(), {"O260003", "H000007", "C901X", "C", "XR", "XR001", "-5700.00",
+                                                   "E1002"}));
+    EXPECT_DOUBLE_EQ(balanceOf("PDAF000001"), 5000);
+    EXPECT_DOUBLE_EQ(balanceOf("PDAF000002"), 2000);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BILLING..tbPDAFPayment WHERE RefNum = 'C901X' AND CancelledAt IS NULL"), 0);
 }
 
 // The screen's Save while billing writes the account: the form says that

@@ -105,7 +105,12 @@ class RequestsFixture : public DbFixture {
         const FixedClock clock(QDateTime(QDate(2026, 5, 4), QTime(9, 30)));
         const qint64 requests = requestCounter();
         auto rowsOf = [&] {
-            db::Transaction undone(user());
+            // Undone whole: the save's own transaction is a level inside,
+            // so this one declares the other systems' rows it takes (none
+            // is held by another meanwhile).
+            db::RowsFirst others;
+            others.tables = db::otherSystemsTables();
+            db::Transaction undone(user(), db::Writers::OneAtATime, db::Failures::Recoverable, others);
             // A cash request's sections share its receipt.
             QStringList slips;
             for (const requests::SavedSlip& saved : save(user()).slips)

@@ -4,6 +4,9 @@
 #include "requests/assessment.h"
 #include <QRegularExpression>
 #include "requests_fixture.h"
+#include "common/businesslog.h"
+#include "support/otherwriters.h"
+#include <optional>
 #include <set>
 
 using namespace talvir;
@@ -292,6 +295,75 @@ TEST_F(Assessment, RevokeIsRefusedWhenAnyLineIsPaidAndStoresTheApproverAndReason
     user().setProvedApprover("E1001");
     EXPECT_EQ(revokeAssessment(user(), "", "XR999999", "XR", "none", session()), RevokeOutcome::NotFound);
     EXPECT_FALSE(canRevokeAssessment(user(), "XR999999"));
+}
+
+// The cashier takes the payment of an assessment's line while a clerk
+// revokes the assessment: the revocation waits holding nothing, told that
+// the cashier writes it; another patient's assessment is saved meanwhile
+// (with a lock wait of its own far under the revocation's wait); once the
+// cashier commits, the revocation is judged on what it wrote: refused where
+// the line was paid, revoked where the cashier undid the payment.
+TEST_F(Assessment, ARevocationWaitsForTheCashierHoldingNothing)
+{
+    if (db().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "the rows' locks exist only on a server: SQLite has one writer at a time";
+    asCashier();
+    const QString actor = businessLogUser(LogUser::LoggedIn);
+    const Session s = session();
+    AssessmentEntry e = walkIn();
+    e.lines = {item(1, "XR", "XR001", "CHEST PA", "1", "350.00"), item(2, "XR", "XR004", "LUMBOSACRAL APL", "1", "610.00")};
+    AssessmentEntry other = walkIn();
+    other.lastName = "REYES";
+    other.firstName = "ANA";
+    other.hospNum = "W000002";
+    other.lines = {item(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
+    struct Case {
+        const char* name;
+        const char* undo; // the cashier's second write: the payment undone, or none
+        RevokeOutcome outcome;
+        qint64 revoked;
+    };
+    const Case cases[] = {{"the cashier takes the payment", nullptr, RevokeOutcome::Paid, 0},
+                          {"the cashier undoes the payment", "UPDATE billing.tbcashassessment SET ornumber = NULL"
+                                                             " WHERE refnum = '%1'",
+                           RevokeOutcome::Revoked, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString slip = saveAssessment(user(), e, s).lastSlip;
+        QStringList cashier{QStringLiteral("UPDATE billing.tbcashassessment SET ornumber = 'OR7001'"
+                                           " WHERE refnum = '%1' AND itemid = 'XR004'")
+                                .arg(slip)};
+        if (c.undo)
+            cashier << QString::fromLatin1(c.undo).arg(slip);
+        const qint64 othersBefore = lines("HospNum = 'W000002'");
+        std::optional<RevokeOutcome> outcome;
+        const BesideAHold b = saveBesideAHold(
+            db(), actor, cashier,
+            [&](db::Database& d) { outcome = revokeAssessment(d, "", slip, "XR", "wrong patient", s); },
+            [&] {
+                try {
+                    db::ConnectionConfig briefly = db().config();
+                    briefly.lockWaitMs = 3000;
+                    auto d = db::Database::open(briefly);
+                    d->setActingUser(actor);
+                    saveAssessment(*d, other, s);
+                } catch (const std::exception& ex) {
+                    return QString::fromUtf8(ex.what());
+                }
+                return QString();
+            });
+        EXPECT_FALSE(b.queued) << "the revocation waited in the server's queue for the cashier's line";
+        EXPECT_TRUE(b.words.startsWith(QStringLiteral("The cashier's record of assessment %1 is being written by the "
+                                                      "cashier: the revocation waits")
+                                           .arg(slip)))
+            << b.words.toStdString();
+        EXPECT_EQ(b.meanwhileFailed.toStdString(), "") << "another patient's save waited for the revocation";
+        EXPECT_EQ(lines("HospNum = 'W000002'"), othersBefore + 1);
+        EXPECT_EQ(b.holderFailed.toStdString(), "") << "the cashier's transaction was ended";
+        EXPECT_EQ(b.saveFailed.toStdString(), "");
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(lines("refnum = ? AND RecordStatus = 'R'", {slip}), c.revoked);
+    }
 }
 
 TEST_F(Assessment, TheListsReadTheLinesByStatus)

@@ -4,6 +4,7 @@
 #include "requests/markup.h"
 #include "requests/outpatient.h"
 #include "requests_fixture.h"
+#include "support/otherwriters.h"
 
 using namespace talvir;
 using namespace talvir::test;
@@ -279,19 +280,19 @@ TEST_F(OutPatientData, AssistanceFundWithTheSettingOn)
         planFundPayment(money("5200"), Money::fromDouble(registered.first().toDouble("FundBalance")), table);
     ASSERT_EQ(plan.payments.size(), 2u);
     for (const FundPayment& p : plan.payments)
-        d.call("BILLING..sp_PARS_SaveCompanyPayment",
+        test::callTakingOthersFirst(d, "BILLING..sp_PARS_SaveCompanyPayment",
                {"O260003", "H000007", table[size_t(p.allocation)].accountNum, p.amount.toString(), "C900X", "D", "XR",
                 table[size_t(p.allocation)].seqNum, "E1002", "XR001"});
     EXPECT_DOUBLE_EQ(d.call("BILLING..sp_PDAF_GetBalance", {"H000007", "XR"}).first().toDouble("FundBalance"), 1800);
     // An allocation never pays more than it holds.
-    EXPECT_THROW(d.call("BILLING..sp_PARS_SaveCompanyPayment",
+    EXPECT_THROW(test::callTakingOthersFirst(d, "BILLING..sp_PARS_SaveCompanyPayment",
                         {"O260003", "H000007", "P260003", "1", "C900X", "D", "XR", "PDAF000001", "E1002", "XR002"}),
                  db::DbError);
 
     // Cancelling the charge's first payment gives it back.
     const db::Result saved = d.call("BILLING..sp_PDAF_GetSavedPayment", {"O260003", "C900X", "XR", "XR001"});
     ASSERT_EQ(saved.size(), 2);
-    d.call("BILLING..sp_PARS_CancelCompanyPayment",
+    test::callTakingOthersFirst(d, "BILLING..sp_PARS_CancelCompanyPayment",
            {"O260003", "H000007", saved.first().text("CompanyID"), "-5000", "C900X", "C", "XR",
             saved.first().text("RequestNum"), "E1002", "XR001"});
     const db::Row after = d.call("BILLING..sp_PDAF_GetBalance", {"H000007", "XR"}).first();

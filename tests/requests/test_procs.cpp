@@ -4,6 +4,8 @@
 #include <atomic>
 #include <thread>
 
+#include "support/otherwriters.h"
+
 using namespace talvir;
 using namespace talvir::test;
 
@@ -177,7 +179,7 @@ TEST_F(RequestProcedures, RevokingAWardRequestNamesWhoDidIt)
 {
     db().exec("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IDNum, HospNum, RevenueID, ItemID)"
               " VALUES ('XR0001', '260001', 'H000001', 'XR', 'XR001')");
-    db().call("Radiology..spRadio_RevokedStatusNurse", {"XR", "XR001", "260001", "E1002"});
+    test::callTakingOthersFirst(db(), "Radiology..spRadio_RevokedStatusNurse", {"XR", "XR001", "260001", "E1002"});
     const db::Result r = db().query("SELECT RECORDSTATUS, Revoke_UserID FROM STATION..tbNurseCommunicationFile");
     EXPECT_EQ(r.first().text("RECORDSTATUS"), "R");
     EXPECT_EQ(r.first().text("Revoke_UserID"), "E1002");

@@ -1249,6 +1249,88 @@ TEST_F(InPatientSave, BillingsFirstNoteOfAnAccountMeetsNoSaveInACycleInEitherOrd
         }
 }
 
+// Billing inserts an admission's first note of charges and keeps its
+// transaction open. A receivable save of the admission waits for billing
+// holding nothing, the account's turn neither: the same admission's
+// in-patient save, which writes no note, goes through meanwhile with a lock
+// wait far under the receivable clerk's. Billing holding on past the
+// receivable clerk's wait, the clerk is refused in billing's words, nothing
+// charged, and the clerk's own connection leaves no ERROR in the server's log.
+TEST_F(InPatientSave, AReceivableSaveWaitingForBillingsFirstNoteHoldsUpNoOtherSaveOfTheAccount)
+{
+    if (db().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "one writer at a time on SQLite";
+    QFile log(config_.host + "/server.log");
+    if (!log.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "the test server's log is not at hand here (" << log.fileName().toStdString() << ")";
+    givenTheClerkPostsReceivables();
+    const QString actor = userDb().actingUser();
+    const Session s = session();
+    // Open to the in-patient save, which is judged as ever once through.
+    openAccount(db(), "260001", false);
+    db().exec("DELETE FROM BILLING..tbReceivableOtherInfo WHERE IdNum = '260001'");
+    const char* chargedSql = "SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260001'";
+    const qint64 charged = count(chargedSql);
+    auto billing = otherSystemConnection(db());
+    QSqlQuery b(billing->qt());
+    ASSERT_TRUE(b.exec("BEGIN") && b.exec("INSERT INTO billing.tbreceivableotherinfo (idnum, lastposted, otherinfo)"
+                                          " VALUES ('260001', LOCALTIMESTAMP, '1')"))
+        << b.lastError().text().toStdString();
+    log.seek(log.size());
+    std::atomic<bool> told{false}, done{false};
+    QString refused, pid;
+    std::thread receivable([&] {
+        db::ConnectionConfig c = db().config();
+        c.lockWaitMs = 5000;
+        auto d = db::Database::open(c);
+        d->setActingUser(actor);
+        pid = d->scalar("SELECT pg_backend_pid()").toString();
+        d->setWaitObserver([&](const QString& waitingFor) { told = told || !waitingFor.isEmpty(); });
+        try {
+            ReceivableEntry e;
+            e.admNo = "260001";
+            e.hospNo = "H000001";
+            e.roomNo = "301-A";
+            e.doctorId = "DR005";
+            e.lines = {line(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
+            saveReceivableCharges(*d, e, s, BusinessAction::SaveOpdRequest);
+        } catch (const db::DbError& e) {
+            refused = e.advice();
+        }
+        done = true;
+    });
+    QDeadlineTimer deadline(60000);
+    while (!told && !done && !deadline.hasExpired())
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(told) << "the receivable clerk was never told that the save waits";
+    QString otherFailed;
+    {
+        db::ConnectionConfig c = db().config();
+        c.lockWaitMs = 1500;
+        auto d = db::Database::open(c);
+        d->setActingUser(actor);
+        try {
+            InPatientEntry e = santos();
+            e.lines = {line(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
+            saveInPatientCharges(*d, e, s, BusinessAction::SaveInPatientRequest);
+        } catch (const std::exception& ex) {
+            otherFailed = QString::fromUtf8(ex.what());
+        }
+    }
+    EXPECT_EQ(otherFailed.toStdString(), "") << "the admission's in-patient save waited for the receivable save";
+    EXPECT_FALSE(done) << "the receivable save did not wait for billing";
+    receivable.join();
+    b.exec("ROLLBACK");
+    EXPECT_EQ(refused.toStdString(), "Billing is writing this patient's account and still holds it. Save again once "
+                                     "billing has finished.");
+    EXPECT_EQ(count(chargedSql), charged + 1) << "the in-patient save's charge alone";
+    QStringList errors;
+    for (const QByteArray& l : log.readAll().split('\n'))
+        if (l.contains(QByteArray("[") + pid.toLatin1() + "]") && l.contains("ERROR:"))
+            errors << QString::fromUtf8(l);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
 // Workstations saving on one admission without a pause while billing
 // writes its row: billing waits for the one save that holds the account,
 // not behind the stream of later ones (a save's share of the row let every

@@ -51,14 +51,14 @@ class NamedUsers : public DbFixture {
     // As outcome, in a transaction of its own that is undone.
     static QString undone(db::Database& d, const QString& name, const QVariantList& args)
     {
-        db::Transaction tx(d);
+        db::Transaction tx(d, db::Writers::OneAtATime, db::Failures::Recoverable, test::everyOtherSystemsRows());
         return outcome(d, name, args);
     }
     // As undone, a refusal for what the data holds (db::RefusalError) told
     // too; it sends no write either.
     static QString refusedOrUndone(db::Database& d, const QString& name, const QVariantList& args)
     {
-        db::Transaction tx(d);
+        db::Transaction tx(d, db::Writers::OneAtATime, db::Failures::Recoverable, test::everyOtherSystemsRows());
         bool wrote = false;
         d.setStatementObserver([&](const QString& sql, const QVariantList&) {
             wrote = wrote || QRegularExpression(QStringLiteral("\\b(INSERT\\s+INTO|UPDATE|DELETE\\s+FROM)\\s"),
@@ -331,7 +331,7 @@ TEST_F(NamedUsers, TheDeclarationsAreAsTightAsTheScreens)
               QString());
     // The cash request of a paid receipt: its line taken up, then charged.
     {
-        db::Transaction tx(*paidItems);
+        db::Transaction tx(*paidItems, db::Writers::OneAtATime, db::Failures::Recoverable, test::everyOtherSystemsRows());
         EXPECT_EQ(outcome(*paidItems, "RADIOLOGY..spRadio_CashUpdate", {"OR100231", "XR001", "XR", "1", "350.00"}),
                   QString());
         EXPECT_EQ(outcome(*paidItems, "RADIOLOGY..spRadio_SaveOutCharges", {QVariant(line("OR100231", "XR001"))}),
@@ -392,7 +392,7 @@ TEST_F(NamedUsers, AReceiptsLineIsAPaidLineTheSameSaveTookUp)
         return db().scalar("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE RefNum = 'OR100231'").toInt();
     };
     {
-        db::Transaction tx(*outPatient);
+        db::Transaction tx(*outPatient, db::Writers::OneAtATime, db::Failures::Recoverable, test::everyOtherSystemsRows());
         EXPECT_EQ(outcome(*outPatient, "RADIOLOGY..spRadio_CashUpdate", takeUp), QString());
         EXPECT_NE(outcome(*outPatient, "RADIOLOGY..spRadio_SaveOutCharge", exam("E4006", "XR001", "3", "1050.00")),
                   QString())
@@ -429,7 +429,7 @@ TEST_F(NamedUsers, AReceiptsLineIsAPaidLineTheSameSaveTookUp)
     // The paid items' clerk enters the receipt; a later charge of its item,
     // with no paid line left to take up, is refused.
     {
-        db::Transaction tx(*paidItems);
+        db::Transaction tx(*paidItems, db::Writers::OneAtATime, db::Failures::Recoverable, test::everyOtherSystemsRows());
         EXPECT_EQ(outcome(*paidItems, "RADIOLOGY..spRadio_CashUpdate", takeUp), QString());
         EXPECT_EQ(outcome(*paidItems, "RADIOLOGY..spRadio_SaveOutCharge", exam("E4003", "XR001", "1", "350.00")),
                   QString());
@@ -456,7 +456,7 @@ TEST_F(NamedUsers, APaidLineStampedInAnUndoneSavepointIsNotTakenUp)
         return db().scalar("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE RefNum = 'OR100231'").toInt();
     };
     {
-        db::Transaction save(*outPatient);
+        db::Transaction save(*outPatient, db::Writers::OneAtATime, db::Failures::Recoverable, test::everyOtherSystemsRows());
         {
             db::Transaction undone(*outPatient);
             EXPECT_EQ(outcome(*outPatient, "RADIOLOGY..spRadio_CashUpdate", takeUp), QString());
@@ -467,7 +467,7 @@ TEST_F(NamedUsers, APaidLineStampedInAnUndoneSavepointIsNotTakenUp)
     }
     EXPECT_EQ(charges(), 0);
     {
-        db::Transaction save(*outPatient);
+        db::Transaction save(*outPatient, db::Writers::OneAtATime, db::Failures::Recoverable, test::everyOtherSystemsRows());
         EXPECT_EQ(outcome(*outPatient, "RADIOLOGY..spRadio_CashUpdate", takeUp), QString());
         EXPECT_EQ(outcome(*outPatient, "RADIOLOGY..spRadio_SaveOutCharge", exam), QString());
         save.commit();
@@ -693,7 +693,7 @@ TEST_F(NamedUsers, ADiscountOrAFundPaymentFollowsWhatTheSaveTookUp)
     EXPECT_NE(undone(*outPatient, "RADIOLOGY..spRadio_SaveDiscount", discount), QString());
     EXPECT_NE(undone(*outPatient, "BILLING..sp_PARS_SaveCompanyPayment", payment("XR001")), QString());
     {
-        db::Transaction tx(*outPatient);
+        db::Transaction tx(*outPatient, db::Writers::OneAtATime, db::Failures::Recoverable, test::everyOtherSystemsRows());
         EXPECT_EQ(outcome(*outPatient, "RADIOLOGY..spRadio_CashUpdate", takeUp), QString());
         EXPECT_NE(outcome(*outPatient, "BILLING..sp_PARS_SaveCompanyPayment", payment("XR004")), QString())
             << "an item the save did not take up";

@@ -1,4 +1,5 @@
 #include "platform/db/procedures.h"
+#include "platform/db/sqlnames.h"
 #include "server/accounts.h"
 #include "server/users.h"
 #include "suite/currentuser.h"
@@ -10,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <iostream>
 
 using namespace talvir;
 using talvir::test::DbFixture;
@@ -338,7 +340,7 @@ TEST_F(ProcedureRights, EveryArgumentThatNamesAUserIsDeclared)
     auto probe = [&](const QString& name, const test::WriterCall& call, const QVariantList& args,
                      bool anyChange = false) {
         Outcome out;
-        db::Transaction tx(d);
+        db::Transaction tx(d, db::Writers::OneAtATime, db::Failures::Recoverable, test::everyOtherSystemsRows());
         if (call.before)
             call.before(d);
         std::map<QString, ProbeRows> after;
@@ -478,7 +480,8 @@ TEST_F(ProcedureRights, AWriterCalledAloneKeepsNothingWhenItFailsAfterItsFirstWr
         // has not made it already.
         if (call.before) {
             try {
-                db::Transaction tx(d);
+                db::Transaction tx(d, db::Writers::OneAtATime, db::Failures::Recoverable,
+                                   test::everyOtherSystemsRows());
                 call.before(d);
                 tx.commit();
             } catch (const db::DbError&) {
@@ -516,9 +519,75 @@ TEST_F(ProcedureRights, AWriterCalledAloneKeepsNothingWhenItFailsAfterItsFirstWr
             faults << name + QStringLiteral(": kept its first write (%1) when it failed after it")
                                  .arg(first.join(QStringLiteral(", ")));
     }
-    // The revocation of a ward request writes the request and the log book.
-    EXPECT_TRUE(cut.contains(QStringLiteral("station.spradio_revokewardrequest"))) << cut.join(", ").toStdString();
+    // A nuclear result's revoke writes its log book row and reads the
+    // request's ward rows after it. (A writer of another system's rows is
+    // refused alone before its first write: its road takes them first.)
+    EXPECT_TRUE(cut.contains(QStringLiteral("nuclear.sp_nuclear_cancelresult"))) << cut.join(", ").toStdString();
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
+}
+
+// No writer writes a row of the hospital's other systems (billing's, the
+// cashier's, the ward's, the fund's, the admissions' and visits') in a
+// transaction that did not take that table's rows first: each writer is
+// called alone, as the walk above calls it, and every statement that reached
+// the server and changed such a table (read from the statement as the
+// backend ran it) must find its table among the rows its transaction took
+// first. Those the layer refused for that are named, so that the walk is
+// seen to reach them; a writer added later is walked as well.
+TEST_F(ProcedureRights, NoWriterWritesAnotherSystemsRowsWithoutTakingThemFirst)
+{
+    db::Database& d = db();
+    QStringList mapped;
+    for (const QString& t : db::otherSystemsTables())
+        mapped << db::mapSqlNames(t, d.backend());
+    static const QRegularExpression changed(
+        QStringLiteral("\\b(?:UPDATE|DELETE\\s+FROM)\\s+([\\w.\"]+)|\\bINSERT\\s+INTO\\s+([\\w.\"]+)[^;]*\\bDO\\s+UPDATE\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList faults, refused;
+    for (const Writer& w : writers()) {
+        const test::WriterCall& call = w.call;
+        if (call.before) {
+            try {
+                db::Transaction tx(d, db::Writers::OneAtATime, db::Failures::Recoverable,
+                                   test::everyOtherSystemsRows());
+                call.before(d);
+                tx.commit();
+            } catch (const db::DbError&) {
+            }
+        }
+        d.setStatementObserver([&](const QString& sql, const QVariantList&) {
+            for (auto m = changed.globalMatch(sql); m.hasNext();) {
+                const auto match = m.next();
+                const QString table = match.captured(1).isEmpty() ? match.captured(2) : match.captured(1);
+                const QString bare = QString(table).remove(u'"');
+                qsizetype found = -1;
+                for (qsizetype i = 0; i < mapped.size() && found < 0; ++i)
+                    if (mapped[i].compare(bare, Qt::CaseInsensitive) == 0)
+                        found = i;
+                if (found < 0)
+                    continue;
+                const QString name = db::otherSystemsTables().at(found);
+                if (!d.takenFirst().contains(name, Qt::CaseInsensitive))
+                    faults << QStringLiteral("%1: wrote %2 without taking its rows first [%3]")
+                                  .arg(w.name, name, sql.simplified().left(160));
+            }
+        });
+        try {
+            d.call(w.name, call.arguments());
+        } catch (const std::exception& e) {
+            if (QString::fromUtf8(e.what()).contains(QLatin1String("did not take them first")))
+                refused << w.name;
+        }
+        d.setStatementObserver({});
+        while (d.transactionDepth() > 0)
+            d.rollback();
+    }
+    // The cash assessment's revocation writes the cashier's lines; called
+    // alone it takes nothing first, so the layer refuses it.
+    EXPECT_TRUE(refused.contains(QStringLiteral("radiology.spassess_revoke"), Qt::CaseInsensitive))
+        << refused.join(", ").toStdString();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
+    std::cout << "refused alone: " << refused.join(", ").toStdString() << std::endl;
 }
 
 // The writers any logged-in user may run, each for its reason; every other

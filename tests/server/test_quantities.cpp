@@ -74,14 +74,16 @@ TEST_F(Quantities, EveryProcedureRefusesAQuantityItsScreenWouldNotTake)
         SCOPED_TRACE(std::string(q.procedure) + " at " + std::to_string(q.position));
         {
             // What the screen sends is taken.
-            db::Transaction undone(db());
+            db::Transaction undone(db(), db::Writers::OneAtATime, db::Failures::Recoverable,
+                                   test::everyOtherSystemsRows());
             if (call->before)
                 call->before(db());
             EXPECT_NO_THROW(db().call(q.procedure, withQuantity(" 1 ")));
         }
         for (const QString& quantity : refused) {
             SCOPED_TRACE(QString(quantity).replace(QChar(0), QStringLiteral("<NUL>")).toStdString());
-            db::Transaction undone(db());
+            db::Transaction undone(db(), db::Writers::OneAtATime, db::Failures::Recoverable,
+                                   test::everyOtherSystemsRows());
             if (call->before)
                 call->before(db());
             const auto [said, written] = refusedCall(q.procedure, withQuantity(quantity));
@@ -198,11 +200,13 @@ TEST_F(Quantities, EveryProcedureThatChargesAnExamRefusesAQuantityBeyondItsMaxim
                           {l.open, l.maxQty});
             };
             {
-                db::Transaction undone(db());
+                db::Transaction undone(db(), db::Writers::OneAtATime, db::Failures::Recoverable,
+                                   test::everyOtherSystemsRows());
                 given();
                 EXPECT_NO_THROW(db().call(c.procedure, withQuantity(l.most)));
             }
-            db::Transaction undone(db());
+            db::Transaction undone(db(), db::Writers::OneAtATime, db::Failures::Recoverable,
+                                   test::everyOtherSystemsRows());
             given();
             const auto [said, written] = refusedCall(c.procedure, withQuantity(l.most + 1));
             EXPECT_TRUE(said.contains(QStringLiteral("Exam XR004 takes a quantity of at most %1").arg(l.most)))

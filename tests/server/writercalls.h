@@ -23,6 +23,17 @@ struct WriterCall {
 
 QVariant line(int count, const std::vector<std::pair<int, QVariant>>& given);
 
+// What a test's own transaction around a writer declares it took first:
+// every table of the other systems (nothing is taken on the server; the
+// test holds no other system's row meanwhile), so that a writer of their
+// rows may be probed inside it as its road calls it.
+inline db::RowsFirst everyOtherSystemsRows()
+{
+    db::RowsFirst first;
+    first.tables = db::otherSystemsTables();
+    return first;
+}
+
 // One call of each writer the program registers, by name.
 const std::vector<WriterCall>& writerCalls();
 // The call of the procedure (by its registered key), or null.

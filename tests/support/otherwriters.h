@@ -26,6 +26,19 @@ inline std::unique_ptr<db::Database> otherSystemConnection(const db::Database& d
     return db::Database::open(config);
 }
 
+// A writer of another system's rows called as a test's own set-up or
+// probe, in a transaction of its own that declares those rows taken (none is
+// held by another meanwhile), as the layer asks of every transaction.
+inline db::Result callTakingOthersFirst(db::Database& d, const QString& name, const QVariantList& args)
+{
+    db::RowsFirst others;
+    others.tables = db::otherSystemsTables();
+    db::Transaction tx(d, db::Writers::OneAtATime, db::Failures::Recoverable, others);
+    db::Result r = d.call(name, args);
+    tx.commit();
+    return r;
+}
+
 // A clerk's connection acting as `actor`, whose save waits for another
 // system longer than any test holds a row, so that what a test sees never
 // turns on how fast the machine is.

@@ -239,54 +239,62 @@ TEST_F(WardRevoke, ARevocationCutOffBeforeItsLogBookEntryKeepsNothingAndATryAgai
     revokedWhole("Duplicate order");
 }
 
-// The ward writing the request's log book entry: the revocation waits for
-// it holding nothing, told in words that name the entry and its writer.
-// Past the connection's wait it is refused in those words, nothing kept and
-// nothing in the server's log of its own; once the ward has written, a try
-// again writes it whole.
-TEST_F(WardRevoke, ARevocationWaitsForTheWardsLogBookEntryAndNamesIt)
+// The ward writing the request itself or its log book entry: the
+// revocation waits for it holding nothing, told in words that name the row
+// and its writer. Past the connection's wait it is refused in those words,
+// nothing kept and nothing in the server's log of its own; once the ward
+// has written, a try again writes it whole.
+TEST_F(WardRevoke, ARevocationWaitsForTheWardsRowsAndNamesThem)
 {
     if (db().backend() != db::Backend::PostgreSQL)
         GTEST_SKIP() << "one writer at a time on SQLite";
     QFile log(config_.host + "/server.log");
     if (!log.open(QIODevice::ReadOnly))
         GTEST_SKIP() << "the test server's log is not at hand here (" << log.fileName().toStdString() << ")";
-    log.seek(log.size());
     const QueueRow row = chosen("XR260101");
-    auto ward = wardSystem();
-    QSqlQuery q(ward->qt());
-    ASSERT_TRUE(q.exec("BEGIN") && q.exec("UPDATE station.tbnurselogbook SET processby = 'N1001'"
-                                          " WHERE requestnum = 'XR260101'"))
-        << q.lastError().text().toStdString();
-    auto d = clerk(1000);
-    const QString pid = d->scalar("SELECT pg_backend_pid()").toString();
-    QStringList told;
-    d->setWaitObserver([&](const QString& waitingFor) {
-        if (!waitingFor.isEmpty() && !told.contains(waitingFor))
-            told << waitingFor;
-    });
-    QString advice;
-    try {
-        revokeWardRequest(*d, row, "Duplicate order", kApproved);
-        ADD_FAILURE() << "revoked while the ward held its log book entry";
-    } catch (const db::RowsHeldError& e) {
-        advice = e.advice();
-    } catch (const std::exception& e) {
-        ADD_FAILURE() << "refused otherwise: " << e.what();
+    const struct {
+        const char* hold;
+        const char* named; // the row, as the words name it, and its writer
+    } holds[] = {
+        {"UPDATE station.tbnurselogbook SET processby = 'N1001' WHERE requestnum = 'XR260101'",
+         "The ward's log book entry of request XR260101 is %1 by the ward"},
+        {"UPDATE station.tbnursecommunicationfile SET remarks = remarks WHERE requestnum = 'XR260101'",
+         "The ward's request XR260101 (XR001) is %1 by the ward or at another workstation"},
+    };
+    for (const auto& h : holds) {
+        SCOPED_TRACE(h.hold);
+        log.seek(log.size());
+        auto ward = wardSystem();
+        QSqlQuery q(ward->qt());
+        ASSERT_TRUE(q.exec("BEGIN") && q.exec(h.hold)) << q.lastError().text().toStdString();
+        auto d = clerk(1000);
+        const QString pid = d->scalar("SELECT pg_backend_pid()").toString();
+        QStringList told;
+        d->setWaitObserver([&](const QString& waitingFor) {
+            if (!waitingFor.isEmpty() && !told.contains(waitingFor))
+                told << waitingFor;
+        });
+        QString advice;
+        try {
+            revokeWardRequest(*d, row, "Duplicate order", kApproved);
+            ADD_FAILURE() << "revoked while the ward held its row";
+        } catch (const db::RowsHeldError& e) {
+            advice = e.advice();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "refused otherwise: " << e.what();
+        }
+        const QString named = QString::fromLatin1(h.named);
+        EXPECT_EQ(told, QStringList{named.arg("being written") + ": the revocation waits until it has finished."});
+        EXPECT_EQ(advice, named.arg("still being written") + ". Revoke it again once it has finished.");
+        nothingRevoked();
+        QStringList errors;
+        for (const QByteArray& l : log.readAll().split('\n'))
+            if (l.contains(QByteArray("[") + pid.toLatin1() + "]") && l.contains("ERROR:"))
+                errors << QString::fromUtf8(l);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+        ASSERT_TRUE(q.exec("COMMIT"));
     }
-    EXPECT_EQ(told, QStringList{"The ward's log book entry of request XR260101 is being written by the ward: the "
-                                "revocation waits until it has finished."});
-    EXPECT_EQ(advice, "The ward's log book entry of request XR260101 is still being written by the ward. Revoke it "
-                      "again once it has finished.");
-    nothingRevoked();
-    QStringList errors;
-    for (const QByteArray& l : log.readAll().split('\n'))
-        if (l.contains(QByteArray("[") + pid.toLatin1() + "]") && l.contains("ERROR:"))
-            errors << QString::fromUtf8(l);
-    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
-
-    ASSERT_TRUE(q.exec("COMMIT"));
-    d->setProvedApprover("E1001");
+    auto d = clerk(1000);
     EXPECT_EQ(revokeWardRequest(*d, row, "Duplicate order", kApproved), HandlingOutcome::Done);
     revokedWhole("Duplicate order");
 }
@@ -314,6 +322,32 @@ TEST_F(WardRevoke, AfterYesTheNoticeOfTheWaitStandsOnTheScreen)
     EXPECT_EQ(questions.noticeOver(), f.get()) << "the notice of the wait was not on the screen";
     EXPECT_TRUE(ui_->messages().contains("Nurse Request Cancelled.")) << ui_->messages().join("|").toStdString();
     revokedWhole("Duplicate order");
+}
+
+// "Recognize Credit Memo" while the ward writes the memo's request: it
+// waits holding nothing, told that the ward writes the request, and
+// recognises it once the ward has written.
+TEST_F(WardRevoke, ARecognitionWaitsForTheWardsRequest)
+{
+    if (db().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "one writer at a time on SQLite";
+    const QueueRow row = chosen("XR260104");
+    ASSERT_TRUE(row.isCreditMemo());
+    std::optional<HandlingOutcome> outcome;
+    const BesideAHold b = saveBesideAHold(
+        db(), "E1002",
+        {"UPDATE station.tbnursecommunicationfile SET remarks = remarks WHERE requestnum = 'XR260104'"},
+        [&](db::Database& d) {
+            d.setProvedApprover("E1001");
+            outcome = recognizeCreditMemo(d, row, kApproved);
+        });
+    EXPECT_FALSE(b.queued) << "the recognition waited in the server's queue for the ward's row";
+    EXPECT_TRUE(b.words.startsWith("The ward's request XR260104 (")) << b.words.toStdString();
+    EXPECT_TRUE(b.words.endsWith("the recognition waits until it has finished.")) << b.words.toStdString();
+    EXPECT_EQ(b.holderFailed.toStdString(), "");
+    EXPECT_EQ(b.saveFailed.toStdString(), "");
+    EXPECT_EQ(outcome, HandlingOutcome::Done);
+    EXPECT_EQ(waiting("XR260104"), 0);
 }
 
 // While a revocation waits for the ward's rows, another patient's request

@@ -1,4 +1,5 @@
 #include "platform/db/database.h"
+#include "platform/db/upkeep.h"
 #include "platform/base/clock.h"
 #include "platform/db/departmentfile.h"
 #include "platform/db/procedures.h"
@@ -84,7 +85,80 @@ bool writesData(const QString& sql)
     return false;
 }
 
+// The tables of the hospital's other systems whose rows the department's
+// programs write too, and who writes them there.
+struct OtherSystemTable {
+    QLatin1String table;
+    QLatin1String writer;
+};
+constexpr OtherSystemTable kOtherSystemsTables[] = {
+    {QLatin1String("BILLING..tbCashAssessment"), QLatin1String("the cashier")},
+    {QLatin1String("RADIOLOGY..tbRadioCashCommunication"), QLatin1String("the cashier")},
+    {QLatin1String("BILLING..tbPDAFAllocation"), QLatin1String("the assistance fund")},
+    {QLatin1String("BILLING..tbPDAFPayment"), QLatin1String("the assistance fund")},
+    {QLatin1String("BILLING..tbReceivableOtherInfo"), QLatin1String("billing")},
+    {QLatin1String("PATIENT_DATA..tbPatient"), QLatin1String("billing")},
+    {QLatin1String("PATIENT_DATA..tbPatient2"), QLatin1String("credit and collections")},
+    {QLatin1String("PATIENT_DATA..tbOutPatient"), QLatin1String("billing")},
+    {QLatin1String("STATION..tbNurseCommunicationFile"), QLatin1String("the ward")},
+    {QLatin1String("STATION..tbNurseLogBook"), QLatin1String("the ward")},
+};
+
 } // namespace
+
+namespace {
+thread_local int upkeepScopes = 0;
+} // namespace
+
+Upkeep::Upkeep()
+{
+    ++upkeepScopes;
+}
+
+Upkeep::~Upkeep()
+{
+    --upkeepScopes;
+}
+
+QString otherSystemOf(const QString& table)
+{
+    for (const OtherSystemTable& t : kOtherSystemsTables)
+        if (table.compare(t.table, Qt::CaseInsensitive) == 0)
+            return t.writer;
+    return {};
+}
+
+QStringList otherSystemsTables()
+{
+    QStringList tables;
+    for (const OtherSystemTable& t : kOtherSystemsTables)
+        tables << t.table;
+    return tables;
+}
+
+QStringList otherSystemsTablesWritten(const QString& sql)
+{
+    // An UPDATE or a DELETE, also inside a WITH, and an insert that updates
+    // the row it meets (ON CONFLICT ... DO UPDATE). A plain INSERT makes a
+    // row of its own key, which no other system is writing (billing's first
+    // note, which it may be, is inserted before the rows are taken:
+    // RowsFirst::insertSql).
+    static const QRegularExpression target(
+        QStringLiteral("\\b(?:UPDATE|DELETE\\s+FROM)\\s+([\\w.]+)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression upsert(QStringLiteral("\\bINSERT\\s+INTO\\s+([\\w.]+)[^;]*\\bDO\\s+UPDATE\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QStringList tables;
+    const auto take = [&](const QString& name) {
+        for (const OtherSystemTable& t : kOtherSystemsTables)
+            if (name.compare(t.table, Qt::CaseInsensitive) == 0 && !tables.contains(t.table))
+                tables << t.table;
+    };
+    for (auto m = target.globalMatch(sql); m.hasNext();)
+        take(m.next().captured(1));
+    for (auto m = upsert.globalMatch(sql); m.hasNext();)
+        take(m.next().captured(1));
+    return tables;
+}
 
 std::unique_ptr<Dialect> makeSqliteDialect();   // sqlitedialect.cpp
 std::unique_ptr<Dialect> makePostgresDialect(); // pgdialect.cpp
@@ -277,11 +351,28 @@ SaveOf Database::currentSave() const
     return of;
 }
 
+void Database::refuseRowsNotTakenFirst(const Prepared& p) const
+{
+    for (const QString& table : p.othersWritten) {
+        const bool taken = std::any_of(takenFirst_.cbegin(), takenFirst_.cend(), [&](const QString& t) {
+            return t.compare(table, Qt::CaseInsensitive) == 0;
+        });
+        // Written without its rows taken first, it would wait for the other
+        // system under the department's writer lock (every other save
+        // behind it) or in the server unseen, and the clerk told nothing.
+        if (!taken)
+            throw DbError(QStringLiteral("The program wrote %1, rows %2 writes too, in a transaction that did not take "
+                                         "them first; nothing of it was written [%3]")
+                              .arg(table, otherSystemOf(table), p.mapped.simplified()));
+    }
+}
+
 void Database::transactionEnded()
 {
     depth_ = 0;
     if (pendingBegin.connection == this)
         pendingBegin = {};
+    takenFirst_.clear();
     transactionMemo_.clear();
     memoAtSavepoint_.clear();
     transactionMark_.clear();
@@ -630,6 +721,7 @@ Database::Prepared& Database::prepare(const QString& sql)
         throw ConnectionLostError(QStringLiteral("Operation is not allowed when the object is closed."));
     Prepared p;
     p.mapped = mapSql(sql);
+    p.othersWritten = otherSystemsTablesWritten(sql);
     if (sqlite_) {
         const QByteArray text = p.mapped.toUtf8();
         sqlite3_stmt* statement = nullptr;
@@ -731,6 +823,8 @@ int Database::run(const QString& sql, const QVariantList& params, std::vector<Ro
     }
     reopenIfEnded();
     Prepared& p = prepare(sql);
+    if (!p.othersWritten.isEmpty() && depth_ > 0 && !config_.administrative && upkeepScopes == 0)
+        refuseRowsNotTakenFirst(p);
     for (int i = 0; i < params.size(); ++i)
         if (params[i].typeId() == QMetaType::QString && params[i].toString().contains(QChar(u'\0')))
             throw UnstorableTextError(
@@ -1367,36 +1461,31 @@ bool Database::lockRowsFirst(const RowsFirst& first, QElapsedTimer& waited, bool
         }
         awaitTurn = false;
         std::vector<Row> answer;
-        bool othersTurn = false;
-        if (!first.insertSql.isEmpty()) {
-            // The rows another system may be inserting, before any other:
-            // where its insert of the same key is not committed yet, this
-            // waits for it in the server holding the turn alone, which no
-            // other system takes, so that the other finishes whatever it
-            // writes next; told to the clerk once it has waited a moment.
+        {
+            // Where the statement inserts a row another system may be
+            // inserting (RowsFirst::insertSql), it may wait in the server
+            // for the other's commit, holding nothing: told to the clerk
+            // once it has waited a moment.
             struct Notice {
                 Database& d;
                 ~Notice() { d.waitNotice_.clear(); }
             } notice{*this};
-            waitNotice_ = first.waitingFor;
-            inserting.start();
-            std::vector<Row> inserted;
-            run(first.insertSql, first.insertParams, &inserted, nullptr);
-            if (waitTold_ && !waited.isValid())
-                waited = inserting;
-            othersTurn = !inserted.empty() && !inserted.front().at(0).isNull() && !inserted.front().at(0).toBool();
-        }
-        if (!othersTurn) {
+            if (!first.insertSql.isEmpty()) {
+                waitNotice_ = first.waitingFor;
+                inserting.start();
+            }
             if (withMark.isEmpty())
                 run(first.sql, first.params, &answer, nullptr);
             else
                 run(withMark, markValues + first.params, &answer, nullptr);
+            if (waitTold_ && inserting.isValid() && !waited.isValid())
+                waited = inserting;
         }
         depth_ = 0;
         // Held: every row taken, and the account's turn too where there is
         // one. (A turn another save holds keeps the rows from being taken:
         // c0 may be 0 where the account has none of them, a visit.)
-        const bool taken = !othersTurn && !answer.empty() && answer.front().at(0).toLongLong() == 0 &&
+        const bool taken = !answer.empty() && answer.front().at(0).toLongLong() == 0 &&
                            (answer.front().size() < 2 || answer.front().at(1).isNull() || answer.front().at(1).toBool());
         if (taken) {
             if (waited.isValid() && waitObserver_)
@@ -1409,8 +1498,8 @@ bool Database::lockRowsFirst(const RowsFirst& first, QElapsedTimer& waited, bool
         }
         // A row skipped: another's transaction holds it. Held by another
         // save of the account where that save has the account's turn.
-        bySave = othersTurn || (!answer.empty() && answer.front().size() > 1 && !answer.front().at(1).isNull() &&
-                              !answer.front().at(1).toBool());
+        bySave = !answer.empty() && answer.front().size() > 1 && !answer.front().at(1).isNull() &&
+                 !answer.front().at(1).toBool();
         // The hospital's other rows named only where billing's are all taken.
         if (!bySave && !answer.empty()) {
             const Row& r = answer.front();
@@ -1598,6 +1687,9 @@ void Database::begin(Writers writers, Failures failures, const RowsFirst* first)
             markedRow_ = true;
         }
         rowsOnly_ = writers == Writers::Rows;
+        // Set once begun: a try that found the rows held ended its
+        // transaction and this with it.
+        takenFirst_ = first ? first->tables : QStringList();
         failsWhole_ = failures == Failures::FailTheSave;
         failsWholeAround_.clear();
         memoAtSavepoint_.clear();

@@ -91,12 +91,12 @@ struct RowsFirst {
     // A row the save must insert that another system may be inserting at
     // that moment (billing's first note of an account): it cannot be taken
     // before it exists, and an insert of the same key waits in the server
-    // for the other's commit. So this statement comes first, before `sql`:
-    // it tries the account's turn and, with it, inserts the rows not there
-    // yet (nothing where they are: those `sql` takes), holding nothing else
-    // while it waits, and answers one row whose first column says whether
-    // it took the turn (false: another save has it, as `sql`'s c1). Its wait
-    // is told in `waitingFor` once it has lasted a moment. Empty: none.
+    // for the other's commit. `sql` then inserts it first, in this part of
+    // its WITH list, before it tries the account's turn, so that the wait
+    // holds nothing, the turn neither; one past the connection's lock wait
+    // ends in the server without an error and counts as a row not taken.
+    // Not empty: `sql` may wait in the server, told in `waitingFor` once it
+    // has lasted a moment. `insertParams` is unused (the params are `sql`'s).
     QString insertSql;
     QVariantList insertParams;
     // Where `sql` answers more columns, each is how many rows of one more
@@ -104,7 +104,28 @@ struct RowsFirst {
     // write: the ward's requests, the cashier's lines), told in these words.
     QStringList othersWaitingFor;
     QStringList othersHeldAdvice;
+    // The tables whose rows this takes (the program's names, "BILLING..
+    // tbCashAssessment"), on every backend: the embedded one takes none of
+    // them (its save holds the one writer's lock), but the transaction is
+    // still judged by them (see otherSystemsTablesWritten).
+    QStringList tables;
 };
+
+// The tables of the hospital's other systems (billing's, the cashier's,
+// the ward's, the assistance fund's, the admissions' and visits' rows) that
+// `sql` changes in rows that may exist already (an UPDATE, a DELETE, an
+// upsert's update), as the program names them. A transaction of a clerk's
+// connection writes them only where it was begun with a RowsFirst naming
+// the table (RowsFirst::tables): the rows taken before the department's
+// writer lock, so that a wait for that system holds nothing another save
+// needs and is told in words naming it. Anything else is a fault of the
+// program, refused before the statement is sent (Database::run).
+QStringList otherSystemsTablesWritten(const QString& sql);
+// The system that writes such a table too ("the cashier"); empty for any
+// other table.
+QString otherSystemOf(const QString& table);
+// Every such table, as the program names it.
+QStringList otherSystemsTables();
 
 // Where a workstation's databases are. SQLite is the default: a data folder
 // holding one file per hospital database. PostgreSQL serves a department: one
@@ -223,6 +244,9 @@ class Database {
     void commit();
     void rollback();
     int transactionDepth() const { return depth_; }
+    // The other systems' tables whose rows the open transaction took first
+    // (RowsFirst::tables), which it alone of them may write.
+    const QStringList& takenFirst() const { return takenFirst_; }
     // Runs the save's last write and commits (a commit whose answer was lost
     // as described for the class; where the server committed but the
     // answer of the write that went with it was lost, its rows are not
@@ -385,12 +409,17 @@ class Database {
         std::unique_ptr<sqlite3_stmt, SqliteStatementDeleter> sqlite;
         QByteArray pgName; // the server's name of the statement (PostgreSQL)
         std::shared_ptr<const Columns> columns;
+        // The other systems' tables it changes (otherSystemsTablesWritten).
+        QStringList othersWritten;
     };
     Database(ConnectionConfig config, std::unique_ptr<Dialect> dialect, QString connectionName,
              std::shared_ptr<SaveKeeper> keeper);
     // Opens the connection through the dialect and takes the driver's own
     // handle: open() and a reopening both.
     void connect();
+    // Throws where the statement writes another system's table whose rows
+    // the open transaction did not take first (otherSystemsTablesWritten).
+    void refuseRowsNotTakenFirst(const Prepared& p) const;
     // Whether the server ended the connection (see the class comment).
     bool serverEndedConnection();
     // Reopens a connection the server ended, outside a transaction; inside
@@ -518,6 +547,7 @@ class Database {
     qint64 transactionRemovalsSeen_ = -1; // the removals counted when it was written (-1: not counted)
     SaveOf transactionSave_;
     bool transactionSide_ = false; // the open transaction is a SideWrite's
+    QStringList takenFirst_;       // the tables whose rows the open transaction took first (RowsFirst::tables)
     std::optional<QString> workstation_; // this workstation's key in the marks (read once)
     ServerProcess transactionProcess_;
     ServerProcess process_;
@@ -596,7 +626,7 @@ class Transaction {
                          const RowsFirst& first = {})
         : db_(db)
     {
-        db_.begin(writers, failures, first.sql.isEmpty() ? nullptr : &first);
+        db_.begin(writers, failures, first.sql.isEmpty() && first.tables.isEmpty() ? nullptr : &first);
     }
     ~Transaction()
     {

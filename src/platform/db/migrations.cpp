@@ -1,4 +1,5 @@
 #include "platform/db/migrations.h"
+#include "platform/db/upkeep.h"
 #include "platform/db/database.h"
 #include <QHash>
 #include <QSet>
@@ -176,6 +177,7 @@ void migrate(Database& db)
     }
     // All pending steps succeed together or none stays: a failed upgrade
     // leaves the database exactly as the older program left it.
+    const Upkeep upkeep;
     Transaction all(db);
     // Transactions take the write lock: the steps that a workstation which
     // started at the same time applied first are seen here, read once for
