@@ -116,6 +116,20 @@ std::vector<Writer> writers()
     return out;
 }
 
+// What a writer's call needs first, where an earlier writer of a walk has
+// not made it already; a set-up that fails leaves the call to say so.
+void prepareFor(db::Database& d, const test::WriterCall& call)
+{
+    if (!call.before)
+        return;
+    try {
+        db::Transaction tx(d, db::Writers::OneAtATime, db::Failures::Recoverable, test::everyOtherSystemsRows());
+        call.before(d);
+        tx.commit();
+    } catch (const db::DbError&) {
+    }
+}
+
 class ProcedureRights : public DbFixture {
   protected:
     void SetUp() override
@@ -476,17 +490,7 @@ TEST_F(ProcedureRights, AWriterCalledAloneKeepsNothingWhenItFailsAfterItsFirstWr
     for (const Writer& w : writers()) {
         const QString& name = w.name;
         const test::WriterCall& call = w.call;
-        // What the call needs first, where an earlier writer of the walk
-        // has not made it already.
-        if (call.before) {
-            try {
-                db::Transaction tx(d, db::Writers::OneAtATime, db::Failures::Recoverable,
-                                   test::everyOtherSystemsRows());
-                call.before(d);
-                tx.commit();
-            } catch (const db::DbError&) {
-            }
-        }
+        prepareFor(d, call);
         QStringList first;
         std::map<QString, std::multiset<std::string>> before;
         d.setStatementObserver([&](const QString& sql, const QVariantList&) {
@@ -546,15 +550,7 @@ TEST_F(ProcedureRights, NoWriterWritesAnotherSystemsRowsWithoutTakingThemFirst)
     QStringList faults, refused;
     for (const Writer& w : writers()) {
         const test::WriterCall& call = w.call;
-        if (call.before) {
-            try {
-                db::Transaction tx(d, db::Writers::OneAtATime, db::Failures::Recoverable,
-                                   test::everyOtherSystemsRows());
-                call.before(d);
-                tx.commit();
-            } catch (const db::DbError&) {
-            }
-        }
+        prepareFor(d, call);
         d.setStatementObserver([&](const QString& sql, const QVariantList&) {
             for (auto m = changed.globalMatch(sql); m.hasNext();) {
                 const auto match = m.next();
