@@ -1862,17 +1862,17 @@ class WorkstationLogin : public OwnDepartment {
 // counted, and a removal of its own row past the horizon is.
 TEST_F(WorkstationLogin, AMarkMovedByAnotherLoginIsCountedAndItsOwnCloseIsNot)
 {
-    const QString own = "(SELECT (extract(epoch FROM backend_start) * 1000000)::bigint FROM pg_catalog.pg_stat_activity "
-                        "WHERE pid = pg_backend_pid())";
     struct Case {
         const char* name;
         QStringList statements;
     };
     const Case cases[] = {
         {"taken as the login's own and removed",
-         {"UPDATE RADIOLOGY..tbSaveMarks SET ServerPid = pg_backend_pid(), ServerStarted = " + own +
-              " WHERE Workstation IS NOT NULL AND Told IS NULL",
-          "SELECT set_config('talvir.session_started', CAST(" + own + " AS TEXT), false)",
+         {"UPDATE RADIOLOGY..tbSaveMarks SET ServerPid = pg_backend_pid(), ServerStarted ="
+          " (SELECT (extract(epoch FROM backend_start) * 1000000)::bigint FROM pg_catalog.pg_stat_activity"
+          " WHERE pid = pg_backend_pid()) WHERE Workstation IS NOT NULL AND Told IS NULL",
+          "SELECT set_config('talvir.session_started', CAST((SELECT (extract(epoch FROM backend_start) * 1000000)"
+          "::bigint FROM pg_catalog.pg_stat_activity WHERE pid = pg_backend_pid()) AS TEXT), false)",
           "DELETE FROM RADIOLOGY..tbSaveMarks WHERE ServerPid = pg_backend_pid()"}},
         {"its mark changed",
          {"UPDATE RADIOLOGY..tbSaveMarks SET Mark = 'another mark' WHERE Workstation IS NOT NULL AND Told IS NULL"}},
@@ -1926,8 +1926,8 @@ TEST_F(WorkstationLogin, AMarkMovedByAnotherLoginIsCountedAndItsOwnCloseIsNot)
         pid = clerk->scalar("SELECT pg_backend_pid()").toLongLong();
         clerk->exec("INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt, Workstation, ServerPid, ServerStarted) "
                     "SELECT 'old own', 'a mark', date_trunc('day', LOCALTIMESTAMP) - INTERVAL '40 days', 'here', "
-                    "pg_backend_pid(), " +
-                    own);
+                    "pg_backend_pid(), (SELECT (extract(epoch FROM backend_start) * 1000000)::bigint"
+                    " FROM pg_catalog.pg_stat_activity WHERE pid = pg_backend_pid())");
         const auto [sql, values] = marksRemoval(*clerk);
         clerk->exec(sql, values);
     }
