@@ -442,10 +442,17 @@ class PgNative final : public Native {
     }
 
   private:
-    // The rows of a statement without values, as text.
-    std::vector<QStringList> rowsOf(const QString& sql)
+    // The rows of a statement, its values bound as text ($1, $2, ...).
+    std::vector<QStringList> rowsOf(const QString& sql, const QStringList& values = {})
     {
-        PGresult* r = PQexec(conn_, sql.toUtf8().constData());
+        std::vector<QByteArray> bytes;
+        std::vector<const char*> params;
+        for (const QString& v : values)
+            bytes.push_back(v.toUtf8());
+        for (const QByteArray& b : bytes)
+            params.push_back(b.constData());
+        PGresult* r = PQexecParams(conn_, sql.toUtf8().constData(), int(params.size()), nullptr, params.data(), nullptr,
+                                   nullptr, 0);
         check(r, sql);
         std::vector<QStringList> rows(PQntuples(r));
         for (int i = 0; i < PQntuples(r); ++i)
@@ -465,23 +472,24 @@ class PgNative final : public Native {
             return;
         QStringList& again = deferred_[mapped];
         QStringList drop;
-        const QString oid = QStringLiteral("'%1'::regclass").arg(mapped);
         const bool referenced =
-            !rowsOf(QStringLiteral("SELECT 1 FROM pg_catalog.pg_constraint WHERE confrelid = %1").arg(oid)).empty();
+            !rowsOf(QStringLiteral("SELECT 1 FROM pg_catalog.pg_constraint WHERE confrelid = CAST($1 AS regclass)"), {mapped})
+                 .empty();
         if (!referenced) {
             for (const QStringList& c :
                  rowsOf(QStringLiteral("SELECT quote_ident(conname), pg_catalog.pg_get_constraintdef(oid)"
-                                       " FROM pg_catalog.pg_constraint WHERE conrelid = %1 AND contype IN ('p', 'u')")
-                            .arg(oid))) {
+                                       " FROM pg_catalog.pg_constraint WHERE conrelid = CAST($1 AS regclass)"
+                                       " AND contype IN ('p', 'u')"),
+                        {mapped})) {
                 again << QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 %3").arg(mapped, c[0], c[1]);
                 drop << QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(mapped, c[0]);
             }
         }
         for (const QStringList& i :
              rowsOf(QStringLiteral("SELECT CAST(i.indexrelid::regclass AS text), pg_catalog.pg_get_indexdef(i.indexrelid)"
-                                   " FROM pg_catalog.pg_index i WHERE i.indrelid = %1 AND NOT EXISTS"
-                                   " (SELECT 1 FROM pg_catalog.pg_constraint c WHERE c.conindid = i.indexrelid)")
-                        .arg(oid))) {
+                                   " FROM pg_catalog.pg_index i WHERE i.indrelid = CAST($1 AS regclass) AND NOT EXISTS"
+                                   " (SELECT 1 FROM pg_catalog.pg_constraint c WHERE c.conindid = i.indexrelid)"),
+                        {mapped})) {
             again << i[1];
             drop << QStringLiteral("DROP INDEX %1").arg(i[0]);
         }
