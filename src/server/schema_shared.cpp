@@ -153,6 +153,8 @@ void registerSharedSchema()
     Migrations::add({"RADIOLOGY", 198,
                      "a save's mark moved by another session counted, the count written by the server alone",
                      db::countEveryChangeOfSaveMarks});
+    Migrations::add({"RADIOLOGY", 199, "a session's own save mark told by the number it drew",
+                     db::keySaveMarkSessions});
     Migrations::add(
         {"BUILD_FILE", 15, "a re-created dictionary staged beside the one in use", buildFileDictionaryStaging});
 }

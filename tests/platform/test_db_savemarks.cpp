@@ -1689,6 +1689,7 @@ QStringList rightsOfAWorkstationLogin(const QString& owner, const QString& login
                        "TO %3")
             .arg(owner, schemas, login),
         QStringLiteral("REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON radiology.tbsavemarkcutoffs FROM %1").arg(login),
+        QStringLiteral("REVOKE UPDATE ON SEQUENCE radiology.sqsavemarksessions FROM %1").arg(login),
     };
 }
 
@@ -1841,14 +1842,15 @@ class WorkstationLogin : public OwnDepartment {
     // The calls of the count's function (its language's functions tracked
     // in every session of the department), once the session `pid` ended
     // and told the server its own.
-    qint64 countCallsAfter(qint64 pid)
+    qint64 countCallsAfter(qint64 pid, const char* functions = "fncountsavemark%")
     {
         EXPECT_TRUE(talvir::test::waitUntil([&] {
             return admin->scalar("SELECT COUNT(*) FROM pg_catalog.pg_stat_activity WHERE pid = ?", {pid}).toInt() == 0;
         }));
         return admin
             ->scalar("SELECT COALESCE(SUM(calls), 0) FROM pg_catalog.pg_stat_user_functions WHERE schemaname = "
-                     "'radiology' AND funcname LIKE 'fncountsavemark%'")
+                     "'radiology' AND funcname LIKE ?",
+                     {QString::fromLatin1(functions)})
             .toLongLong();
     }
 };
@@ -1902,9 +1904,10 @@ TEST_F(WorkstationLogin, AMarkMovedByAnotherLoginIsCountedAndItsOwnCloseIsNot)
     // owner's rights.
     admin->ddl("CREATE TABLE IF NOT EXISTS RADIOLOGY..tbLoginEntries (K INTEGER NOT NULL)");
     admin->ddl("GRANT INSERT ON RADIOLOGY..tbLoginEntries TO talvir_clerk");
-    admin->ddl("ALTER DATABASE marks SET track_functions = 'pl'");
+    admin->ddl("ALTER DATABASE marks SET track_functions = 'all'");
     const qint64 before = generation();
     const qint64 calls = countCallsAfter(0);
+    const qint64 looks = countCallsAfter(0, "fnsavemarksession");
     qint64 pid = 0;
     {
         auto clerk = Database::open(login());
@@ -1921,6 +1924,8 @@ TEST_F(WorkstationLogin, AMarkMovedByAnotherLoginIsCountedAndItsOwnCloseIsNot)
         << "the close left its row";
     EXPECT_EQ(generation(), before) << "a connection's close was counted";
     EXPECT_EQ(countCallsAfter(pid), calls) << "a connection's close called the count's function";
+    EXPECT_EQ(countCallsAfter(pid, "fnsavemarksession"), looks)
+        << "the save's mark or the close read the server's table of processes";
     {
         auto clerk = Database::open(login());
         pid = clerk->scalar("SELECT pg_backend_pid()").toLongLong();
@@ -1933,6 +1938,46 @@ TEST_F(WorkstationLogin, AMarkMovedByAnotherLoginIsCountedAndItsOwnCloseIsNot)
     }
     EXPECT_EQ(generation(), before + 1) << "the removal past the horizon was not counted";
     EXPECT_EQ(countCallsAfter(pid), calls + 1) << "the count's calls are not what they are told to be";
+}
+
+// A row is a session's own where it names the session's process and the
+// number the session drew; a row written without a number (before the
+// department's sessions drew any) is judged by the process's start. A row
+// naming the process with another number is a later process's of the same id:
+// its removal is counted.
+TEST_F(WorkstationLogin, ASessionsOwnRowIsToldByTheNumberItDrew)
+{
+    auto clerk = Database::open(login());
+    const qint64 pid = clerk->scalar("SELECT pg_backend_pid()").toLongLong();
+    const qint64 started = clerk
+                               ->scalar("SELECT (extract(epoch FROM backend_start) * 1000000)::bigint FROM "
+                                        "pg_catalog.pg_stat_activity WHERE pid = pg_backend_pid()")
+                               .toLongLong();
+    const qint64 key = clerk->scalar("SELECT currval('radiology.sqsavemarksessions')").toLongLong();
+    const QVariant none(QMetaType::fromType<qint64>());
+    struct Case {
+        const char* name;
+        qint64 started;
+        QVariant key;
+        bool counted;
+    };
+    const Case cases[] = {
+        {"its process and its number", started, key, false},
+        {"its process and another session's number", started, key + 1000, true},
+        {"its process and start, no number", started, none, false},
+        {"its process's id with another start, no number", started - 1, none, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        admin->exec("INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt, Workstation, ServerPid, ServerStarted, "
+                    "SessionKey) VALUES ('probe', 'a mark', date_trunc('day', LOCALTIMESTAMP), 'there', ?, ?, ?)",
+                    {pid, c.started, c.key});
+        const qint64 before = generation();
+        EXPECT_EQ(clerk->exec("DELETE FROM RADIOLOGY..tbSaveMarks WHERE Station = 'probe'"), 1);
+        EXPECT_EQ(generation(), before + (c.counted ? 1 : 0));
+    }
+    // No login sets the number it holds to another's.
+    EXPECT_THROW(clerk->scalar("SELECT setval('radiology.sqsavemarksessions', ?)", {key + 1000}), DbError);
 }
 
 // A records folder that may not be read (a link to another place, a file in

@@ -238,6 +238,8 @@ void Database::connect()
         pg_ = *static_cast<PGconn* const*>(handle.constData());
     const Dialect::Opened opened = dialect_->opened(qt_);
     process_ = opened.process;
+    sessionKey_ = opened.sessionKey;
+    sessionKeyAsked_ = opened.process.known(); // the opening's statement asked for it
     if (opened.marks)
         marksTable_ = opened.marks;
     if (opened.markOwners)
@@ -340,6 +342,10 @@ bool Database::marksTable()
         markTold_ = columnExists(QStringLiteral("RADIOLOGY..tbSaveMarks"), QStringLiteral("Told"));
     if (*marksTable_ && !markCutOffs_)
         markCutOffs_ = tableExists(QStringLiteral("RADIOLOGY..tbSaveMarkCutOffs")) && dialect_->removalsCounted(*this);
+    if (*marksTable_ && *markOwners_ && !sessionKeyAsked_) {
+        sessionKey_ = dialect_->drawSessionKey(*this);
+        sessionKeyAsked_ = true;
+    }
     return *marksTable_;
 }
 
@@ -783,6 +789,10 @@ void Database::schemaChanged()
     markOwners_.reset();
     markTold_.reset();
     markCutOffs_.reset();
+    // A session that drew none (the department had no numbers yet) may draw
+    // now; one that drew keeps its number.
+    if (!sessionKey_)
+        sessionKeyAsked_ = false;
 }
 
 QVariant Database::memo(const QString& key, const std::function<QVariant()>& read)
@@ -1601,7 +1611,8 @@ void Database::begin(Writers writers, Failures failures, const RowsFirst* first)
         // mark it would replace (then that save, written, would be told not
         // written), and what it writes is never entered again.
         const QString lockAndMark =
-            sideWrites_ == 0 && marksTable() ? dialect_->lockAndMarkSql(writers, *markOwners_, markCutOffs_.value_or(false))
+            sideWrites_ == 0 && marksTable() ? dialect_->lockAndMarkSql(writers, *markOwners_, markCutOffs_.value_or(false),
+                                                                        sessionKey_.has_value())
                                              : QString();
         QStringList statements = dialect_->beginSql(writers);
         if (!lockAndMark.isEmpty() || (beginsUnlocked && statements.size() > 1))
@@ -1622,12 +1633,14 @@ void Database::begin(Writers writers, Failures failures, const RowsFirst* first)
                     workstation_ = thisWorkstation();
                 markValues << (workstation_->isEmpty() ? QVariant(QMetaType::fromType<QString>()) : *workstation_)
                            << process_.pid << process_.startedUs;
+                if (sessionKey_)
+                    markValues << *sessionKey_;
             }
         }
         const QString rowsAndMark =
             !lockAndMark.isEmpty() && first && !first->ctes.isEmpty()
                 ? dialect_->rowsLockAndMarkSql(writers, *markOwners_, markCutOffs_.value_or(false), first->ctes,
-                                               first->columns)
+                                               first->columns, sessionKey_.has_value())
                 : QString();
         std::vector<Row> marked;
         qsizetype markedFrom = -1;

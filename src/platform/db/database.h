@@ -541,6 +541,11 @@ class Database {
     std::optional<bool> markOwners_; // the marks name their owners (asked with marksTable_)
     std::optional<bool> markTold_;   // what was told of a save is kept beside its mark (asked with marksTable_)
     std::optional<bool> markCutOffs_; // the removals past the horizon are counted (asked with marksTable_)
+    // The session's number, drawn as it opened or at its first mark where the
+    // department had none then; asked once a session: a second draw would
+    // make the session's own row another's.
+    std::optional<qint64> sessionKey_;
+    bool sessionKeyAsked_ = false;
     bool markedRow_ = false; // a save wrote the station's row
     QString transactionMark_;
     QDateTime transactionMarkedAt_; // the server's time its mark was written at
@@ -682,13 +687,18 @@ class Dialect {
     // (else the mark alone is written, its values the station and the mark).
     // `removals`: the department counts the removals past the horizon (the
     // statement returns the count it saw as well, after the server's time).
-    virtual QString lockAndMarkSql(Writers writers, bool owners, bool removals = false) const { return {}; }
+    // `sessions`: the connection drew its session's number (drawSessionKey),
+    // written on the mark after the process's start.
+    virtual QString lockAndMarkSql(Writers writers, bool owners, bool removals = false, bool sessions = false) const
+    {
+        return {};
+    }
     // The same, a save's rows taken first (RowsFirst's `ctes` and `columns`)
     // in the same statement, and the writer lock taken only where they all
     // were (c0 = 0, c1 not false): the rows' answer, then the lock's. Its
     // values: the mark's, then the rows'. Empty: not in one statement.
     virtual QString rowsLockAndMarkSql(Writers writers, bool owners, bool removals, const QString& ctes,
-                                       const QString& columns) const
+                                       const QString& columns, bool sessions) const
     {
         return {};
     }
@@ -697,12 +707,18 @@ class Dialect {
     // whether the department has the saves' marks (see lockAndMarkSql).
     struct Opened {
         ServerProcess process;
+        std::optional<qint64> sessionKey; // drawn (see drawSessionKey)
         std::optional<bool> marks;
         std::optional<bool> markOwners; // the marks name their workstation and process
         std::optional<bool> markTold;   // what was told of a save is kept beside its mark
         std::optional<bool> markCutOffs; // the server counts the removals past the horizon
     };
     virtual Opened opened(QSqlDatabase& db) const { return {}; }
+    // The number of the connection's session, drawn once a session where the
+    // department has them (its marks are told its own by it, with no look at
+    // the server's table of processes); none where it has not, or where the
+    // session may not draw (a read-only session, a login refused it).
+    virtual std::optional<qint64> drawSessionKey(Database& db) const { return {}; }
     // What the server process `process` does now, asked on another
     // connection: gone (ended, or the server restarted since), idle outside
     // a transaction, holding a transaction open and idle, or working (or

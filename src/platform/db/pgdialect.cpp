@@ -46,6 +46,8 @@ constexpr const char* kRemovalsTrigger = "tr_tbsavemarks_removals";
 constexpr const char* kTruncateTrigger = "tr_tbsavemarks_truncated";
 // And an UPDATE's that moves another's mark.
 constexpr const char* kChangesTrigger = "tr_tbsavemarks_changes";
+// The sessions' numbers (see drawKeySql).
+constexpr const char* kSessionKeys = "RADIOLOGY..sqSaveMarkSessions";
 
 // The session's own start as its connection read it (the marks' ServerStarted
 // of its own row), set as the connection opens, for the count of a
@@ -401,7 +403,7 @@ class PostgresDialect final : public Dialect {
         return {QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED"), QStringLiteral("SELECT %1").arg(lock(writers))};
     }
 
-    QString lockAndMarkSql(Writers writers, bool owners, bool removals) const override
+    QString lockAndMarkSql(Writers writers, bool owners, bool removals, bool sessions) const override
     {
         // The save's mark is written on the connection's own row, which no
         // other workstation touches, before the lock is granted or after:
@@ -413,11 +415,11 @@ class PostgresDialect final : public Dialect {
         // removals past the horizon, the save reads how many it has seen: a
         // removal counted later is one that may have come after its mark.
         return QStringLiteral("WITH %1 SELECT %2, LOCALTIMESTAMP%3 FROM marked")
-            .arg(markCte(owners), lock(writers), seenCutOffs(owners, removals));
+            .arg(markCte(owners, sessions), lock(writers), seenCutOffs(owners, removals));
     }
 
     QString rowsLockAndMarkSql(Writers writers, bool owners, bool removals, const QString& ctes,
-                               const QString& columns) const override
+                               const QString& columns, bool sessions) const override
     {
         // The mark is written whatever the rows' answer (a save that did not
         // take them all rolls back); the writer lock is asked only once the
@@ -425,7 +427,7 @@ class PostgresDialect final : public Dialect {
         return QStringLiteral("WITH %1, %2, rows_first AS (SELECT %3) SELECT rows_first.*, CASE WHEN rows_first.c0 = 0 "
                               "AND rows_first.c1 IS NOT FALSE THEN %4 IS NOT NULL END, LOCALTIMESTAMP%5 "
                               "FROM rows_first, marked")
-            .arg(markCte(owners), ctes, columns, lock(writers), seenCutOffs(owners, removals));
+            .arg(markCte(owners, sessions), ctes, columns, lock(writers), seenCutOffs(owners, removals));
     }
 
     static QString seenCutOffs(bool owners, bool removals)
@@ -434,8 +436,15 @@ class PostgresDialect final : public Dialect {
                                   : QString();
     }
 
-    static QString markCte(bool owners)
+    static QString markCte(bool owners, bool sessions)
     {
+        if (owners && sessions)
+            return QStringLiteral("marked AS (INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt, "
+                                  "Workstation, ServerPid, ServerStarted, SessionKey) "
+                                  "VALUES (?, ?, date_trunc('day', LOCALTIMESTAMP), ?, ?, ?, ?) ON CONFLICT (Station) "
+                                  "DO UPDATE SET Mark = EXCLUDED.Mark, SavedAt = EXCLUDED.SavedAt, Workstation = "
+                                  "EXCLUDED.Workstation, ServerPid = EXCLUDED.ServerPid, ServerStarted = "
+                                  "EXCLUDED.ServerStarted, SessionKey = EXCLUDED.SessionKey RETURNING 1)");
         if (!owners)
             return QStringLiteral("marked AS (INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt) "
                                   "VALUES (?, ?, date_trunc('day', LOCALTIMESTAMP)) ON CONFLICT (Station) DO UPDATE "
@@ -465,18 +474,40 @@ class PostgresDialect final : public Dialect {
                                    "AND attname = 'workstation' AND NOT attisdropped), "
                                    "EXISTS (SELECT 1 FROM pg_catalog.pg_attribute WHERE attrelid = to_regclass('%2') "
                                    "AND attname = 'told' AND NOT attisdropped), to_regclass('%3') IS NOT NULL AND %4, "
-                                   "set_config('%5', COALESCE(CAST((SELECT started FROM me) AS TEXT), ''), false)")
+                                   "set_config('%5', COALESCE(CAST((SELECT started FROM me) AS TEXT), ''), false), %6")
                         .arg(QLatin1String(kStartedUs), marks, cutOffs,
                              triggerFires(QStringLiteral("'%1'").arg(marks),
                                           QStringLiteral("'%1'").arg(QLatin1String(kRemovalsTrigger))),
-                             QLatin1String(kSessionStarted))) ||
+                             QLatin1String(kSessionStarted), drawKeySql())) ||
             !q.next())
             return {};
         return {{q.value(0).toLongLong(), q.value(1).toLongLong()},
+                q.value(7).isNull() ? std::nullopt : std::optional<qint64>(q.value(7).toLongLong()),
                 q.value(2).toBool(),
                 q.value(3).toBool(),
                 q.value(4).toBool(),
                 q.value(5).toBool()};
+    }
+
+    std::optional<qint64> drawSessionKey(Database& db) const override
+    {
+        const QVariant key = db.scalar(QStringLiteral("SELECT %1").arg(drawKeySql()));
+        return key.isNull() ? std::nullopt : std::optional<qint64>(key.toLongLong());
+    }
+
+    // The session's number drawn from the department's sequence of them,
+    // where it has one and the session may draw (its login may, and it is
+    // not read-only); else nothing. A session keeps the last it drew
+    // (currval), which no other session can set: the count's triggers judge
+    // a row the session's own by it.
+    static QString drawKeySql()
+    {
+        const QString sequence = mapSqlNames(QLatin1String(kSessionKeys), Backend::PostgreSQL);
+        return QStringLiteral("CASE WHEN to_regclass('%1') IS NOT NULL AND "
+                              "pg_catalog.has_sequence_privilege(to_regclass('%1'), 'USAGE') AND "
+                              "pg_catalog.current_setting('transaction_read_only') = 'off' "
+                              "THEN pg_catalog.nextval(to_regclass('%1')) END")
+            .arg(sequence);
     }
 
     ProcessState processState(Database& db, const ServerProcess& process) const override
@@ -610,7 +641,7 @@ class PostgresDialect final : public Dialect {
         return ddl;
     }
 
-    static QStringList countChangesDdl(const QString& horizonKey)
+    static QStringList countChangesDdl(const QString& horizonKey, bool sessions)
     {
         // A connection's own row is the one whose process and process start
         // are the server's own of the deleting session: read from the
@@ -635,12 +666,38 @@ class PostgresDialect final : public Dialect {
         // are taken (an older README gave them with the rest), the owner
         // keeps his.
         const QString key = QStringLiteral("'%1'").arg(QString(horizonKey).replace(u'\'', QStringLiteral("''")));
-        const QString notOwn = QStringLiteral("(OLD.ServerPid IS DISTINCT FROM pg_catalog.pg_backend_pid() OR "
-                                              "OLD.ServerStarted IS DISTINCT FROM RADIOLOGY..fnSaveMarkSession())");
+        //
+        // Where the sessions draw numbers (schema step RADIOLOGY 199), a row
+        // that carries one is the session's own only where it is the number
+        // the session drew last, which no session can set (the sequence's
+        // UPDATE right, its setval, is the owner's alone): one comparison,
+        // where the server's table of processes is copied whole for each
+        // statement that reads it. A session that drew no number and removes
+        // a row naming its process and a number is refused by the server
+        // (it cannot be that row's session: its process id is a later one's
+        // of the same value). A row without one (written before the step, or
+        // by a session that may not draw) is judged by the process's start.
+        const QString sequence = mapSqlNames(QLatin1String(kSessionKeys), Backend::PostgreSQL);
+        const QString notOwn =
+            sessions ? QStringLiteral("(OLD.ServerPid IS DISTINCT FROM pg_catalog.pg_backend_pid() OR CASE WHEN "
+                                      "OLD.SessionKey IS NULL THEN OLD.ServerStarted IS DISTINCT FROM "
+                                      "RADIOLOGY..fnSaveMarkSession() ELSE OLD.SessionKey <> "
+                                      "pg_catalog.currval(CAST('%1' AS regclass)) END)")
+                           .arg(sequence)
+                     : QStringLiteral("(OLD.ServerPid IS DISTINCT FROM pg_catalog.pg_backend_pid() OR "
+                                      "OLD.ServerStarted IS DISTINCT FROM RADIOLOGY..fnSaveMarkSession())");
+        const QString keyMoved = sessions ? QStringLiteral(" OR NEW.SessionKey IS DISTINCT FROM OLD.SessionKey")
+                                          : QString();
         const QString removals = QLatin1String(kRemovalsTrigger);
         const QString truncated = QLatin1String(kTruncateTrigger);
         const QString changes = QLatin1String(kChangesTrigger);
-        QStringList ddl{
+        QStringList ddl;
+        if (sessions)
+            ddl << QStringLiteral("CREATE SEQUENCE IF NOT EXISTS %1").arg(QLatin1String(kSessionKeys))
+                << QStringLiteral("REVOKE ALL ON SEQUENCE %1 FROM PUBLIC").arg(QLatin1String(kSessionKeys))
+                << revokeFromEveryLogin(QLatin1String(kSessionKeys), {QStringLiteral("UPDATE")}, true)
+                << QStringLiteral("GRANT USAGE ON SEQUENCE %1 TO PUBLIC").arg(QLatin1String(kSessionKeys));
+        ddl << QStringList{
             QStringLiteral("CREATE OR REPLACE FUNCTION RADIOLOGY..fnSaveMarkSession() RETURNS bigint LANGUAGE sql "
                            "STABLE SET search_path = pg_catalog, pg_temp AS $body$ "
                            "SELECT %1 FROM pg_catalog.pg_stat_get_activity(pg_catalog.pg_backend_pid()) $body$")
@@ -687,27 +744,40 @@ class PostgresDialect final : public Dialect {
                               "(OLD.Station <> %2 AND (NEW.Station IS DISTINCT FROM OLD.Station OR NEW.Mark IS "
                               "DISTINCT FROM OLD.Mark OR NEW.SavedAt IS DISTINCT FROM OLD.SavedAt OR (OLD.Told IS "
                               "NULL AND (NEW.Told IS NOT NULL OR NEW.ServerPid IS DISTINCT FROM OLD.ServerPid OR "
-                              "NEW.ServerStarted IS DISTINCT FROM OLD.ServerStarted))) AND %3) "
+                              "NEW.ServerStarted IS DISTINCT FROM OLD.ServerStarted%4))) AND %3) "
                               "EXECUTE FUNCTION RADIOLOGY..fnCountSaveMarkChange()")
-                   .arg(changes, key, notOwn)
+                   .arg(changes, key, notOwn, keyMoved)
             << QStringLiteral("CREATE TRIGGER %1 BEFORE TRUNCATE ON RADIOLOGY..tbSaveMarks FOR EACH STATEMENT "
                               "EXECUTE FUNCTION RADIOLOGY..fnCountSaveMarkChange()")
                    .arg(truncated);
         for (const QString& trigger : {removals, truncated, changes})
             ddl << QStringLiteral("ALTER TABLE RADIOLOGY..tbSaveMarks ENABLE ALWAYS TRIGGER %1").arg(trigger);
-        // Whoever was given them (PUBLIC included), as the server's
-        // administrator runs it: as the owner.
-        ddl << QStringLiteral(
+        ddl << revokeFromEveryLogin(QStringLiteral("RADIOLOGY..tbSaveMarkCutOffs"),
+                                    {QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
+                                     QStringLiteral("TRUNCATE")},
+                                    false);
+        return ddl;
+    }
+
+    // Takes `rights` on a table or sequence from whoever was given them
+    // (PUBLIC included) but its owner, as the server's administrator runs
+    // it: as the owner.
+    static QString revokeFromEveryLogin(const QString& relation, const QStringList& rights, bool sequence)
+    {
+        QStringList quoted;
+        for (const QString& right : rights)
+            quoted << QStringLiteral("'%1'").arg(right);
+        return QStringLiteral(
                    "DO $do$ DECLARE r record; BEGIN "
                    "FOR r IN SELECT DISTINCT a.grantee FROM pg_catalog.pg_class c, pg_catalog.aclexplode(c.relacl) a "
                    "WHERE c.oid = CAST('%1' AS regclass) AND a.grantee <> c.relowner "
-                   "AND a.privilege_type IN ('INSERT', 'UPDATE', 'DELETE', 'TRUNCATE') LOOP "
-                   "EXECUTE format('REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON %1 FROM %s', "
+                   "AND a.privilege_type IN (%2) LOOP "
+                   "EXECUTE format('REVOKE %3 ON %4%1 FROM %s', "
                    "CASE WHEN r.grantee = 0 THEN 'PUBLIC' ELSE quote_ident(pg_catalog.pg_get_userbyid(r.grantee)) "
                    "END); "
                    "END LOOP; END $do$")
-                   .arg(mapSqlNames(QStringLiteral("RADIOLOGY..tbSaveMarkCutOffs"), Backend::PostgreSQL));
-        return ddl;
+            .arg(mapSqlNames(relation, Backend::PostgreSQL), quoted.join(QStringLiteral(", ")),
+                 rights.join(QStringLiteral(", ")), sequence ? QStringLiteral("SEQUENCE ") : QString());
     }
 
     bool removalsCounted(Database& db) const override
@@ -964,9 +1034,9 @@ class PostgresDialect final : public Dialect {
 
 } // namespace
 
-QStringList postgresCountChangesDdl(const QString& horizonKey)
+QStringList postgresCountChangesDdl(const QString& horizonKey, bool sessions)
 {
-    return PostgresDialect::countChangesDdl(horizonKey);
+    return PostgresDialect::countChangesDdl(horizonKey, sessions);
 }
 
 std::unique_ptr<Dialect> makePostgresDialect()

@@ -1249,6 +1249,7 @@ void createSaveMarks(Database& db)
     countSaveMarkRemovals(db);
     countEverySaveMarkRemoval(db);
     countEveryChangeOfSaveMarks(db);
+    keySaveMarkSessions(db);
 }
 
 void addSaveMarkOwners(Database& db)
@@ -1343,11 +1344,27 @@ void countEveryChangeOfSaveMarks(Database& db)
     // the road of the upgrade (the set-up tool, a program's first start).
     if (db.backend() != Backend::PostgreSQL)
         return; // no answer is ever lost there
-    const QStringList ddl = postgresCountChangesDdl(kHorizon);
+    const QStringList ddl = postgresCountChangesDdl(kHorizon, false);
     if (!db.tableExists(QStringLiteral("RADIOLOGY..tbSaveMarks")) ||
         !db.tableExists(QStringLiteral("RADIOLOGY..tbSaveMarkCutOffs")))
         return;
     for (const QString& statement : ddl)
+        db.ddl(statement);
+}
+
+void keySaveMarkSessions(Database& db)
+{
+    // Every save's mark is judged by the count: reading the session's start
+    // from the server's table of processes copies that whole table for each
+    // statement, a tenth of a cheap save; the session's number is compared
+    // in place. The column on both backends, for one schema.
+    if (!db.tableExists(QStringLiteral("RADIOLOGY..tbSaveMarks")))
+        return;
+    if (!db.columnExists(QStringLiteral("RADIOLOGY..tbSaveMarks"), QStringLiteral("SessionKey")))
+        db.ddl(QStringLiteral("ALTER TABLE RADIOLOGY..tbSaveMarks ADD COLUMN SessionKey BIGINT"));
+    if (db.backend() != Backend::PostgreSQL || !db.tableExists(QStringLiteral("RADIOLOGY..tbSaveMarkCutOffs")))
+        return;
+    for (const QString& statement : postgresCountChangesDdl(kHorizon, true))
         db.ddl(statement);
 }
 

@@ -242,7 +242,14 @@ void countEveryChangeOfSaveMarks(Database& db);
 // by what the server knows of the session (its process and that process's
 // start), never by what a session may set, counts a change of another's row
 // that moves its mark too, and leaves the count's writing to the server alone
-// (every login's rights to write it taken).
-QStringList postgresCountChangesDdl(const QString& horizonKey);
+// (every login's rights to write it taken). `sessions`: the next step's
+// statements, where each session draws a number it writes on its mark and the
+// count judges a row's session by that number, reading the server's table of
+// processes only for a row written without one.
+QStringList postgresCountChangesDdl(const QString& horizonKey, bool sessions);
+// The step that gives each session a number of its own, drawn as it opens and
+// written on its marks, by which the count tells a session's own row in one
+// comparison; it runs again harmlessly.
+void keySaveMarkSessions(Database& db);
 
 } // namespace talvir::db
