@@ -20,6 +20,10 @@
 # triggers of step 198 (a row's own session judged by the server's process and
 # its start, an UPDATE moving another's mark counted; row triggers whose
 # condition decides, so that a statement counting nothing calls no function).
+# "199" with the triggers of step 199: a row carrying its session's number
+# (drawn from a sequence as the connection opens, written on its marks) is
+# judged by that number against the session's last draw (currval), so that
+# no statement reads the server's table of processes.
 # Last, a connection's close: a fresh connection writes its own young mark and
 # removes it, as a workstation's program does at its exit or log-off (the
 # removal's execution time, triggers included).
@@ -32,7 +36,7 @@ talvir_pg_start >/dev/null
 trap talvir_pg_stop EXIT
 psql() { command psql -X -q -h "$TALVIR_TEST_PG_HOST" -p "$TALVIR_TEST_PG_PORT" -U "$TALVIR_TEST_PG_USER" "$@"; }
 pgbench() { command pgbench -h "$TALVIR_TEST_PG_HOST" -p "$TALVIR_TEST_PG_PORT" -U "$TALVIR_TEST_PG_USER" "$@"; }
-sides="none 196 197 198"
+sides="none 196 197 198 199"
 
 cut="(date_trunc('day', date_trunc('second', LOCALTIMESTAMP)) - 30 * INTERVAL '1 day')"
 key="'latest cut-off of the marks'"
@@ -45,13 +49,30 @@ needed="SELECT EXISTS (SELECT 1 FROM radiology.tbSaveMarks WHERE SavedAt < $cut 
  OR NOT EXISTS (SELECT 1 FROM radiology.tbSaveMarks WHERE Station = $key AND SavedAt >= $cut)"
 own_start="(SELECT (extract(epoch FROM backend_start) * 1000000)::bigint FROM pg_catalog.pg_stat_get_activity(pg_backend_pid()))"
 # A save's lock and mark, as the program writes it (a station of each
-# connection's own, its session's process and start, the writer lock shared),
-# in a transaction of its own.
-mark="BEGIN;
+# connection's own, its session's process and start as the connection read
+# them once as it opened, the writer lock shared), in a transaction of its
+# own; "199" with the session's number, drawn once a connection as well
+# (pgbench's client keeps both in variables of its own, 0 until read).
+mark_head="\\if :started = 0
+SELECT $own_start AS started \\gset
+\\endif"
+mark="$mark_head
+BEGIN;
 WITH marked AS (INSERT INTO radiology.tbSaveMarks (Station, Mark, SavedAt, Workstation, ServerPid, ServerStarted)
- VALUES ('station-' || pg_backend_pid(), md5(random()::text), date_trunc('day', LOCALTIMESTAMP), 'bench@machine', pg_backend_pid(), $own_start)
+ VALUES ('station-' || pg_backend_pid(), md5(random()::text), date_trunc('day', LOCALTIMESTAMP), 'bench@machine', pg_backend_pid(), :started)
  ON CONFLICT (Station) DO UPDATE SET Mark = EXCLUDED.Mark, SavedAt = EXCLUDED.SavedAt, Workstation = EXCLUDED.Workstation,
  ServerPid = EXCLUDED.ServerPid, ServerStarted = EXCLUDED.ServerStarted RETURNING 1)
+ SELECT pg_advisory_xact_lock_shared(92639430330706), LOCALTIMESTAMP, (SELECT MAX(Generation) FROM radiology.tbSaveMarkCutOffs) FROM marked;
+COMMIT;"
+mark_199="$mark_head
+\\if :drawn = 0
+SELECT nextval('radiology.sqsavemarksessions') AS drawn \\gset
+\\endif
+BEGIN;
+WITH marked AS (INSERT INTO radiology.tbSaveMarks (Station, Mark, SavedAt, Workstation, ServerPid, ServerStarted, SessionKey)
+ VALUES ('station-' || pg_backend_pid(), md5(random()::text), date_trunc('day', LOCALTIMESTAMP), 'bench@machine', pg_backend_pid(), :started, :drawn)
+ ON CONFLICT (Station) DO UPDATE SET Mark = EXCLUDED.Mark, SavedAt = EXCLUDED.SavedAt, Workstation = EXCLUDED.Workstation,
+ ServerPid = EXCLUDED.ServerPid, ServerStarted = EXCLUDED.ServerStarted, SessionKey = EXCLUDED.SessionKey RETURNING 1)
  SELECT pg_advisory_xact_lock_shared(92639430330706), LOCALTIMESTAMP, (SELECT MAX(Generation) FROM radiology.tbSaveMarkCutOffs) FROM marked;
 COMMIT;"
 
@@ -116,15 +137,25 @@ ALTER TABLE radiology.tbSaveMarks ENABLE ALWAYS TRIGGER tr_tbsavemarks_removals;
 ALTER TABLE radiology.tbSaveMarks ENABLE ALWAYS TRIGGER tr_tbsavemarks_changes;
 ALTER TABLE radiology.tbSaveMarks ENABLE ALWAYS TRIGGER tr_tbsavemarks_truncated;"
 
+not_own_199="(OLD.ServerPid IS DISTINCT FROM pg_catalog.pg_backend_pid() OR CASE WHEN OLD.SessionKey IS NULL THEN
+ OLD.ServerStarted IS DISTINCT FROM radiology.fnSaveMarkSession() ELSE OLD.SessionKey <>
+ pg_catalog.currval(CAST('radiology.sqsavemarksessions' AS regclass)) END)"
+trigger_199="CREATE SEQUENCE radiology.sqSaveMarkSessions;
+$trigger_198"
+trigger_199="${trigger_199//"$not_own"/"$not_own_199"}"
+trigger_199="${trigger_199//"NEW.ServerStarted IS DISTINCT FROM OLD.ServerStarted)"/"NEW.ServerStarted IS DISTINCT FROM OLD.ServerStarted OR NEW.SessionKey IS DISTINCT FROM OLD.SessionKey)"}"
+
 for side in $sides; do
   db="side_$side"
   psql -d postgres -c "CREATE DATABASE $db"
   triggers=""
-  case "$side" in 196) triggers="$trigger_196" ;; 197) triggers="$trigger_197" ;; 198) triggers="$trigger_198" ;; esac
+  case "$side" in
+  196) triggers="$trigger_196" ;; 197) triggers="$trigger_197" ;; 198) triggers="$trigger_198" ;; 199) triggers="$trigger_199" ;;
+  esac
   psql -d "$db" <<SQL
 CREATE SCHEMA radiology;
 CREATE TABLE radiology.tbSaveMarks (Station TEXT NOT NULL PRIMARY KEY, Mark TEXT NOT NULL, SavedAt timestamp(0),
-  Workstation TEXT, ServerPid BIGINT, ServerStarted BIGINT, Told TEXT);
+  Workstation TEXT, ServerPid BIGINT, ServerStarted BIGINT, Told TEXT, SessionKey BIGINT);
 CREATE INDEX ix_tbSaveMarks_SavedAt ON radiology.tbSaveMarks (SavedAt);
 CREATE TABLE radiology.tbSaveMarkCutOffs (Generation BIGINT NOT NULL PRIMARY KEY, CutOff timestamp(0) NOT NULL);
 INSERT INTO radiology.tbSaveMarkCutOffs VALUES (1, $cut);
@@ -159,7 +190,7 @@ for round in 1 2 3; do
   line=""
   for side in $sides; do
     stmt="$removal"
-    [ "$side" = 197 ] || [ "$side" = 198 ] && stmt="$needed"
+    [ "$side" = none ] || [ "$side" = 196 ] || stmt="$needed"
     t=$(for i in $(seq 1 50); do
       psql -d "side_$side" -At -c "EXPLAIN (ANALYZE, TIMING OFF) $stmt" | sed -n 's/^Execution Time: \([0-9.]*\) ms/\1/p'
     done | median)
@@ -171,13 +202,16 @@ done
 printf '%s\n' "$removal;" >/tmp/savemarks_removal.sql
 printf '%s\n' "$needed;" >/tmp/savemarks_needed.sql
 printf '%s\n' "$mark" >/tmp/savemarks_mark.sql
+printf '%s\n' "$mark_199" >/tmp/savemarks_mark_199.sql
 for side in $sides; do
   psql -d "side_$side" -c "VACUUM ANALYZE radiology.tbSaveMarks"
   login=/tmp/savemarks_removal.sql
-  { [ "$side" = 197 ] || [ "$side" = 198 ]; } && login=/tmp/savemarks_needed.sql
+  { [ "$side" = none ] || [ "$side" = 196 ]; } || login=/tmp/savemarks_needed.sql
   for round in 1 2 3; do
     echo "$side, round $round, a log-in with nothing to remove on one connection: $(pgbench -n -M prepared -t 1000 -f "$login" "side_$side" 2>/dev/null | sed -n 's/^latency average = //p')"
-    echo "$side, round $round, a save's mark (4 clients): $(pgbench -n -M prepared -c 4 -t 1000 -f /tmp/savemarks_mark.sql "side_$side" 2>/dev/null | sed -n 's/^latency average = //p')"
+    marks=/tmp/savemarks_mark.sql
+    [ "$side" = 199 ] && marks=/tmp/savemarks_mark_199.sql
+    echo "$side, round $round, a save's mark (4 clients): $(pgbench -n -M prepared -c 4 -t 1000 -D started=0 -D drawn=0 -f "$marks" "side_$side" 2>/dev/null | sed -n 's/^latency average = //p')"
   done
 done
 
@@ -191,10 +225,13 @@ for round in 1 2 3; do
   line=""
   for side in $sides; do
     t=$(for i in $(seq 1 30); do
+      key="NULL"
+      [ "$side" = 199 ] && key="nextval('radiology.sqsavemarksessions')"
       psql -d "side_$side" -At \
         -c "SELECT set_config('talvir.session_started', CAST($own_start AS TEXT), false)" \
-        -c "INSERT INTO radiology.tbSaveMarks (Station, Mark, SavedAt, Workstation, ServerPid, ServerStarted)
-            VALUES ('closing', 'a mark', date_trunc('day', LOCALTIMESTAMP), 'bench@machine', pg_backend_pid(), $own_start)" \
+        -c "INSERT INTO radiology.tbSaveMarks (Station, Mark, SavedAt, Workstation, ServerPid, ServerStarted, SessionKey)
+            VALUES ('closing', 'a mark', date_trunc('day', LOCALTIMESTAMP), 'bench@machine', pg_backend_pid(), $own_start,
+            $key)" \
         -c "EXPLAIN (ANALYZE, TIMING OFF) DELETE FROM radiology.tbSaveMarks WHERE Station = 'closing'" \
         | sed -n 's/^Execution Time: \([0-9.]*\) ms/\1/p'
     done | median)
