@@ -155,6 +155,8 @@ void registerSharedSchema()
                      db::countEveryChangeOfSaveMarks});
     Migrations::add({"RADIOLOGY", 199, "a session's own save mark told by the number it drew",
                      db::keySaveMarkSessions});
+    Migrations::add({"RADIOLOGY", 200, "a log-in's removal of the marks past their horizon counted once by the server",
+                     db::forgetSaveMarksOnTheServer});
     Migrations::add(
         {"BUILD_FILE", 15, "a re-created dictionary staged beside the one in use", buildFileDictionaryStaging});
 }

@@ -1937,7 +1937,53 @@ TEST_F(WorkstationLogin, AMarkMovedByAnotherLoginIsCountedAndItsOwnCloseIsNot)
         clerk->exec(sql, values);
     }
     EXPECT_EQ(generation(), before + 1) << "the removal past the horizon was not counted";
-    EXPECT_EQ(countCallsAfter(pid), calls + 1) << "the count's calls are not what they are told to be";
+    EXPECT_EQ(countCallsAfter(pid), calls) << "the server's removal left its row to the count's triggers";
+}
+
+// A log-in's removal past the horizon is the server's own: it counts the rows
+// it removes once, calling no function a row. The setting that function runs
+// under exempts nothing of a login that sets it: its own removal past the
+// horizon, and its removal of another's young mark, are counted as before.
+TEST_F(WorkstationLogin, TheServersRemovalCountsOnceAndTheSettingItRunsUnderExemptsNoLogin)
+{
+    admin->ddl("ALTER DATABASE marks SET track_functions = 'all'");
+    const qint64 calls = countCallsAfter(0);
+    qint64 pid = 0;
+    qint64 before = generation();
+    {
+        auto clerk = Database::open(login());
+        pid = clerk->scalar("SELECT pg_backend_pid()").toLongLong();
+        admin->exec("INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt, Workstation) SELECT 'gone ' || "
+                    "CAST(g AS TEXT), 'a mark', date_trunc('day', LOCALTIMESTAMP) - (35 + g) * INTERVAL '1 day', "
+                    "'there' FROM generate_series(1, 3) g");
+        const auto [sql, values] = marksRemoval(*clerk);
+        clerk->exec(sql, values);
+    }
+    EXPECT_EQ(admin->scalar("SELECT COUNT(*) FROM RADIOLOGY..tbSaveMarks WHERE Station LIKE 'gone %'").toInt(), 0);
+    EXPECT_EQ(generation(), before + 1) << "three rows removed, one removal counted once";
+    EXPECT_EQ(countCallsAfter(pid), calls) << "the count's function was called a row";
+    const QDateTime cut = admin->scalar("SELECT CutOff FROM RADIOLOGY..tbSaveMarkCutOffs ORDER BY Generation DESC "
+                                        "LIMIT 1")
+                              .toDateTime();
+    EXPECT_EQ(cut, admin->scalar("SELECT date_trunc('day', LOCALTIMESTAMP) - INTERVAL '35 days'").toDateTime())
+        << "the cut-off is not the day after the latest row removed";
+
+    const char* removals[] = {
+        "DELETE FROM RADIOLOGY..tbSaveMarks WHERE Station = 'past'",
+        "DELETE FROM RADIOLOGY..tbSaveMarks WHERE Station = 'young'",
+    };
+    for (const char* removal : removals) {
+        SCOPED_TRACE(removal);
+        admin->exec("INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt, Workstation, ServerPid, "
+                    "ServerStarted) VALUES ('past', 'a mark', date_trunc('day', LOCALTIMESTAMP) - INTERVAL '40 days', "
+                    "'there', 1, 1), ('young', 'a mark', date_trunc('day', LOCALTIMESTAMP), 'there', 1, 1)");
+        before = generation();
+        auto clerk = Database::open(login());
+        clerk->exec("SELECT set_config('talvir.forgetting_marks', 'on', false)");
+        EXPECT_EQ(clerk->exec(removal), 1);
+        EXPECT_EQ(generation(), before + 1) << "a login's setting exempted its removal";
+        admin->exec("DELETE FROM RADIOLOGY..tbSaveMarks WHERE Station IN ('past', 'young')");
+    }
 }
 
 // A row is a session's own where it names the session's process and the

@@ -240,6 +240,7 @@ void Database::connect()
     process_ = opened.process;
     sessionKey_ = opened.sessionKey;
     sessionKeyAsked_ = opened.process.known(); // the opening's statement asked for it
+    serverForgets_ = opened.serverForgets;
     if (opened.marks)
         marksTable_ = opened.marks;
     if (opened.markOwners)
@@ -793,6 +794,19 @@ void Database::schemaChanged()
     // now; one that drew keeps its number.
     if (!sessionKey_)
         sessionKeyAsked_ = false;
+    serverForgets_.reset();
+}
+
+bool Database::serverForgetsMarks()
+{
+    if (dialect_->forgetMarksOnServerSql(QStringLiteral("LOCALTIMESTAMP")).isEmpty())
+        return false;
+    if (!serverForgets_)
+        serverForgets_ = scalar(QStringLiteral("SELECT to_regprocedure(?) IS NOT NULL"),
+                                {mapSqlNames(QStringLiteral("RADIOLOGY..fnForgetSaveMarks"), config_.backend) +
+                                 QStringLiteral("(timestamp)")})
+                             .toBool();
+    return *serverForgets_;
 }
 
 QVariant Database::memo(const QString& key, const std::function<QVariant()>& read)

@@ -339,6 +339,10 @@ class Database {
     // needing it on every call reads it once. An invalid value (nothing read)
     // is not kept; a schema change on this connection forgets every value.
     QVariant memo(const QString& key, const std::function<QVariant()>& read);
+    // Whether the server removes the saves' marks past their horizon itself
+    // (Dialect::forgetMarksOnServerSql); known from the opening, asked once
+    // more after the schema changed.
+    bool serverForgetsMarks();
 
     // Who acts on this connection, for the needs the procedures declare
     // (see Need). A session's connection carries its logged-in user, set at
@@ -546,6 +550,9 @@ class Database {
     // make the session's own row another's.
     std::optional<qint64> sessionKey_;
     bool sessionKeyAsked_ = false;
+    // The server removes the marks past the horizon itself (forgetMarksOnServerSql),
+    // asked as the connection opens and again after the schema changed.
+    std::optional<bool> serverForgets_;
     bool markedRow_ = false; // a save wrote the station's row
     QString transactionMark_;
     QDateTime transactionMarkedAt_; // the server's time its mark was written at
@@ -708,6 +715,7 @@ class Dialect {
     struct Opened {
         ServerProcess process;
         std::optional<qint64> sessionKey; // drawn (see drawSessionKey)
+        std::optional<bool> serverForgets; // the server removes the marks past the horizon itself
         std::optional<bool> marks;
         std::optional<bool> markOwners; // the marks name their workstation and process
         std::optional<bool> markTold;   // what was told of a save is kept beside its mark
@@ -749,6 +757,10 @@ class Dialect {
     // the row "latest cut-off of the marks" behind it), `now` as there. Its
     // values: the cut-off's, that row's key twice, the cut-off's.
     virtual QString marksToForgetSql(const QString& now) const { return {}; }
+    // The same removal run by the server's own function, which counts what
+    // it removes once (the count's triggers leave its rows to it), `now` as
+    // there, its values the cut-off's; empty where the server has none.
+    virtual QString forgetMarksOnServerSql(const QString& now) const { return {}; }
     // The statements that make the server count every removal of the marks
     // past their horizon, whatever program runs it (`horizonKey`: the row
     // of the latest cut-off, which is no mark), and whether it does; empty

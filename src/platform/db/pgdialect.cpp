@@ -46,6 +46,8 @@ constexpr const char* kRemovalsTrigger = "tr_tbsavemarks_removals";
 constexpr const char* kTruncateTrigger = "tr_tbsavemarks_truncated";
 // And an UPDATE's that moves another's mark.
 constexpr const char* kChangesTrigger = "tr_tbsavemarks_changes";
+// Set by the server's own removal past the horizon while it runs (forgetDdl).
+constexpr const char* kForgetting = "talvir.forgetting_marks";
 // The sessions' numbers (see drawKeySql).
 constexpr const char* kSessionKeys = "RADIOLOGY..sqSaveMarkSessions";
 
@@ -474,15 +476,17 @@ class PostgresDialect final : public Dialect {
                                    "AND attname = 'workstation' AND NOT attisdropped), "
                                    "EXISTS (SELECT 1 FROM pg_catalog.pg_attribute WHERE attrelid = to_regclass('%2') "
                                    "AND attname = 'told' AND NOT attisdropped), to_regclass('%3') IS NOT NULL AND %4, "
-                                   "set_config('%5', COALESCE(CAST((SELECT started FROM me) AS TEXT), ''), false), %6")
+                                   "set_config('%5', COALESCE(CAST((SELECT started FROM me) AS TEXT), ''), false), %6, "
+                                   "to_regprocedure('%7') IS NOT NULL")
                         .arg(QLatin1String(kStartedUs), marks, cutOffs,
                              triggerFires(QStringLiteral("'%1'").arg(marks),
                                           QStringLiteral("'%1'").arg(QLatin1String(kRemovalsTrigger))),
-                             QLatin1String(kSessionStarted), drawKeySql())) ||
+                             QLatin1String(kSessionStarted), drawKeySql(), forgetFunction())) ||
             !q.next())
             return {};
         return {{q.value(0).toLongLong(), q.value(1).toLongLong()},
                 q.value(7).isNull() ? std::nullopt : std::optional<qint64>(q.value(7).toLongLong()),
+                q.value(8).toBool(),
                 q.value(2).toBool(),
                 q.value(3).toBool(),
                 q.value(4).toBool(),
@@ -568,6 +572,20 @@ class PostgresDialect final : public Dialect {
             .arg(cut);
     }
 
+    // The server's own removal, as to_regprocedure names it.
+    static QString forgetFunction()
+    {
+        return mapSqlNames(QStringLiteral("RADIOLOGY..fnForgetSaveMarks"), Backend::PostgreSQL) +
+               QStringLiteral("(timestamp)");
+    }
+
+    QString forgetMarksOnServerSql(const QString& now) const override
+    {
+        return QStringLiteral("SELECT RADIOLOGY..fnForgetSaveMarks(CAST(date_trunc('day', %1) - CAST(? AS INTEGER) * "
+                              "INTERVAL '1 day' AS TIMESTAMP))")
+            .arg(now);
+    }
+
     QString marksToForgetSql(const QString& now) const override
     {
         // The removal's own conditions, on the index of the marks' day and
@@ -641,7 +659,7 @@ class PostgresDialect final : public Dialect {
         return ddl;
     }
 
-    static QStringList countChangesDdl(const QString& horizonKey, bool sessions)
+    static QStringList countChangesDdl(const QString& horizonKey, bool sessions, bool forgets = false)
     {
         // A connection's own row is the one whose process and process start
         // are the server's own of the deleting session: read from the
@@ -734,12 +752,31 @@ class PostgresDialect final : public Dialect {
             ddl << QStringLiteral("DROP TRIGGER IF EXISTS %1 ON RADIOLOGY..tbSaveMarks").arg(trigger);
         ddl << QStringLiteral("DROP FUNCTION IF EXISTS RADIOLOGY..fnCountSaveMarkRemovals()");
         // Removed: any row but the latest cut-off's and a session's own young
-        // mark (its word unset).
-        ddl << QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON RADIOLOGY..tbSaveMarks FOR EACH ROW WHEN "
-                              "(OLD.Station <> %2 AND (OLD.Told IS NOT NULL OR OLD.SavedAt < date_trunc('day', "
-                              "LOCALTIMESTAMP) - INTERVAL '29 days' OR %3)) "
-                              "EXECUTE FUNCTION RADIOLOGY..fnCountSaveMarkChange()")
-                   .arg(removals, key, notOwn)
+        // mark (its word unset). Where the server removes the marks past the
+        // horizon itself (forgetDdl), the rows its function removes are
+        // counted by it, once for them all: a removal runs as the schema's
+        // owner only within the owner's functions (or by the owner), and only
+        // that function sets its setting for the time it runs; a session that
+        // sets it is counted as before.
+        // (Asked first: the server's removal meets one false condition a row.)
+        const QString byTheServer =
+            forgets ? QStringLiteral("NOT (pg_catalog.current_setting('%1', true) IS NOT DISTINCT FROM 'on' AND "
+                                     "CURRENT_USER = %2) AND ")
+                          .arg(QLatin1String(kForgetting), QStringLiteral("%%OWNER%%"))
+                    : QString();
+        const QString removalTrigger =
+            QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON RADIOLOGY..tbSaveMarks FOR EACH ROW WHEN "
+                           "(%4OLD.Station <> %2 AND (OLD.Told IS NOT NULL OR OLD.SavedAt < date_trunc('day', "
+                           "LOCALTIMESTAMP) - INTERVAL '29 days' OR %3)) "
+                           "EXECUTE FUNCTION RADIOLOGY..fnCountSaveMarkChange()")
+                .arg(removals, key, notOwn, byTheServer);
+        if (forgets)
+            ddl << forgetDdl(key)
+                << QStringLiteral("DO $do$ BEGIN EXECUTE replace(%1, '%%OWNER%%', quote_literal(CURRENT_USER)); END $do$")
+                       .arg(dollarQuoted(mapSqlNames(removalTrigger, Backend::PostgreSQL)));
+        else
+            ddl << removalTrigger;
+        ddl
             << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON RADIOLOGY..tbSaveMarks FOR EACH ROW WHEN "
                               "(OLD.Station <> %2 AND (NEW.Station IS DISTINCT FROM OLD.Station OR NEW.Mark IS "
                               "DISTINCT FROM OLD.Mark OR NEW.SavedAt IS DISTINCT FROM OLD.SavedAt OR (OLD.Told IS "
@@ -757,6 +794,57 @@ class PostgresDialect final : public Dialect {
                                      QStringLiteral("TRUNCATE")},
                                     false);
         return ddl;
+    }
+
+    // The removal past the horizon as the server's own function, under its
+    // setting for the time it runs (set in its body: a role that is not a
+    // superuser may not name a setting of no module in a function's SET
+    // clause), put back as it was before it returns: it removes
+    // the rows older than `cut` (but the latest cut-off's), counts them once
+    // at the day after the latest of them, as the count's function counts a
+    // row, and keeps the row "latest cut-off of the marks" at or past the
+    // cut-off, as the program's statement did. It runs with its owner's
+    // rights; what any login may call it to remove it counts, as the
+    // triggers count that login's own removal.
+    static QStringList forgetDdl(const QString& key)
+    {
+        return {
+            QStringLiteral(
+                "CREATE OR REPLACE FUNCTION RADIOLOGY..fnForgetSaveMarks(cut timestamp) RETURNS void "
+                "LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $body$ "
+                "DECLARE reached timestamp; latest bigint; kept timestamp; ours boolean; before text; "
+                "BEGIN "
+                "before := current_setting('%2', true); "
+                "PERFORM set_config('%2', 'on', true); "
+                "WITH removed AS (DELETE FROM RADIOLOGY..tbSaveMarks WHERE SavedAt < cut AND Station <> %1 "
+                "RETURNING SavedAt) "
+                "SELECT date_trunc('day', MAX(SavedAt)) + INTERVAL '1 day' INTO reached FROM removed; "
+                "IF reached IS NOT NULL THEN "
+                "SELECT Generation, CutOff, xmin = CAST(pg_current_xact_id() AS xid) INTO latest, kept, ours "
+                "FROM RADIOLOGY..tbSaveMarkCutOffs ORDER BY Generation DESC LIMIT 1; "
+                "IF ours THEN "
+                "IF kept < reached THEN "
+                "UPDATE RADIOLOGY..tbSaveMarkCutOffs SET CutOff = reached WHERE Generation = latest; "
+                "END IF; "
+                "ELSE "
+                "INSERT INTO RADIOLOGY..tbSaveMarkCutOffs AS c (Generation, CutOff) "
+                "SELECT COALESCE(MAX(Generation), 0) + 1, reached FROM RADIOLOGY..tbSaveMarkCutOffs "
+                "ON CONFLICT (Generation) DO UPDATE SET CutOff = GREATEST(c.CutOff, EXCLUDED.CutOff); "
+                "END IF; "
+                "END IF; "
+                "INSERT INTO RADIOLOGY..tbSaveMarks AS m (Station, Mark, SavedAt, Told) "
+                "SELECT %1, %1, GREATEST(cut, (SELECT MAX(CutOff) FROM RADIOLOGY..tbSaveMarkCutOffs)), %1 "
+                "WHERE NOT EXISTS (SELECT 1 FROM RADIOLOGY..tbSaveMarks WHERE Station = %1 AND SavedAt >= cut) "
+                "ON CONFLICT (Station) DO UPDATE SET SavedAt = EXCLUDED.SavedAt WHERE m.SavedAt < EXCLUDED.SavedAt; "
+                "PERFORM set_config('%2', COALESCE(before, ''), true); "
+                "END $body$")
+                .arg(key, QLatin1String(kForgetting)),
+        };
+    }
+
+    static QString dollarQuoted(const QString& text)
+    {
+        return QStringLiteral("$trigger$%1$trigger$").arg(text);
     }
 
     // Takes `rights` on a table or sequence from whoever was given them
@@ -1034,9 +1122,9 @@ class PostgresDialect final : public Dialect {
 
 } // namespace
 
-QStringList postgresCountChangesDdl(const QString& horizonKey, bool sessions)
+QStringList postgresCountChangesDdl(const QString& horizonKey, bool sessions, bool forgets)
 {
-    return PostgresDialect::countChangesDdl(horizonKey, sessions);
+    return PostgresDialect::countChangesDdl(horizonKey, sessions, forgets);
 }
 
 std::unique_ptr<Dialect> makePostgresDialect()

@@ -1140,6 +1140,10 @@ std::pair<QString, QVariantList> marksToRemove(Database& db)
 std::pair<QString, QVariantList> marksRemoval(Database& db)
 {
     const auto [now, cut] = removalCut(db);
+    // The server's own removal where it has one: it counts the rows it
+    // removes once, where the count's triggers would judge each.
+    if (db.serverForgetsMarks())
+        return {db.dialect().forgetMarksOnServerSql(now), cut};
     const QVariantList key{kHorizon};
     return {db.dialect().forgetMarksSql(now), cut + key + key + key + cut + key + key + cut};
 }
@@ -1250,6 +1254,7 @@ void createSaveMarks(Database& db)
     countEverySaveMarkRemoval(db);
     countEveryChangeOfSaveMarks(db);
     keySaveMarkSessions(db);
+    forgetSaveMarksOnTheServer(db);
 }
 
 void addSaveMarkOwners(Database& db)
@@ -1365,6 +1370,20 @@ void keySaveMarkSessions(Database& db)
     if (db.backend() != Backend::PostgreSQL || !db.tableExists(QStringLiteral("RADIOLOGY..tbSaveMarkCutOffs")))
         return;
     for (const QString& statement : postgresCountChangesDdl(kHorizon, true))
+        db.ddl(statement);
+}
+
+void forgetSaveMarksOnTheServer(Database& db)
+{
+    // A log-in's removal past the horizon counted once a statement, by the
+    // server's own function, where the count's triggers called their
+    // function once a row removed (a tenth of a millisecond's work a row,
+    // thousands of rows after a long pause); a close still calls none.
+    if (db.backend() != Backend::PostgreSQL || !db.tableExists(QStringLiteral("RADIOLOGY..tbSaveMarks")) ||
+        !db.tableExists(QStringLiteral("RADIOLOGY..tbSaveMarkCutOffs")) ||
+        !db.columnExists(QStringLiteral("RADIOLOGY..tbSaveMarks"), QStringLiteral("SessionKey")))
+        return;
+    for (const QString& statement : postgresCountChangesDdl(kHorizon, true, true))
         db.ddl(statement);
 }
 

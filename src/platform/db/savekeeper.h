@@ -246,10 +246,16 @@ void countEveryChangeOfSaveMarks(Database& db);
 // statements, where each session draws a number it writes on its mark and the
 // count judges a row's session by that number, reading the server's table of
 // processes only for a row written without one.
-QStringList postgresCountChangesDdl(const QString& horizonKey, bool sessions);
+// `forgets`: the step after that, where the removal past the horizon is the
+// server's own function (RADIOLOGY..fnForgetSaveMarks), which counts what it
+// removes once, the count's triggers leaving its rows to it.
+QStringList postgresCountChangesDdl(const QString& horizonKey, bool sessions, bool forgets = false);
 // The step that gives each session a number of its own, drawn as it opens and
 // written on its marks, by which the count tells a session's own row in one
 // comparison; it runs again harmlessly.
 void keySaveMarkSessions(Database& db);
+// The step that makes a log-in's removal past the horizon the server's own,
+// counted once a statement; it runs again harmlessly.
+void forgetSaveMarksOnTheServer(Database& db);
 
 } // namespace talvir::db
