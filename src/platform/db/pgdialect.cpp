@@ -723,7 +723,7 @@ class PostgresDialect final : public Dialect {
             QStringLiteral(
                 "CREATE OR REPLACE FUNCTION RADIOLOGY..fnCountSaveMarkChange() RETURNS trigger "
                 "LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $body$ "
-                "DECLARE reached timestamp; latest bigint; cut timestamp; ours boolean; "
+                "DECLARE reached timestamp; latest bigint; kept timestamp; ours boolean; "
                 "BEGIN "
                 "IF TG_OP = 'TRUNCATE' THEN "
                 "SELECT date_trunc('day', MAX(SavedAt)) + INTERVAL '1 day' INTO reached "
@@ -732,20 +732,10 @@ class PostgresDialect final : public Dialect {
                 "reached := date_trunc('day', OLD.SavedAt) + INTERVAL '1 day'; "
                 "END IF; "
                 "IF reached IS NULL THEN RETURN NULL; END IF; "
-                "SELECT Generation, CutOff, xmin = CAST(pg_current_xact_id() AS xid) INTO latest, cut, ours "
-                "FROM RADIOLOGY..tbSaveMarkCutOffs ORDER BY Generation DESC LIMIT 1; "
-                "IF ours THEN "
-                "IF cut < reached THEN "
-                "UPDATE RADIOLOGY..tbSaveMarkCutOffs SET CutOff = reached WHERE Generation = latest; "
-                "END IF; "
-                "RETURN NULL; "
-                "END IF; "
-                "INSERT INTO RADIOLOGY..tbSaveMarkCutOffs AS c (Generation, CutOff) "
-                "SELECT COALESCE(MAX(Generation), 0) + 1, reached FROM RADIOLOGY..tbSaveMarkCutOffs "
-                "ON CONFLICT (Generation) DO UPDATE SET CutOff = GREATEST(c.CutOff, EXCLUDED.CutOff); "
+                "%2"
                 "RETURN NULL; "
                 "END $body$")
-                .arg(key),
+                .arg(key, countReached()),
             QStringLiteral("REVOKE ALL ON FUNCTION RADIOLOGY..fnCountSaveMarkChange() FROM PUBLIC"),
         };
         for (const QString& trigger : {removals, truncated, changes})
@@ -796,6 +786,26 @@ class PostgresDialect final : public Dialect {
         return ddl;
     }
 
+    // A removal's count, in a counting function's body (its variables
+    // `reached`, `latest`, `kept`, `ours`): the rows of one transaction keep
+    // one generation, whose cut-off reaches the latest row's next day; another
+    // transaction's removal makes a generation of its own.
+    static QString countReached()
+    {
+        return QStringLiteral(
+            "SELECT Generation, CutOff, xmin = CAST(pg_current_xact_id() AS xid) INTO latest, kept, ours "
+            "FROM RADIOLOGY..tbSaveMarkCutOffs ORDER BY Generation DESC LIMIT 1; "
+            "IF ours THEN "
+            "IF kept < reached THEN "
+            "UPDATE RADIOLOGY..tbSaveMarkCutOffs SET CutOff = reached WHERE Generation = latest; "
+            "END IF; "
+            "ELSE "
+            "INSERT INTO RADIOLOGY..tbSaveMarkCutOffs AS c (Generation, CutOff) "
+            "SELECT COALESCE(MAX(Generation), 0) + 1, reached FROM RADIOLOGY..tbSaveMarkCutOffs "
+            "ON CONFLICT (Generation) DO UPDATE SET CutOff = GREATEST(c.CutOff, EXCLUDED.CutOff); "
+            "END IF; ");
+    }
+
     // The removal past the horizon as the server's own function, under its
     // setting for the time it runs (set in its body: a role that is not a
     // superuser may not name a setting of no module in a function's SET
@@ -819,26 +829,14 @@ class PostgresDialect final : public Dialect {
                 "WITH removed AS (DELETE FROM RADIOLOGY..tbSaveMarks WHERE SavedAt < cut AND Station <> %1 "
                 "RETURNING SavedAt) "
                 "SELECT date_trunc('day', MAX(SavedAt)) + INTERVAL '1 day' INTO reached FROM removed; "
-                "IF reached IS NOT NULL THEN "
-                "SELECT Generation, CutOff, xmin = CAST(pg_current_xact_id() AS xid) INTO latest, kept, ours "
-                "FROM RADIOLOGY..tbSaveMarkCutOffs ORDER BY Generation DESC LIMIT 1; "
-                "IF ours THEN "
-                "IF kept < reached THEN "
-                "UPDATE RADIOLOGY..tbSaveMarkCutOffs SET CutOff = reached WHERE Generation = latest; "
-                "END IF; "
-                "ELSE "
-                "INSERT INTO RADIOLOGY..tbSaveMarkCutOffs AS c (Generation, CutOff) "
-                "SELECT COALESCE(MAX(Generation), 0) + 1, reached FROM RADIOLOGY..tbSaveMarkCutOffs "
-                "ON CONFLICT (Generation) DO UPDATE SET CutOff = GREATEST(c.CutOff, EXCLUDED.CutOff); "
-                "END IF; "
-                "END IF; "
+                "IF reached IS NOT NULL THEN %3END IF; "
                 "INSERT INTO RADIOLOGY..tbSaveMarks AS m (Station, Mark, SavedAt, Told) "
                 "SELECT %1, %1, GREATEST(cut, (SELECT MAX(CutOff) FROM RADIOLOGY..tbSaveMarkCutOffs)), %1 "
                 "WHERE NOT EXISTS (SELECT 1 FROM RADIOLOGY..tbSaveMarks WHERE Station = %1 AND SavedAt >= cut) "
                 "ON CONFLICT (Station) DO UPDATE SET SavedAt = EXCLUDED.SavedAt WHERE m.SavedAt < EXCLUDED.SavedAt; "
                 "PERFORM set_config('%2', COALESCE(before, ''), true); "
                 "END $body$")
-                .arg(key, QLatin1String(kForgetting)),
+                .arg(key, QLatin1String(kForgetting), countReached()),
         };
     }
 
