@@ -65,7 +65,14 @@ std::optional<QString> creditMemoRefusal(const CreditMemoIssue& issue)
 
 qint64 drawCreditMemoNumber(db::Database& d)
 {
-    return d.call(kDrawMemo).first().toLongLong(QStringLiteral("Issued"));
+    // The counter's row is the cashier side's too: taken first, a save of
+    // its own.
+    db::Transaction tx(d, db::Writers::Rows, db::Failures::FailTheSave,
+                       requests::cashierCounterFirst(d, QStringLiteral("the memo waits"),
+                                                     QStringLiteral("Issue the memo again")));
+    const qint64 drawn = d.call(kDrawMemo).first().toLongLong(QStringLiteral("Issued"));
+    tx.commit();
+    return drawn;
 }
 
 namespace {
@@ -97,13 +104,17 @@ db::RowsFirst creditMemoRowsFirst(db::Database& d, const CreditMemoIssue& issue)
          QStringLiteral("TransNum IN (%1)").arg(keys.join(QStringLiteral(", "))), lines, record,
          QStringLiteral("the cashier")},
         {QStringLiteral("RADIOLOGY..tbRadioCashCommunication"), QStringLiteral("ORNum = ? AND CreditMemoNo IS NULL"),
-         {receipt}, record, QStringLiteral("the cashier")}};
+         {receipt}, record, QStringLiteral("the cashier")},
+        requests::cashierCounterRows()};
+    // The memo's number is drawn from the cashier side's counter: its row,
+    // and its turn among the saves that draw from it, beside the visits'.
+    visits << QString(requests::kCashierCounter);
     db::RowsFirst first = requests::accountRowsFirst(d, visits, {}, QStringLiteral("the memo waits"),
                                                      QStringLiteral("Issue the memo again"), cashiers);
-    first.waitingForSave = QStringLiteral("Another workstation is saving for this patient: the memo waits until it "
-                                          "has finished.");
-    first.heldAdviceSave = QStringLiteral("Another workstation is still saving for this patient. Issue the memo again "
-                                          "in a moment.");
+    first.waitingForSave = QStringLiteral("Another workstation is saving for this patient or drawing a number from "
+                                          "the same counter: the memo waits until it has finished.");
+    first.heldAdviceSave = QStringLiteral("Another workstation is still saving for this patient or drawing a number "
+                                          "from the same counter. Issue the memo again in a moment.");
     return first;
 }
 

@@ -31,7 +31,7 @@ constexpr QLatin1String kAdmissionRoom("Cardio.dbo.Cardio_GetRoomClass");
 constexpr QLatin1String kDefaultFilm("SELECT RevenueID, FilmCode FROM RADIOLOGY..tbInvDefaultFilm"
                                      " WHERE ItemID = ? AND DepartmentID = ? LIMIT 1");
 constexpr QLatin1String kDrawAssessment("UPDATE BILLING..tbAssessmentNum SET AssessmentNum = AssessmentNum + 1"
-                                        " WHERE CounterKey = 1%1 RETURNING AssessmentNum - 1 AS Issued");
+                                        " WHERE CounterKey = 1 RETURNING AssessmentNum - 1 AS Issued");
 constexpr QLatin1String kNumberTaken("SELECT 1 FROM BILLING..tbCashAssessment WHERE refnum = ? LIMIT 1");
 // What the slip of an assessment shows besides its lines, as its first line
 // keeps it.
@@ -157,10 +157,19 @@ std::vector<const SectionInfo*> assessmentSections(const AssessmentEntry& e, con
 
 QString drawAssessmentNumber(db::Database& d, const QString& revenueId)
 {
+    // Drawn alone, the draw is a save of its own, the counter's row taken first.
+    if (d.transactionDepth() == 0) {
+        db::Transaction tx(d, db::Writers::Rows, db::Failures::FailTheSave,
+                           cashierCounterFirst(d, QStringLiteral("the save waits"), QStringLiteral("Save again")));
+        const QString number = drawAssessmentNumber(d, revenueId);
+        tx.commit();
+        return number;
+    }
     // A number typed into the cashier's file by another system may lie
-    // ahead: its counter value is passed over, and stays spent.
+    // ahead: its counter value is passed over, and stays spent. The save
+    // holds the counter's row from its start (cashierCounterFirst).
     for (;;) {
-        const db::Result r = d.draw(QStringLiteral("BILLING..tbAssessmentNum"), kDrawAssessment);
+        const db::Result r = d.draw(kDrawAssessment, QVariantList{});
         if (r.size() != 1)
             throw db::DbError(QStringLiteral("The assessment counter BILLING..tbAssessmentNum has no row."));
         const QString number = revenueId.trimmed() + QString::number(r.first().toLongLong(QStringLiteral("Issued")));
@@ -187,7 +196,12 @@ SaveOutcome saveAssessment(db::Database& d, const AssessmentEntry& e, const Sess
     const QString issuer = s.gCurrentUser ? s.gCurrentUser->employeecode() : QString();
 
     SaveOutcome out;
-    db::Transaction tx(d, db::Writers::OneAtATime, db::Failures::FailTheSave);
+    // The cashier side draws its memo numbers from the row the assessment
+    // draws its numbers from: the row is taken before the department's
+    // writer lock, so that while the cashier side holds it the save waits
+    // holding nothing another save needs, told so, and begins again.
+    db::Transaction tx(d, db::Writers::OneAtATime, db::Failures::FailTheSave,
+                       cashierCounterFirst(d, QStringLiteral("the save waits"), QStringLiteral("Save again")));
     // One time for every line of the save, and the room the slip names.
     const QDateTime at = d.serverNow();
     const QString room = slipRoom(d, adm);

@@ -69,7 +69,9 @@ std::vector<const SectionInfo*> assessmentSections(const AssessmentEntry& entry,
 
 // Draws the next free assessment number of a section: its revenue id and the
 // shared counter's value, drawn atomically; a value whose number is already
-// on file is passed over. Runs in the caller's transaction.
+// on file is passed over. Runs in the caller's transaction, which took the
+// counter's row first (cashierCounterFirst); called outside one, in a save
+// of its own that takes it.
 QString drawAssessmentNumber(db::Database& d, const QString& revenueId);
 
 // Writes the assessment in one transaction at the server's one time: every

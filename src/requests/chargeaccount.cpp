@@ -295,11 +295,15 @@ db::RowsFirst accountRowsFirst(db::Database& d, const QStringList& visitNos, Acc
     // connection's wait, the server's function answers false (its lock
     // wait caught there: no error in the server's log) and the rows count
     // as held by billing.
+    // The note is looked for by its key first: an account's later saves (the
+    // most of them) find it there and call no function, nor open the
+    // subtransaction its exception block opens.
     const bool notes = rows.testFlag(AccountRow::ReceivableNote);
     QString noted, turnGate, notNoted;
     if (notes) {
-        noted = QStringLiteral("noted AS (SELECT bool_and(BILLING..fnNoteAccountFirst(v)) AS ok"
-                               " FROM (VALUES %1) AS x(v)), ")
+        noted = QStringLiteral("noted AS (SELECT bool_and(CASE WHEN EXISTS (SELECT 1 FROM BILLING..tbReceivableOtherInfo"
+                               " n WHERE n.IdNum = x.v::public.citext) THEN true ELSE BILLING..fnNoteAccountFirst(x.v)"
+                               " END) AS ok FROM (VALUES %1) AS x(v)), ")
                     .arg(valuesList);
         turnGate = QStringLiteral(" WHERE (SELECT ok FROM noted)");
         notNoted = QStringLiteral(" + CASE WHEN (SELECT ok FROM noted) THEN 0 ELSE 1 END");
@@ -344,6 +348,31 @@ db::RowsFirst accountLockFirst(db::Database& d, const QString& visitNo, AccountR
 {
     return accountRowsFirst(d, {visitNo}, rows, QStringLiteral("the save waits"), QStringLiteral("Save again"),
                             others);
+}
+
+HospitalRows cashierCounterRows()
+{
+    return {QString(kCashierCounter), QStringLiteral("CounterKey = 1"), {},
+            QStringLiteral("the counter of assessment and credit-memo numbers"), QStringLiteral("the cashier side")};
+}
+
+db::RowsFirst cashierCounterFirst(db::Database& d, const QString& waits, const QString& again)
+{
+    // The counter's turn is taken as an account's, keyed by the counter's
+    // name, which no account's number can be.
+    db::RowsFirst first =
+        accountRowsFirst(d, {QString(kCashierCounter)}, {}, waits, again, {cashierCounterRows()});
+    if (!first.othersWaitingFor.isEmpty()) {
+        first.waitingFor = first.othersWaitingFor.front();
+        first.heldAdvice = first.othersHeldAdvice.front();
+    }
+    first.waitingForSave =
+        QStringLiteral("Another workstation is drawing an assessment or credit-memo number: %1 until it has finished.")
+            .arg(waits);
+    first.heldAdviceSave =
+        QStringLiteral("Another workstation is still drawing an assessment or credit-memo number. %1 in a moment.")
+            .arg(again);
+    return first;
 }
 
 QList<HospitalRows> wardRequestRows(const QString& visitNo, const QList<WardRequestLine>& lines)

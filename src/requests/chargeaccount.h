@@ -163,6 +163,22 @@ db::RowsFirst accountRowsFirst(db::Database& d, const QStringList& visitNos, Acc
 db::RowsFirst accountLockFirst(db::Database& d, const QString& visitNo, AccountRows rows,
                                const QList<HospitalRows>& others = {});
 
+// The cashier side's one-row counter: the assessments' numbers and, in the
+// same row, the credit memos', which the cashier side draws too. A save
+// that draws from it takes the row first (cashierCounterRows), with the
+// counter's own turn among saves, as an account's rows are taken: saves
+// drawing from it follow one another in the order they came, and one the
+// cashier side holds is waited for holding nothing, told in its words. A
+// save drawing from it holds the row, so its draw asks no turn of the
+// counter's (which would wait for a program that asked the turn first and
+// then waits for the row).
+inline constexpr QLatin1String kCashierCounter("BILLING..tbAssessmentNum");
+HospitalRows cashierCounterRows();
+// A save whose only rows of the hospital's are the counter's (an
+// assessment, a memo number drawn alone); `waits` and `again` as
+// accountRowsFirst's.
+db::RowsFirst cashierCounterFirst(db::Database& d, const QString& waits, const QString& again);
+
 // The ward's requests a ward-road save marks processed: each line's
 // (item, section's revenue id, request number), of the visit, still waiting.
 struct WardRequestLine {

@@ -201,12 +201,14 @@ Result cancelCreditedLine(Database& d, const ProcArgs& a)
 
 // The next credit-memo number (Issued), drawn from the counter of
 // BILLING..tbAssessmentNum in one statement: two workstations never get the
-// same number.
+// same number. The row is the cashier side's, which draws from it too:
+// every road here took it first (the layer refuses one that did not), so
+// the draw waits for no one and asks no turn of the counter's.
 Result drawCreditMemoNumber(Database& d, const ProcArgs&)
 {
-    const Result r = d.draw(QStringLiteral("BILLING..tbAssessmentNum"),
-                            QStringLiteral("UPDATE BILLING..tbAssessmentNum SET CMAdvisenum = CMAdvisenum + 1"
-                                           " WHERE CounterKey = 1%1 RETURNING CMAdvisenum - 1 AS Issued"));
+    const Result r = d.draw(QStringLiteral("UPDATE BILLING..tbAssessmentNum SET CMAdvisenum = CMAdvisenum + 1"
+                                           " WHERE CounterKey = 1 RETURNING CMAdvisenum - 1 AS Issued"),
+                            QVariantList{});
     if (r.size() != 1)
         throw db::DbError(QStringLiteral("The credit-memo counter BILLING..tbAssessmentNum has no row."));
     return r;

@@ -853,12 +853,53 @@ TEST_F(CreditMemo, AMemoTakesItsTurnAfterAnotherSaveOfThePatientAndSaysSo)
             d.setProvedApprover("E1001");
             cashier::issueCreditMemo(d, memo);
         });
-    EXPECT_EQ(b.words.toStdString(), "Another workstation is saving for this patient: the memo waits until it has "
-                                     "finished.");
+    EXPECT_EQ(b.words.toStdString(), "Another workstation is saving for this patient or drawing a number from the "
+                                     "same counter: the memo waits until it has finished.");
     EXPECT_EQ(b.holderFailed.toStdString(), "");
     EXPECT_EQ(b.saveFailed.toStdString(), "");
     EXPECT_EQ(count("SELECT COUNT(*) FROM BILLING..tbCashAssessment WHERE refnum = 'US71' AND CreditMemoNo IS NOT NULL"),
               1);
+}
+
+// The cashier side draws a memo number of its own from the counter's one
+// row and keeps its transaction open. A memo issued meanwhile, and a memo
+// number drawn alone, wait holding nothing (no statement of theirs queued
+// in the server), told in the cashier side's words, and take the counter's
+// next number once the cashier side commits.
+TEST_F(CreditMemo, AMemoWaitsForTheCashierSidesCounterHoldingNothing)
+{
+    if (db().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "the rows' locks exist only on a server: SQLite has one writer at a time";
+    const cashier::CreditMemoIssue memo =
+        issueOf([](const db::Row& r) { return r.text("CsNum").trimmed() == QLatin1String("US71"); });
+    ASSERT_EQ(memo.marked.size(), 1u);
+    const struct {
+        const char* name;
+        const char* actor; // drawn alone, the number is an administrator's
+        std::function<qint64(db::Database&)> draw;
+    } roads[] = {
+        {"the memo issued", "E1002", [&](db::Database& d) { return cashier::issueCreditMemo(d, memo).counter; }},
+        {"a memo number drawn alone", "E1001", [](db::Database& d) { return cashier::drawCreditMemoNumber(d); }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        const qint64 before = counter();
+        qint64 drawn = 0;
+        const BesideAHold b =
+            saveBesideAHold(db(), QLatin1String(road.actor), {"UPDATE billing.tbassessmentnum SET cmadvisenum = cmadvisenum + 1"},
+                            [&](db::Database& d) {
+                                d.setProvedApprover("E1001");
+                                drawn = road.draw(d);
+                            });
+        EXPECT_FALSE(b.queued) << "the memo waited in the server's queue for the counter";
+        EXPECT_EQ(b.words.toStdString(), "The counter of assessment and credit-memo numbers is being written by the "
+                                         "cashier side: the memo waits until it has finished.");
+        EXPECT_EQ(b.holderFailed.toStdString(), "") << "the cashier side's transaction was ended";
+        EXPECT_EQ(b.saveFailed.toStdString(), "");
+        EXPECT_EQ(drawn, before + 1);
+        EXPECT_EQ(counter(), before + 2);
+    }
+    EXPECT_EQ(credited(), QStringList{"US71=US58"});
 }
 
 // Issue on the form while the cashier writes the receipt's line: the form

@@ -6,6 +6,7 @@
 #include "platform/ui/forms.h"
 #include "suite/currentuser.h"
 #include "support/fixture.h"
+#include "support/otherwriters.h"
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -446,6 +447,49 @@ TEST_F(Checks, TheTransplantAndDialysisStateOfTheLaboratoryRequestsPatient)
     s.gDialysisText = "Pre-Dialysis";
     StoredProcs::LoadPatientProgramFlags();
     EXPECT_EQ(state(), (QStringList{"0", "7", "Non_Transplant", "Pre-Dialysis"}));
+}
+
+// Credit and collections writes the admission's flags while the remarks
+// dialog's choice is stored: the store waits holding nothing (no statement
+// of it queued in the server), told that credit and collections writes the
+// flags, and stores the choice once it has finished.
+TEST_F(Checks, TheProgramFlagsWaitForCreditAndCollectionsHoldingNothing)
+{
+    if (db().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "the rows' locks exist only on a server: SQLite has one writer at a time";
+    auto& s = session();
+    QWidget requestLab;
+    requestLab.setObjectName("frmRequestLab");
+    auto* admission = new QLineEdit(&requestLab);
+    admission->setObjectName("txtIDNum");
+    admission->setText("260001");
+    ui::registerForm(&requestLab);
+    std::mutex m;
+    QString words;
+    userDb().setWaitObserver([&](const QString& waitingFor) {
+        std::lock_guard lock(m);
+        if (words.isEmpty())
+            words = waitingFor;
+    });
+    const auto told = [&] {
+        std::lock_guard lock(m);
+        return !words.isEmpty();
+    };
+    s.gTransplantId = "1";
+    s.gDialysisId = "2";
+    HeldByAnotherSystem collections(
+        db(), {"UPDATE patient_data.tbpatient2 SET transplantid = transplantid WHERE idnum = '260001'"}, told);
+    StoredProcs::UpdateNurseOtherInfo();
+    collections.finish();
+    userDb().setWaitObserver({});
+    EXPECT_EQ(collections.failed.toStdString(), "");
+    EXPECT_FALSE(collections.queued) << "the store waited in the server's queue for the flags' row";
+    EXPECT_EQ(words.toStdString(), "Credit and collections is writing this patient's flags: the remarks wait until "
+                                   "it has finished.");
+    EXPECT_EQ(db().scalar("SELECT transplantID || '/' || dialysisID FROM PATIENT_DATA..tbPatient2 WHERE IdNum = '260001'")
+                  .toString()
+                  .toStdString(),
+              "1/2");
 }
 
 TEST(LabGrid, RemovingAnExamTakesAllItsRowsAndEmptiesTheLastOne)

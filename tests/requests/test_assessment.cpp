@@ -366,6 +366,115 @@ TEST_F(Assessment, ARevocationWaitsForTheCashierHoldingNothing)
     }
 }
 
+// The cashier side draws a credit memo's number from the one row the
+// assessments draw theirs from, and keeps its transaction open. An
+// assessment saved meanwhile waits holding nothing, told in the cashier
+// side's words: another patient's revocation goes through at once (with a
+// lock wait far under the assessment's), and the assessment is saved with
+// the counter's next number once the cashier side commits. Held past the
+// clerk's wait, the assessment is refused in the cashier side's words,
+// nothing written, no number drawn, and the clerk's process leaves no
+// ERROR in the server's log.
+TEST_F(Assessment, ASaveWaitsForTheCashierSidesCounterHoldingNothing)
+{
+    if (db().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "the rows' locks exist only on a server: SQLite has one writer at a time";
+    ServerLogFromNow log(config_);
+    if (!log.available())
+        GTEST_SKIP() << "the test server's log is not at hand here (" << log.name().toStdString() << ")";
+    asCashier();
+    const QString actor = businessLogUser(LogUser::LoggedIn);
+    const Session s = session();
+    AssessmentEntry e = walkIn();
+    e.lines = {item(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
+    AssessmentEntry other = walkIn();
+    other.lastName = "REYES";
+    other.firstName = "ANA";
+    other.hospNum = "W000002";
+    other.lines = {item(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
+    const QString othersSlip = saveAssessment(user(), other, s).lastSlip;
+    const QString memoDrawn = QStringLiteral("UPDATE billing.tbassessmentnum SET cmadvisenum = cmadvisenum + 1");
+    const qint64 number = counter();
+    std::optional<SaveOutcome> saved;
+    const BesideAHold b = saveBesideAHold(
+        db(), actor, {memoDrawn}, [&](db::Database& d) { saved = saveAssessment(d, e, s); },
+        [&] {
+            try {
+                db::ConnectionConfig briefly = db().config();
+                briefly.lockWaitMs = 3000;
+                auto d = db::Database::open(briefly);
+                d->setActingUser(actor);
+                revokeAssessment(*d, "", othersSlip, "XR", "wrong patient", s);
+            } catch (const std::exception& ex) {
+                return QString::fromUtf8(ex.what());
+            }
+            return QString();
+        });
+    EXPECT_FALSE(b.queued) << "the assessment waited in the server's queue for the counter";
+    EXPECT_EQ(b.words.toStdString(), "The counter of assessment and credit-memo numbers is being written by the "
+                                     "cashier side: the save waits until it has finished.");
+    EXPECT_EQ(b.meanwhileFailed.toStdString(), "") << "another patient's revocation waited for the assessment";
+    EXPECT_EQ(lines("refnum = ? AND RecordStatus = 'R'", {othersSlip}), 1);
+    EXPECT_EQ(b.holderFailed.toStdString(), "") << "the cashier side's transaction was ended";
+    EXPECT_EQ(b.saveFailed.toStdString(), "");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->lastSlip, QStringLiteral("XR%1").arg(number));
+    EXPECT_EQ(counter(), number + 1);
+
+    auto cashierSide = otherSystemConnection(db());
+    QSqlQuery h(cashierSide->qt());
+    ASSERT_TRUE(h.exec("BEGIN") && h.exec(memoDrawn)) << h.lastError().text().toStdString();
+    db::ConnectionConfig briefly = db().config();
+    briefly.lockWaitMs = 1500;
+    auto clerk = db::Database::open(briefly);
+    clerk->setActingUser(actor);
+    const QString pid = clerk->scalar("SELECT pg_backend_pid()").toString();
+    const qint64 before = lines();
+    QString advice;
+    try {
+        saveAssessment(*clerk, e, s);
+        ADD_FAILURE() << "the assessment was saved while the cashier side held the counter";
+    } catch (const db::DbError& ex) {
+        advice = ex.advice();
+    }
+    h.exec("ROLLBACK");
+    EXPECT_EQ(advice.toStdString(), "The counter of assessment and credit-memo numbers is still being written by the "
+                                    "cashier side. Save again once it has finished.");
+    EXPECT_EQ(lines(), before);
+    EXPECT_EQ(counter(), number + 1);
+    const QStringList errors = log.errorsOf(pid);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// Another save of the assessed patient's visit holds the visit's turn (its
+// cash request being saved): a revocation of the assessment meanwhile takes
+// its turn after it, told that another save of the patient's account is
+// being written, and revokes once that save has committed.
+TEST_F(Assessment, ARevocationTakesItsTurnAfterAnotherSaveOfTheVisit)
+{
+    if (db().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "the rows' locks exist only on a server: SQLite has one writer at a time";
+    asCashier();
+    const QString actor = businessLogUser(LogUser::LoggedIn);
+    const Session s = session();
+    AssessmentEntry e = walkIn();
+    e.idNum = "O260001";
+    e.hospNum = "H000002";
+    e.lines = {item(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
+    const QString slip = saveAssessment(user(), e, s).lastSlip;
+    std::optional<RevokeOutcome> outcome;
+    // The account's turn of visit O260001, as a save of the visit takes it.
+    const BesideAHold b = saveBesideAHold(
+        db(), actor, {"SELECT pg_advisory_xact_lock(1413565505, hashtext(upper('O260001')))"},
+        [&](db::Database& d) { outcome = revokeAssessment(d, "", slip, "XR", "wrong patient", s); });
+    EXPECT_EQ(b.words.toStdString(), "Another save of this patient's account is being written: the revocation waits "
+                                     "until it has finished.");
+    EXPECT_EQ(b.holderFailed.toStdString(), "");
+    EXPECT_EQ(b.saveFailed.toStdString(), "");
+    EXPECT_EQ(outcome, RevokeOutcome::Revoked);
+    EXPECT_EQ(lines("refnum = ? AND RecordStatus = 'R'", {slip}), 1);
+}
+
 TEST_F(Assessment, TheListsReadTheLinesByStatus)
 {
     asCashier();

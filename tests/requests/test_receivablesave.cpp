@@ -3,7 +3,9 @@
 #include "requests/receivablescreens.h"
 #include "support/accountrules.h"
 #include "requests_fixture.h"
+#include "support/otherwriters.h"
 #include "support/refusal.h"
+#include "support/waiting.h"
 #include <set>
 
 using namespace talvir;
@@ -311,6 +313,90 @@ TEST_F(ReceivableSave, AVisitBillingClosedToLateChargesSinceItWasSelectedIsNotCh
     saveReceivableCharges(user(), e, session(), BusinessAction::SaveOpdRequest);
     EXPECT_EQ(charged(), before + 1);
     EXPECT_EQ(billingNote("O260001"), "0");
+}
+
+// A receivable save on a receipt takes no admission's rows: billing's note
+// of the account is the one row of billing's it takes. Billing inserts that
+// first note and holds it past the clerk's wait: the clerk is refused in
+// billing's words, nothing is charged, and the clerk's process leaves no
+// ERROR in the server's log (the save never went on to write the note
+// under the department's writer lock, waiting for billing in the server).
+TEST_F(ReceivableSave, BillingsFirstNoteHeldPastTheWaitRefusesASaveOnAReceipt)
+{
+    if (db().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "one writer at a time on SQLite: billing's note and the save never meet";
+    ServerLogFromNow log(config_);
+    if (!log.available())
+        GTEST_SKIP() << "the test server's log is not at hand here (" << log.name().toStdString() << ")";
+    db().exec("DELETE FROM BILLING..tbReceivableOtherInfo WHERE IdNum = 'O260001'");
+    const char* chargedSql = "SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = 'O260001'";
+    const qint64 charged = count(chargedSql);
+    auto billing = otherSystemConnection(db());
+    QSqlQuery b(billing->qt());
+    ASSERT_TRUE(b.exec("BEGIN") && b.exec("INSERT INTO billing.tbreceivableotherinfo (idnum, lastposted, otherinfo)"
+                                          " VALUES ('O260001', LOCALTIMESTAMP, '1')"))
+        << b.lastError().text().toStdString();
+    db::ConnectionConfig briefly = db().config();
+    briefly.lockWaitMs = 2000;
+    auto clerk = db::Database::open(briefly);
+    clerk->setActingUser(userDb().actingUser());
+    const QString pid = clerk->scalar("SELECT pg_backend_pid()").toString();
+    QString refused;
+    try {
+        ReceivableEntry e = outPatient();
+        e.orNumber = "OR5501";
+        e.lines = {line(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
+        saveReceivableCharges(*clerk, e, session(), BusinessAction::SaveOpdRequest);
+        ADD_FAILURE() << "the save went through while billing held the account's first note";
+    } catch (const db::DbError& ex) {
+        refused = ex.advice();
+    }
+    b.exec("ROLLBACK");
+    EXPECT_EQ(refused.toStdString(), "Billing is writing this patient's account and still holds it. Save again once "
+                                     "billing has finished.");
+    EXPECT_EQ(count(chargedSql), charged);
+    const QStringList errors = log.errorsOf(pid);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// Billing's first-note function (its lock-wait handling, the
+// subtransaction its exception block opens) is called only where the
+// account has no note yet: an account's later saves find the note by its
+// key and call nothing. The server counts each session's calls, told as
+// the session ends.
+TEST_F(ReceivableSave, BillingsFirstNoteFunctionIsCalledOnlyForAnAccountsFirstNote)
+{
+    if (db().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "the first note's function is the server's: SQLite has one writer at a time";
+    QSqlQuery q(db().qt());
+    ASSERT_TRUE(q.exec("DO $$ BEGIN EXECUTE format('ALTER DATABASE %I SET track_functions = ''all''',"
+                       " current_database()); END $$"))
+        << q.lastError().text().toStdString();
+    const auto calls = [&] {
+        return count("SELECT COALESCE(SUM(calls), 0) FROM pg_catalog.pg_stat_user_functions"
+                     " WHERE schemaname = 'billing' AND funcname = 'fnnoteaccountfirst'");
+    };
+    const auto saveOnce = [&](const ReceivableEntry& e) {
+        qint64 pid = 0;
+        {
+            auto d = connectAs(userDb().actingUser());
+            pid = d->scalar("SELECT pg_backend_pid()").toLongLong();
+            saveReceivableCharges(*d, e, session(), BusinessAction::SaveOpdRequest);
+        }
+        EXPECT_TRUE(waitUntil([&] { return count("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?", {pid}) == 0; }));
+    };
+    for (ReceivableEntry e : {admitted(), outPatient()}) {
+        SCOPED_TRACE(e.admNo.toStdString());
+        e.lines = {line(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
+        db().exec("DELETE FROM BILLING..tbReceivableOtherInfo WHERE IdNum = ?", {e.admNo});
+        const qint64 before = calls();
+        saveOnce(e);
+        EXPECT_EQ(calls(), before + 1) << "the first note";
+        EXPECT_EQ(billingNote(e.admNo.toLatin1().constData()), "0");
+        saveOnce(e);
+        EXPECT_EQ(calls(), before + 1) << "a later save of the account";
+        EXPECT_EQ(billingNote(e.admNo.toLatin1().constData()), "0");
+    }
 }
 
 TEST_F(ReceivableSave, TwoWorkstationsSavingAtOnceNeverShareASlip)

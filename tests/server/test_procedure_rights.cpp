@@ -548,6 +548,7 @@ TEST_F(ProcedureRights, NoWriterWritesAnotherSystemsRowsWithoutTakingThemFirst)
         QStringLiteral("\\b(?:UPDATE|DELETE\\s+FROM)\\s+([\\w.\"]+)|\\bINSERT\\s+INTO\\s+([\\w.\"]+)[^;]*\\bDO\\s+UPDATE\\b"),
         QRegularExpression::CaseInsensitiveOption);
     QStringList faults, refused;
+    std::map<QString, QString> refusedFor; // the writer refused alone, and the table it wrote
     for (const Writer& w : writers()) {
         const test::WriterCall& call = w.call;
         prepareFor(d, call);
@@ -571,17 +572,40 @@ TEST_F(ProcedureRights, NoWriterWritesAnotherSystemsRowsWithoutTakingThemFirst)
         try {
             d.call(w.name, call.arguments());
         } catch (const std::exception& e) {
-            if (QString::fromUtf8(e.what()).contains(QLatin1String("did not take them first")))
+            static const QRegularExpression refusal(QStringLiteral("The program wrote (\\S+), rows .* did not take "
+                                                                   "them first"));
+            const auto m = refusal.match(QString::fromUtf8(e.what()));
+            if (m.hasMatch()) {
                 refused << w.name;
+                refusedFor[w.name.toLower()] = m.captured(1);
+            }
         }
         d.setStatementObserver({});
         while (d.transactionDepth() > 0)
             d.rollback();
     }
-    // The cash assessment's revocation writes the cashier's lines; called
-    // alone it takes nothing first, so the layer refuses it.
-    EXPECT_TRUE(refused.contains(QStringLiteral("radiology.spassess_revoke"), Qt::CaseInsensitive))
-        << refused.join(", ").toStdString();
+    // The cash assessment's revocation writes the cashier's lines, and the
+    // credit memo draws its number from the cashier side's counter: called
+    // alone they take nothing first, so the layer refuses them, naming what
+    // they wrote.
+    const std::pair<const char*, const char*> named[] = {
+        {"radiology.spassess_revoke", "BILLING..tbCashAssessment"},
+        {"billing.spcash_drawcreditmemonumber", "BILLING..tbAssessmentNum"},
+        {"billing.spcash_issuecreditmemo", "BILLING..tbAssessmentNum"},
+    };
+    for (const auto& [writer, table] : named)
+        EXPECT_EQ(refusedFor[QLatin1String(writer)].toStdString(), table) << writer;
+    // Every table of the list that a writer writes is named by a refusal of
+    // a writer called alone: a table added to the list is walked as well.
+    // The admissions' rows are written by no writer: the saves that judge
+    // an account take them first to read them under the bill's lock.
+    QStringList reached;
+    for (const auto& [writer, table] : refusedFor)
+        reached << table;
+    for (const QString& t : db::otherSystemsTables()) {
+        if (t != QLatin1String("PATIENT_DATA..tbPatient"))
+            EXPECT_TRUE(reached.contains(t, Qt::CaseInsensitive)) << "no writer alone was refused for " << t.toStdString();
+    }
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
     std::cout << "refused alone: " << refused.join(", ").toStdString() << std::endl;
 }

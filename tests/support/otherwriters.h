@@ -2,6 +2,7 @@
 #include "platform/db/database.h"
 #include "platform/ui/scriptedui.h"
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
@@ -64,6 +65,31 @@ inline int statementsQueuedInTheServer(QSqlQuery& q, int forMs = 0)
         return -1;
     return q.value(0).toInt();
 }
+
+// The test server's log from now on (it lies beside the server's socket):
+// the lines of one process that tell an error, which a save told in words
+// never leaves.
+class ServerLogFromNow {
+  public:
+    explicit ServerLogFromNow(const db::ConnectionConfig& c) : log_(c.host + QStringLiteral("/server.log"))
+    {
+        if (log_.open(QIODevice::ReadOnly))
+            log_.seek(log_.size());
+    }
+    bool available() const { return log_.isOpen(); }
+    QString name() const { return log_.fileName(); }
+    QStringList errorsOf(const QString& pid)
+    {
+        QStringList errors;
+        for (const QByteArray& l : log_.readAll().split('\n'))
+            if (l.contains(QByteArray("[") + pid.toLatin1() + "]") && l.contains("ERROR:"))
+                errors << QString::fromUtf8(l);
+        return errors;
+    }
+
+  private:
+    QFile log_;
+};
 
 // A save beside another system's transaction: what it was told and what
 // came of it.

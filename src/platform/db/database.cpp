@@ -92,6 +92,9 @@ struct OtherSystemTable {
     QLatin1String writer;
 };
 constexpr OtherSystemTable kOtherSystemsTables[] = {
+    // The cashier side's one counter row: its credit-memo number beside the
+    // assessments' number, drawn by the cashier side as by the department.
+    {QLatin1String("BILLING..tbAssessmentNum"), QLatin1String("the cashier side")},
     {QLatin1String("BILLING..tbCashAssessment"), QLatin1String("the cashier")},
     {QLatin1String("RADIOLOGY..tbRadioCashCommunication"), QLatin1String("the cashier")},
     {QLatin1String("BILLING..tbPDAFAllocation"), QLatin1String("the assistance fund")},
