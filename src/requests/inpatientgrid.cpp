@@ -1,4 +1,5 @@
 #include "requests/inpatientgrid.h"
+#include "requests/markup.h"
 
 namespace talvir::requests {
 
@@ -83,6 +84,8 @@ EntryColumns inPatientColumns(bool filmTracking)
     }
     for (int c : {ColDept, ColCode, ColPrice, ColQuantity, ColStat})
         columns[size_t(c)].locked = false;
+    // The STAT text the line saves as its priority, shown as what it adds.
+    columns[ColStat].shown = pricing::statInWords;
     columns[ColEnterFilm].locked = !filmTracking;
     for (int c : {ColDept, ColCode}) {
         columns[size_t(c)].lookUp = true;
