@@ -62,8 +62,9 @@ int width(int column, bool filmTracking)
     case ColAmount:
         return 1500;
     case ColQuantity:
-    case ColStat:
         return 1000;
+    case ColStat:
+        return 1700; // wide enough for what STAT adds, in words
     case ColEnterFilm:
         return filmTracking ? 500 : 0;
     default:
