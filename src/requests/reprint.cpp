@@ -59,9 +59,8 @@ std::optional<requests::CostCenterSlipPaper> savedSlipPaper(db::Database& d, con
                                  {p.hospNum.trimmed()});
     if (patient.empty())
         patient = d.query(QStringLiteral("SELECT LastName, FirstName, MiddleName, BirthDate"
-                                         " FROM PATIENT_DATA..tbCashPatient WHERE IdNum = ? OR HospNum = ?"
-                                         " ORDER BY IdNum LIMIT 1"),
-                          {p.visit.trimmed(), p.hospNum.trimmed()});
+                                         " FROM PATIENT_DATA..tbCashPatient WHERE IdNum = ?"),
+                          {p.visit.trimmed()});
     if (!patient.empty()) {
         const db::Row& m = patient.first();
         p.lastName = m.text(QStringLiteral("LastName"));
