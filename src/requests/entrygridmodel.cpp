@@ -36,8 +36,11 @@ QVariant EntryGridModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= lines() || index.column() >= columnCount())
         return {};
-    if (role == Qt::DisplayRole || role == Qt::EditRole)
-        return lines_[size_t(index.row())].cells[size_t(index.column())];
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+        const QString& kept = lines_[size_t(index.row())].cells[size_t(index.column())];
+        const EntryColumn& column = columns_[size_t(index.column())];
+        return role == Qt::DisplayRole && column.shown ? column.shown(kept) : kept;
+    }
     if (role == Qt::TextAlignmentRole && columns_[size_t(index.column())].rightAligned)
         return (Qt::AlignRight | Qt::AlignVCenter).toInt();
     return {};

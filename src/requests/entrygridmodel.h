@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <QAbstractTableModel>
+#include <functional>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,9 @@ struct EntryColumn {
     bool lookUp = false;  // Enter in it runs the form's code look-up
     KeyFilter keys = KeyFilter::Any;
     bool rightAligned = false; // an amount, price or quantity
+    // What the clerk reads of a cell whose kept text is a code of the
+    // program's (none: the text itself); the cell keeps, saves and edits its text.
+    std::function<QString(const QString&)> shown;
 };
 
 using EntryColumns = std::vector<EntryColumn>;

@@ -377,8 +377,13 @@ void frmAssess::findBy(int kind, int searchBy, const QString& text)
     if (found)
         showFound();
     finding_ = false;
-    if (!found)
+    if (!found) {
+        // The patient chosen (or registered) in the list is found again by
+        // his number, and that find proposes his file number: he is
+        // proposed one, or told there is none to propose, once.
         pickPatient(kind);
+        return;
+    }
     // A patient without a file number of the section is proposed one.
     if (!txtHospNum->text().trimmed().isEmpty() && txtFileNumber->text().trimmed().isEmpty())
         fileNumberButton(CmdNewFileNo);

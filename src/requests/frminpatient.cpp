@@ -867,7 +867,7 @@ void frmInPatient::PrintRequestFormVersion2(const QString& slip)
 
 void frmInPatient::PrintCostCenterSlip(const QString& slip)
 {
-    costCenterSlip(slip, costCenterTitle(session().gSectionCode), txtAdmNo);
+    costCenterSlip(slip, true, txtAdmNo);
 }
 
 } // namespace talvir

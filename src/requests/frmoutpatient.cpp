@@ -979,10 +979,7 @@ void frmOutPatient::PrintRequestForm(const QString& slip)
 
 void frmOutPatient::PrintCostCenterSlip(const QString& slip)
 {
-    // The X-ray section's out-patient slip carries the department's name.
-    const QString& section = session().gSectionCode;
-    costCenterSlip(slip, section == u"XRAY" ? QStringLiteral("RADIOLOGY COST CENTER SLIP") : costCenterTitle(section),
-                   txtOPDNo);
+    costCenterSlip(slip, false, txtOPDNo);
 }
 
 void frmOutPatient::PrintRequestFormVersion2(const QString& slip)

@@ -218,10 +218,6 @@ void frmReprint::keepCurrentRow()
     const int r = grdTable->currentRow();
     const QTableWidgetItem* slip = r < 0 ? nullptr : grdTable->item(r, 1);
     slip_ = slip ? slip->text() : QString();
-    const QTableWidgetItem* date = r < 0 ? nullptr : grdTable->item(r, 2);
-    const QTableWidgetItem* encoder = r < 0 ? nullptr : grdTable->item(r, 7);
-    chargeDate_ = date ? date->text() : QString();
-    encoder_ = encoder ? encoder->text() : QString();
 }
 
 void frmReprint::PrintSlipOld()
@@ -229,41 +225,21 @@ void frmReprint::PrintSlipOld()
     keepCurrentRow();
     if (slip_.isEmpty())
         return;
-    const auto& s = session();
+    // The paper Save/Print printed, from what the slip's rows keep, filled
+    // as Save/Print fills it; only the foot says it is a reprint.
     QVariantMap values;
     try {
         db::Database& d = userDb();
         writeBusinessLog(d, BusinessAction::ReprintChargeSlip, LogUser::LoggedIn, {slip_});
-        bool numeric = false;
-        admission_.toLongLong(&numeric);
-        const QString account = StoredProcs::GetAccountDisplay(txtIDNum->text());
-        values = {
-            {QStringLiteral("TITLE"), reprintSlipTitle(s.gSectionCode)},
-            {QStringLiteral("PATIENT"),
-             txtLastname->text() + QStringLiteral(", ") + txtFirstname->text() + u' ' + txtMiddlename->text()},
-            {QStringLiteral("COMPANY"), account},
-            {QStringLiteral("ADMNO"), admission_},
-            {QStringLiteral("ISSUER"), GetEmployeeName(d, encoder_)},
-            {QStringLiteral("REMARKS"), QStringLiteral("/")},
-            {QStringLiteral("USERID"), s.gCurrentUser ? s.gCurrentUser->employeecode() : QString()},
-            {QStringLiteral("CHARGEDATE"), QDateTime::fromString(chargeDate_, QStringLiteral("MM/dd/yyyy hh:mmAP"))},
-            {QStringLiteral("HOSPITAL"), s.gHospitalName},
-            {QStringLiteral("ADDRESS"), s.gHospitalAddress},
-            {QStringLiteral("TIN"), QString()},
-            {QStringLiteral("HOSPNUM"), txtHospNum->text()},
-            {QStringLiteral("ROOMNUM"), QString()},
-            {QStringLiteral("DOCTOR"),
-             GetRequestingDoctor(d, slip_, numeric ? QStringLiteral("I") : QStringLiteral("O"))},
-            {QStringLiteral("REQUESTINGNURSE"), QString()},
-            {QStringLiteral("AGE"), QString()},
-            {QStringLiteral("HOSPITALTITLE"), s.gHospitalTitle},
-            {QStringLiteral("COSTCENTERNUM"), slip_},
-            {QStringLiteral("REMARKSTITLE"), QString()},
-            {QStringLiteral("@REFNUM"), slip_},
-            {QStringLiteral("@IDNUM"), admission_},
-            {QStringLiteral("@REVENUEID"), s.gSectionRevenueId},
-            {QStringLiteral("REPRINT"), true},
-        };
+        const auto paper = savedSlipPaper(d, slip_, session().gSectionRevenueId, admission_);
+        if (!paper) {
+            ui::MsgBox(QStringLiteral("Charge slip %1 has no lines of this section for %2 any more.")
+                           .arg(slip_, admission_),
+                       ui::Buttons::OK, ui::Icon::Information);
+            return;
+        }
+        values = requests::costCenterSlipValues(*paper);
+        values.insert(QStringLiteral("REPRINT"), true);
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The charge slip could not be prepared."), e);
         return;

@@ -42,7 +42,6 @@ class frmReprint : public QDialog {
     QTableWidget* grdTable;
     QString admission_; // of the last direct find
     QString slip_;      // of the row printed last
-    QString chargeDate_, encoder_;
 };
 
 } // namespace talvir

@@ -184,6 +184,43 @@ QString costCenterTitle(const QString& sectionCode)
     return {};
 }
 
+QString costCenterTitle(const QString& sectionCode, bool admitted)
+{
+    if (!admitted && sectionCode == u"XRAY")
+        return QStringLiteral("RADIOLOGY COST CENTER SLIP");
+    return costCenterTitle(sectionCode);
+}
+
+QVariantMap costCenterSlipValues(const CostCenterSlipPaper& p)
+{
+    const Session& s = session();
+    const QString account = p.account.trimmed().isEmpty() ? p.hospNum.trimmed() : p.account;
+    return {
+        {QStringLiteral("TITLE"), costCenterTitle(s.gSectionCode, p.admitted)},
+        {QStringLiteral("PATIENT"), p.lastName + QStringLiteral(", ") + p.firstName + u' ' + p.middleName},
+        {QStringLiteral("COMPANY"), account},
+        {QStringLiteral("ADMNO"), p.visit},
+        {QStringLiteral("ISSUER"), p.issuer},
+        {QStringLiteral("REMARKS"), QString()},
+        {QStringLiteral("USERID"), p.userId},
+        {QStringLiteral("CHARGEDATE"), p.chargeDate},
+        {QStringLiteral("HOSPITAL"), s.gHospitalName},
+        {QStringLiteral("HOSPITALTITLE"), s.gHospitalTitle},
+        {QStringLiteral("ADDRESS"), s.gHospitalAddress},
+        {QStringLiteral("TIN"), hospitalTaxLine()},
+        {QStringLiteral("HOSPNUM"), p.hospNum},
+        {QStringLiteral("ROOMNUM"), p.room},
+        {QStringLiteral("DOCTOR"), p.doctor},
+        {QStringLiteral("REQUESTINGNURSE"), p.requestingNurse},
+        {QStringLiteral("AGE"), p.age},
+        {QStringLiteral("COSTCENTERNUM"), p.slip},
+        {QStringLiteral("REMARKSTITLE"), p.nursingRequest ? QStringLiteral("Remarks") : QString()},
+        {QStringLiteral("@REFNUM"), p.slip},
+        {QStringLiteral("@IDNUM"), p.visit.trimmed()},
+        {QStringLiteral("@REVENUEID"), s.gSectionRevenueId},
+    };
+}
+
 QString hospitalTaxLine()
 {
     return QStringLiteral("VAT REG. TIN 000-123-456-000");

@@ -72,10 +72,33 @@ ClinicalHistory exchangeBriefHistory(const QString& admissionNum, const QString&
                                      const QString& typedSurgical, const QString& wardRequestNum);
 
 // The title of a section's cost-centre slip ("X-RAY COST CENTER SLIP"); empty
-// for a code that names no section.
+// for a code that names no section. An out-patient's X-ray slip carries the
+// department's name ("RADIOLOGY COST CENTER SLIP").
 QString costCenterTitle(const QString& sectionCode);
+QString costCenterTitle(const QString& sectionCode, bool admitted);
 // The hospital's tax-identification line that the cost-centre slip prints.
 QString hospitalTaxLine();
+
+// What one cost-centre slip prints above its foot, whoever prints it:
+// Save/Print fills it from the entry form, the reprint from what the slip's
+// rows keep, and costCenterSlipValues gives the report its parameters from
+// it, so that a slip printed again is the paper that was printed.
+struct CostCenterSlipPaper {
+    QString slip;
+    bool admitted = true;        // the slip of an admission, else of a visit or a walk-in
+    QString lastName, firstName, middleName;
+    QString account;             // the account line; empty: the hospital number stands in its place
+    QString visit;               // the admission or visit number, as the paper shows it
+    QString hospNum, room, doctor, age;
+    QString issuer;              // who issued it, first name first
+    QString userId;              // the employee code the slip's rows keep
+    QDateTime chargeDate;
+    bool nursingRequest = false; // saved for a ward's request: its nurse and a remarks caption
+    QString requestingNurse;     // the nurse's name (or code where no employee has it)
+};
+// The slip's parameters by name (TITLE, PATIENT, ..., "@REFNUM"), for the
+// current section.
+QVariantMap costCenterSlipValues(const CostCenterSlipPaper& paper);
 // Opens the cost-centre slip (ChargeSlip.rpt), fills its parameters by name
 // ("@RefNum" takes the value of "@REFNUM"; PrintedBy, named in a reprint's
 // foot, is the current user's) and shows it captioned "Charge Slip " and the

@@ -1,4 +1,5 @@
 #include "requests/inpatientgrid.h"
+#include "requests/markup.h"
 
 namespace talvir::requests {
 
@@ -61,8 +62,9 @@ int width(int column, bool filmTracking)
     case ColAmount:
         return 1500;
     case ColQuantity:
-    case ColStat:
         return 1000;
+    case ColStat:
+        return 1700; // wide enough for what STAT adds, in words
     case ColEnterFilm:
         return filmTracking ? 500 : 0;
     default:
@@ -83,6 +85,8 @@ EntryColumns inPatientColumns(bool filmTracking)
     }
     for (int c : {ColDept, ColCode, ColPrice, ColQuantity, ColStat})
         columns[size_t(c)].locked = false;
+    // The STAT text the line saves as its priority, shown as what it adds.
+    columns[ColStat].shown = pricing::statInWords;
     columns[ColEnterFilm].locked = !filmTracking;
     for (int c : {ColDept, ColCode}) {
         columns[size_t(c)].lookUp = true;

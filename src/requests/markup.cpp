@@ -1,4 +1,5 @@
 #include "requests/markup.h"
+#include <cmath>
 #include "lookups/sectionsetup.h"
 #include "platform/db/row.h"
 #include <map>
@@ -202,6 +203,28 @@ QString statText(const MarkupRate& rate)
     if (!number.startsWith(u'-'))
         number.prepend(u' ');
     return rate.op + u' ' + number;
+}
+
+QString statInWords(const QString& kept)
+{
+    const QString t = kept.trimmed();
+    if (t.isEmpty() || !QStringLiteral("+-*/").contains(t.front()))
+        return kept;
+    bool ok = false;
+    const double rate = t.mid(1).trimmed().toDouble(&ok);
+    if (!ok || (t.front() == u'/' && rate == 0))
+        return kept;
+    // "+" and "-" add an amount once a line; "*" and "/" a share of its amount.
+    const bool share = t.front() == u'*' || t.front() == u'/';
+    const double added = t.front() == u'+' ? rate : t.front() == u'-' ? -rate : t.front() == u'*' ? rate * 100 : 100 / rate;
+    QString number = QString::number(std::abs(added), 'f', 2);
+    if (share) {
+        while (number.endsWith(u'0'))
+            number.chop(1);
+        if (number.endsWith(u'.'))
+            number.chop(1);
+    }
+    return QStringLiteral("Stat (") + (added < 0 ? u'-' : u'+') + number + (share ? QStringLiteral("%)") : QStringLiteral(")"));
 }
 
 MarkupResult applyMarkups(const MarkupLine& line, const MarkupSettings& settings, const MarkupConditions& conditions,

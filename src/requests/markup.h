@@ -159,6 +159,10 @@ MarkupResult applyMarkups(const MarkupLine& line, const MarkupSettings& settings
 // operator, a blank, then the rate with a blank before a value that is not
 // negative and no zero before a leading decimal point.
 QString statText(const MarkupRate& rate);
+// The Stat column as the clerk reads it: a STAT text ("*  .5", "+  100")
+// as what it adds ("Stat (+50%)", "Stat (+100.00)"); "Stat", "Routine" and
+// a text of an operator the engine does not know as they are kept.
+QString statInWords(const QString& kept);
 
 // One run over a request's lines, as every form runs it after a change: each
 // line is marked up with the settings of its own department, read once per

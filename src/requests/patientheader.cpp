@@ -431,43 +431,31 @@ bool PatientHeader::acceptsAdmission(const AdmittedPatient& p)
 
 // --- Papers --------------------------------------------------------------------
 
-void PatientHeader::costCenterSlip(const QString& slip, const QString& title, const QLineEdit* idBox)
+void PatientHeader::costCenterSlip(const QString& slip, bool admitted, const QLineEdit* idBox)
 {
     const auto& s = session();
     if (!RequestingNurse_.isEmpty())
         RequestingNurse_ = requestingNurseName(RequestingNurse_);
-    const QString id = idBox->text().trimmed();
-    QString company = StoredProcs::GetAccountDisplay(id);
-    if (company.trimmed().isEmpty())
-        company = txtHospNo->text().trimmed();
-    const QString user = s.gCurrentUser ? s.gCurrentUser->employeename() : QString();
-    const QString userId = s.gLoginID ? s.gApproverCode : (s.gCurrentUser ? s.gCurrentUser->employeecode() : QString());
-    showCostCenterSlip(slip,
-                       {
-                           {QStringLiteral("TITLE"), title},
-                           {QStringLiteral("PATIENT"),
-                            txtSname->text() + QStringLiteral(", ") + txtFname->text() + u' ' + txtMname->text()},
-                           {QStringLiteral("COMPANY"), company},
-                           {QStringLiteral("ADMNO"), idBox->text()},
-                           {QStringLiteral("ISSUER"), user},
-                           {QStringLiteral("REMARKS"), QString()},
-                           {QStringLiteral("USERID"), userId},
-                           {QStringLiteral("CHARGEDATE"), StoredProcs::GetServerDate()},
-                           {QStringLiteral("HOSPITAL"), s.gHospitalName},
-                           {QStringLiteral("HOSPITALTITLE"), s.gHospitalTitle},
-                           {QStringLiteral("ADDRESS"), s.gHospitalAddress},
-                           {QStringLiteral("TIN"), hospitalTaxLine()},
-                           {QStringLiteral("HOSPNUM"), txtHospNo->text()},
-                           {QStringLiteral("ROOMNUM"), txtRoomNo->text()},
-                           {QStringLiteral("DOCTOR"), txtDoctor->text()},
-                           {QStringLiteral("REQUESTINGNURSE"), RequestingNurse_},
-                           {QStringLiteral("AGE"), txtAge->text()},
-                           {QStringLiteral("COSTCENTERNUM"), slip},
-                           {QStringLiteral("REMARKSTITLE"), NursingRequest_ ? QStringLiteral("Remarks") : QString()},
-                           {QStringLiteral("@REFNUM"), slip},
-                           {QStringLiteral("@IDNUM"), id},
-                           {QStringLiteral("@REVENUEID"), s.gSectionRevenueId},
-                       });
+    CostCenterSlipPaper paper;
+    paper.slip = slip;
+    paper.admitted = admitted;
+    paper.lastName = txtSname->text();
+    paper.firstName = txtFname->text();
+    paper.middleName = txtMname->text();
+    paper.account = StoredProcs::GetAccountDisplay(idBox->text().trimmed());
+    paper.visit = idBox->text();
+    paper.hospNum = txtHospNo->text();
+    paper.room = txtRoomNo->text();
+    paper.doctor = txtDoctor->text();
+    paper.age = txtAge->text();
+    // The logged-in user issues it, also where an approver confirmed the
+    // save; the rows keep the approver's code.
+    paper.issuer = s.gCurrentUser ? s.gCurrentUser->employeename() : QString();
+    paper.userId = s.gLoginID ? s.gApproverCode : (s.gCurrentUser ? s.gCurrentUser->employeecode() : QString());
+    paper.chargeDate = StoredProcs::GetServerDate();
+    paper.nursingRequest = NursingRequest_;
+    paper.requestingNurse = RequestingNurse_;
+    showCostCenterSlip(slip, costCenterSlipValues(paper));
 }
 
 } // namespace talvir::requests

@@ -166,7 +166,7 @@ class PatientHeader {
     // visit's number in `idBox`, the account it names (else the hospital
     // number) and the requesting nurse, whose name then replaces her id so
     // that the next section's slip prints it too.
-    void costCenterSlip(const QString& slip, const QString& title, const QLineEdit* idBox);
+    void costCenterSlip(const QString& slip, bool admitted, const QLineEdit* idBox);
 
     // What an opener hands in by name; each form declares those it takes.
     QString IdNum_, HospNum_, RequestingNurse_, NursingRemarks_, ItemID_, RoomClassID_, Account_, CompanyClassID_;

@@ -36,7 +36,7 @@ void createDemoAssessments(Database& d)
         QVariantList v{QLatin1String(l.sectionNumber), QLatin1String(l.name), now, QLatin1String(l.dept),
                        QLatin1String(l.item), QStringLiteral("1"), QLatin1String(l.amount), QStringLiteral("E1002"),
                        QLatin1String(l.number), QLatin1String(l.adm), QLatin1String(l.hosp), QStringLiteral("DR005"),
-                       QStringLiteral("REYES, MARIA"), QLatin1String(l.section)};
+                       demoDoctorName(d, QStringLiteral("DR005")), QLatin1String(l.section)};
         for (int i = 0; i < 7; ++i)
             v << QString();
         v << QStringLiteral("Routine check") << QStringLiteral("NONE") << QString() << QLatin1String(l.description);

@@ -28,7 +28,7 @@ void createDemoCashier(Database& d)
         QVariantList v{QLatin1String(l.sectionNumber), QString::fromUtf8(l.name), now, QLatin1String(l.section),
                        QLatin1String(l.item), QStringLiteral("1"), QLatin1String(l.amount), QStringLiteral("E1002"),
                        QLatin1String(l.number), QLatin1String(l.walkIn), QLatin1String(l.walkIn),
-                       QStringLiteral("DR005"), QStringLiteral("REYES, MARIA"), QLatin1String(l.section)};
+                       QStringLiteral("DR005"), demoDoctorName(d, QStringLiteral("DR005")), QLatin1String(l.section)};
         for (int i = 0; i < 7; ++i)
             v << QString();
         v << QStringLiteral("Routine check") << QStringLiteral("NONE") << QString() << QLatin1String(l.description);

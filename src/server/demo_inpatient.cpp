@@ -32,7 +32,7 @@ void saveExams(Database& d, const char* sectionNumber, const char* dept, const Q
                           slip};
         for (int i = 0; i < 7; ++i)
             args << QString();
-        args << QStringLiteral("A") << QStringLiteral("REYES, MARIA") << QLatin1String(dept) << QStringLiteral("0")
+        args << QStringLiteral("A") << demoDoctorName(d, QStringLiteral("DR005")) << QLatin1String(dept) << QStringLiteral("0")
              << QLatin1String(dept) << QString() << QString() << QString() << QString() << QString() << QString()
              << QString() << QString() << QStringLiteral("Cough and fever for two weeks") << QStringLiteral("NONE")
              << QStringLiteral("0") << QStringLiteral("0") << QString();
@@ -41,6 +41,19 @@ void saveExams(Database& d, const char* sectionNumber, const char* dept, const Q
 }
 
 } // namespace
+
+QString demoDoctorName(Database& d, const QString& doctorId)
+{
+    const db::Result r = d.query(QStringLiteral("SELECT LastName, FirstName, MiddleName FROM BUILD_FILE..tbCoDoctor"
+                                                " WHERE DoctorID = ?"),
+                                 {doctorId});
+    if (r.empty())
+        return {};
+    const db::Row& doctor = r.first();
+    return (doctor.text(QStringLiteral("LastName")) + QStringLiteral(", ") + doctor.text(QStringLiteral("FirstName")) +
+            u' ' + doctor.text(QStringLiteral("MiddleName")))
+        .trimmed();
+}
 
 QString drawDemoSlip(Database& d, const char* counterTable, const char* letter)
 {

@@ -116,7 +116,7 @@ Result loadSop(Database& d, const ProcArgs& a)
                        {department, search});
     // Any part of the title or the code, as typed: the text is bound, its own
     // % and _ match themselves.
-    const QString pattern = QLatin1Char('%') + prefixPattern(search);
+    const QString pattern = db::Contains(search).pattern();
     return d.query(QStringLiteral("SELECT %1 FROM RADIOLOGY..tbRadioSOP WHERE DepartmentID = ?"
                                   " AND (SOPTitle LIKE ? ESCAPE '!' OR SOPCode LIKE ? ESCAPE '!') ORDER BY SOPTitle")
                        .arg(columns),

@@ -5,6 +5,7 @@
 #include "server/resultneeds.h"
 #include "server/resultopener.h"
 #include "server/schema.h"
+#include "server/searchtext.h"
 #include "server/sectiontables.h"
 
 // The stored procedures of result entry. Each works on the section whose
@@ -792,9 +793,9 @@ Result saveEquipmentUsed(Database& d, const ProcArgs& a)
 Result getEquipments(Database& d, const ProcArgs& a)
 {
     return d.query(QStringLiteral("SELECT EquipmentCode, Equipment, EquipmentCode || '. ' || Equipment AS Item"
-                                  " FROM RADIOLOGY..tbRadioEquipment WHERE Active = '1' AND Equipment LIKE ?"
+                                  " FROM RADIOLOGY..tbRadioEquipment WHERE Active = '1' AND Equipment LIKE ? ESCAPE '!'"
                                   " ORDER BY Equipment"),
-                   {a.text(0).trimmed() + u'%'});
+                   {prefixPattern(a.text(0).trimmed())});
 }
 
 // Request number, admission, hospital number, room, (unused), revenue id,

@@ -218,7 +218,7 @@ const char* kLastAccessCode = "SELECT COALESCE(MAX(ItemID), 0) FROM RADIOLOGY..t
 Result searchProgramAccess(Database& d, const ProcArgs& a)
 {
     const QString text = a.text(0).trimmed();
-    const QString contains = u'%' + prefixPattern(text);
+    const QString contains = db::Contains(text).pattern();
     return d.query(QString::fromLatin1(kSearchAccess), {contains, text});
 }
 

@@ -63,6 +63,9 @@ void createDemoInPatient(db::Database& d);
 // draws it: the demo's slips lie within the counters, which never give one
 // of them again.
 QString drawDemoSlip(db::Database& d, const char* counterTable, const char* letter);
+// A doctor of the demo named as the request forms name a doctor picked by
+// code, from the doctor's own row: "LAST, FIRST MIDDLE".
+QString demoDoctorName(db::Database& d, const QString& doctorId);
 // Patient and request look-up: the request and patient searches and lists.
 void registerPatients();
 void registerPatientsSchema();

@@ -8,14 +8,7 @@ namespace talvir::server {
 QString prefixPattern(const QString& text)
 {
     db::refuseLongSearchText(text);
-    QString p;
-    p.reserve(text.size() + 1);
-    for (const QChar c : text) {
-        if (c == u'!' || c == u'%' || c == u'_')
-            p += u'!';
-        p += c;
-    }
-    return p + u'%';
+    return db::escapedForLike(text) + u'%';
 }
 
 Condition nameOrCodeStarts(const QString& nameColumn, const QString& codeColumn, const QString& text)

@@ -189,6 +189,8 @@ QString requestSearchCondition(const QString& text, const QString& siteCode, QVa
 {
     QString sql;
     if (!text.isEmpty() && text.front().isDigit()) {
+        // A number is held to the longest search as a name is.
+        db::refuseLongSearchText(text.trimmed());
         sql += siteCode.trimmed() == u"QUOLT" ? QStringLiteral(" AND A.XrayNum = ?") : QStringLiteral(" AND A.IdNum = ?");
         v << text.trimmed();
     } else if (!text.trimmed().isEmpty()) {
@@ -247,8 +249,9 @@ Statement worklistStatement(const WorklistFilters& f, const WorklistContext& c)
                     v << code;
             }
         } else {
-            sql += QStringLiteral(" AND A.Exam LIKE ?");
-            v << QStringLiteral("%") + f.exams + QStringLiteral("%");
+            const db::Contains words(f.exams);
+            sql += QStringLiteral(" AND ") + db::Contains::condition(QStringLiteral("A.Exam"));
+            v << words.pattern();
         }
     }
     if (f.excludeSupplies)
@@ -256,9 +259,9 @@ Statement worklistStatement(const WorklistFilters& f, const WorklistContext& c)
 
     // Words of the result: in the result table of the request's own section.
     if (f.byInterpretation && !f.reportBody.trimmed().isEmpty()) {
+        const db::Contains words(f.reportBody.trimmed());
         sql += QStringLiteral(" AND ");
-        resultCondition(QStringLiteral("r.PlainText LIKE ?"),
-                        {QString(QStringLiteral("%") + f.reportBody.trimmed() + QStringLiteral("%"))}, f, c, sql, v);
+        resultCondition(db::Contains::condition(QStringLiteral("r.PlainText")), {words.pattern()}, f, c, sql, v);
     }
 
     // The user's own patients: requested by the doctor or read by the doctor.

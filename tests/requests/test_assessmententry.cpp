@@ -1,6 +1,7 @@
 #include "common/modfunc_reports.h"
 #include "entryforms_fixture.h"
 #include "lookups/doctorlookups.h"
+#include "lookups/storedprocs.h"
 #include "patients/frmpatientlist.h"
 #include "platform/reports/render.h"
 #include "platform/reports/report.h"
@@ -479,6 +480,32 @@ TEST_F(AssessmentEntry, AWalkInRegisteredFromThePatientListComesBackFound)
     EXPECT_EQ(f->txtFname->text(), "ROSE");
     EXPECT_EQ(f->HospitalNumber, number);
     EXPECT_TRUE(f->fraExams->isEnabled());
+}
+
+// In a section without a file-number series, a walk-in registered from the
+// patient list is told once that no number can be proposed: the find that
+// brings the new walk-in back proposes, the find that opened the list does
+// not propose again.
+TEST_F(AssessmentEntry, AWalkInRegisteredWithoutAFileNumberSeriesIsToldItOnce)
+{
+    db().exec("DELETE FROM RADIOLOGY..tbRadioFileNoSetup");
+    auto f = form();
+    ui_->onModal("frmPatientList", [](QWidget* list) {
+        click(child<QPushButton>(list, "cmdAddWalkIn"));
+        return static_cast<QDialog*>(list)->result();
+    });
+    ui_->onModal("frmWalkIn", [](QWidget* form) {
+        typeInto(child<QLineEdit>(form, "txtSname"), "PADILLA");
+        typeInto(child<QLineEdit>(form, "txtFname"), "ROSE");
+        typeInto(child<QLineEdit>(form, "txtBirth"), "07/04/1999");
+        click(child<QPushButton>(form, "cmdSave"));
+        return static_cast<QDialog*>(form)->result();
+    });
+    ui_->clear();
+    find(*f, f->optWalkin, "PADILLA");
+    EXPECT_EQ(f->txtSname->text(), "PADILLA");
+    EXPECT_EQ(ui_->messages().count(StoredProcs::noFileNumberSeries()), 1) << ui_->messages().join(" | ").toStdString();
+    EXPECT_TRUE(f->txtFileNumber->text().isEmpty());
 }
 
 // Where the section posts films to the stock card, going on from an exam of

@@ -94,6 +94,8 @@ TEST_F(InPatientForm, AnAdmittedPatientsExamsArePricedMarkedUpSavedAndLogged)
     f->chkStat->setChecked(true);
     EXPECT_EQ(f->cell(1, ColAmount), "450.00");
     EXPECT_EQ(f->cell(1, ColStat), "+  100");
+    // The clerk reads what STAT adds; the line keeps the text it saves.
+    EXPECT_EQ(f->grdTable->model()->index(0, ColStat).data().toString(), "Stat (+100.00)");
     EXPECT_EQ(f->txtTotal->text(), "1160.00");
     f->chkStat->setChecked(false);
     // One line's Stat choice stays with that line.

@@ -185,6 +185,21 @@ TEST(InPatientMarkups, StatTextAndTheLinesOwnStatFlag)
     EXPECT_EQ(statText(rate("-0.5", "*")), "* -.5");
 }
 
+// The Stat column keeps the STAT text it saves as the line's priority, and
+// shows the clerk what it adds, in words.
+TEST(InPatientMarkups, TheStatColumnShowsItsMarkUpInWords)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"*  .5", "Stat (+50%)"},          {"+  100", "Stat (+100.00)"},  {"+   100", "Stat (+100.00)"},
+        {"-  50", "Stat (-50.00)"},        {"/  4", "Stat (+25%)"},       {"/  3", "Stat (+33.33%)"},
+        {"* -.5", "Stat (-50%)"},          {"*  1.25", "Stat (+125%)"},   {"+  12.5", "Stat (+12.50)"},
+        {"Stat", "Stat"},                  {"Routine", "Routine"},        {"", ""},
+        {"% 5", "% 5"}, // an operator the engine does not know is shown as it is kept
+    };
+    for (const auto& [kept, shown] : cases)
+        EXPECT_EQ(statInWords(kept).toStdString(), shown) << '"' << kept << '"';
+}
+
 TEST(InPatientMarkups, QuantityZeroAndRoundingOfHalves)
 {
     MarkupSettings s;

@@ -1125,8 +1125,6 @@ TEST_F(Reprint, PrintPrintsAgainTheSlipTheSitePrintsAndTheBoxSaysWhatItHolds)
         pressKey(child<QComboBox>(&f, "cmbPatientCode"), Qt::Key_I);
         EXPECT_EQ(captionText(), "&Admission No.:");
     }
-    EXPECT_EQ(reprintSlipTitle("OBULTRA"), "WOMEN`S CARE COST CENTER SLIP");
-    EXPECT_EQ(reprintSlipTitle("PET"), "");
     EXPECT_FALSE(GetEmployeeName(db(), "E1002").isEmpty());
     EXPECT_EQ(GetEmployeeName(db(), "NOBODY"), "");
 }

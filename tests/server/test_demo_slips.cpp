@@ -54,4 +54,33 @@ TEST_F(DemoSlips, TheCountersGiveNoSlipTheDemoHolds)
     }
 }
 
+// Every row of the demo that names a requesting doctor by code names him by
+// his own name: the cash assessments, paid or not, and the requests.
+TEST_F(DemoSlips, EachDoctorCodeIsNamedByItsOwnDoctor)
+{
+    loadDemo();
+    int named = 0;
+    for (const char* table : {"BILLING..tbCashAssessment", "RADIOLOGY..tbRadiologyRequests"}) {
+        SCOPED_TRACE(table);
+        const db::Result rows = db().query(
+            QStringLiteral("SELECT t.DoctorID, t.DoctorName, d.LastName, d.FirstName, d.MiddleName FROM %1 t"
+                           " JOIN BUILD_FILE..tbCoDoctor d ON d.DoctorID = t.DoctorID"
+                           " WHERE COALESCE(t.DoctorName, '') <> ''")
+                .arg(QLatin1String(table)));
+        for (const db::Row& r : rows) {
+            // As the forms write it: "LAST, FIRST", the middle name or a
+            // "DR. " before it where the form adds them.
+            QString name = r.text("DoctorName").trimmed();
+            if (name.startsWith("DR. "))
+                name = name.mid(4);
+            const QString own = r.text("LastName") + ", " + r.text("FirstName");
+            EXPECT_TRUE(name == own || name.startsWith(own + ' '))
+                << r.text("DoctorName").toStdString() << " under the code " << r.text("DoctorID").toStdString()
+                << " of " << own.toStdString();
+            ++named;
+        }
+    }
+    EXPECT_GT(named, 0);
+}
+
 } // namespace

@@ -180,6 +180,83 @@ TEST_F(WorklistQuery, TypedTextIsBoundNeverWritten)
     EXPECT_NO_THROW(readWorklist(db(), f, context()));
 }
 
+// Every box a clerk types a search into takes at most the longest text a
+// search takes, refused past it in words (never searched for nothing, never
+// met by the driver's "pattern too complex"), and matches the text as typed:
+// a "%" or "_" is a character like any other. The worklist's number (digits),
+// exam description and result words, and result entry's equipment list.
+TEST_F(WorklistQuery, EverySearchBoxIsBoundedAndTakesItsTextAsTyped)
+{
+    db().exec("INSERT INTO RADIOLOGY..tbRadioEquipment (EquipmentCode, Equipment, RevenueID) VALUES"
+              " ('E1', 'C_ARM 1', 'XR'), ('E2', 'CXARM 2', 'XR'), ('E3', '100% DIGITAL', 'XR'), ('E4', '1000 DR', 'XR')");
+    const auto worklist = [this](const std::function<void(WorklistFilters&)>& set) {
+        return [this, set](const QString& text) {
+            WorklistFilters f = filters();
+            f.searchByExam = true;
+            f.examsByCode = false;
+            set(f);
+            WorklistFilters typed = f;
+            if (typed.searchText == u"?")
+                typed.searchText = text;
+            if (typed.exams == u"?")
+                typed.exams = text;
+            if (typed.reportBody == u"?")
+                typed.reportBody = text;
+            return numbers(typed, context());
+        };
+    };
+    struct Box {
+        const char* name;
+        std::function<QStringList(const QString&)> search;
+        char16_t typed;                            // what a long text is made of
+        std::vector<std::pair<QString, QStringList>> asTyped; // a text with % or _, and what it finds
+    };
+    const std::vector<Box> boxes = {
+        {"the name-or-number box, a number",
+         worklist([](WorklistFilters& f) { f.searchText = "?"; }),
+         u'2',
+         {{"1001", {"1", "4"}}, {"1_01", {}}, {"1%", {}}}},
+        {"the exam description",
+         worklist([](WorklistFilters& f) { f.exams = "?"; }),
+         u'A',
+         {{"ull a", {"2"}}, {"L_A", {}}, {"%", {}}, {"_", {}}}},
+        {"the result words",
+         worklist([](WorklistFilters& f) { f.reportBody = "?"; }),
+         u'A',
+         {{"fracture", {"3"}}, {"e_s", {}}, {"%", {}}}},
+        {"the equipment list",
+         [this](const QString& text) {
+             QStringList names;
+             for (const db::Row& r : db().call("Radiology..spRadio_GetEquipments", {text}))
+                 names << r.text("Equipment");
+             names.sort();
+             return names;
+         },
+         u'A',
+         {{"c", {"CXARM 2", "C_ARM 1"}}, {"C_", {"C_ARM 1"}}, {"100%", {"100% DIGITAL"}}, {"%", {}}}},
+    };
+    for (const Box& box : boxes) {
+        SCOPED_TRACE(box.name);
+        for (const int length : {1001, 60000}) {
+            try {
+                const QStringList found = box.search(QString(length, QChar(box.typed)));
+                ADD_FAILURE() << "a text of " << length << " characters was searched, and found "
+                              << found.join(',').toStdString();
+            } catch (const db::RefusalError& e) {
+                EXPECT_EQ(e.advice(), QStringLiteral("The text to search for is %1 characters long; a search takes at "
+                                                     "most 1,000. Type the first letters of what you look for.")
+                                          .arg(QLocale(QLocale::English).toString(length)));
+            } catch (const db::DbError& e) {
+                ADD_FAILURE() << length << " characters told as " << e.advice().toStdString() << " "
+                              << e.message().left(200).toStdString();
+            }
+        }
+        EXPECT_NO_THROW(box.search(QString(1000, QChar(box.typed))));
+        for (const auto& [text, found] : box.asTyped)
+            EXPECT_EQ(box.search(text), found) << text.toStdString();
+    }
+}
+
 TEST_F(WorklistQuery, AnUndatedListHoldsTheNewestRowsUpToItsLimit)
 {
     for (int i = 0; i < 120; ++i)

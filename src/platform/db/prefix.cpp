@@ -29,19 +29,36 @@ void refuseLongSearchText(const QString& text)
                            .arg(english.toString(text.size()), english.toString(kLongestSearchText)));
 }
 
+QString escapedForLike(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    for (const QChar c : text) {
+        if (c == u'!' || c == u'%' || c == u'_')
+            out += u'!';
+        out += c;
+    }
+    return out;
+}
+
+Contains::Contains(const QString& text)
+{
+    refuseLongSearchText(text);
+    pattern_ = u'%' + escapedForLike(text) + u'%';
+}
+
+QString Contains::condition(const QString& column)
+{
+    return QStringLiteral("%1 LIKE ? ESCAPE '!'").arg(column);
+}
+
 StartsWith::StartsWith(const QString& text)
 {
     refuseLongSearchText(text);
     low_ = foldAscii(text);
     constexpr uint kLastCodePoint = 0x10FFFF;
     // The LIKE pattern: the typed text matches itself only, its own % and _ included.
-    pattern_.reserve(text.size() + 1);
-    for (const QChar c : text) {
-        if (c == u'!' || c == u'%' || c == u'_')
-            pattern_ += u'!';
-        pattern_ += c;
-    }
-    pattern_ += u'%';
+    pattern_ = escapedForLike(text) + u'%';
     // The smallest text above every text that starts with the letters: the
     // last character raised to the next one that folding leaves as it is (a
     // raised letter that folds down would fall below the range). A last

@@ -15,6 +15,29 @@ inline constexpr int kLongestSearchText = 1000;
 // driver's own message.
 void refuseLongSearchText(const QString& text);
 
+// The typed text as a LIKE pattern matches it: itself only, its own %, _ and
+// the escape character "!" included (the statement says ESCAPE '!'), with no
+// wildcard of its own. The length is not judged here.
+QString escapedForLike(const QString& text);
+
+// "Holds the typed words somewhere": the LIKE pattern "%text%" (escape
+// character "!"), for a box that finds the text anywhere in a column (an
+// exam's description, a result's words). A text longer than
+// kLongestSearchText is refused (refuseLongSearchText). Such a search reads
+// every row of what it narrows; it is never an index's range.
+class Contains {
+  public:
+    explicit Contains(const QString& text);
+
+    // The condition on one column, with one placeholder. The column comes
+    // from the caller's fixed text, never from input.
+    static QString condition(const QString& column);
+    const QString& pattern() const { return pattern_; }
+
+  private:
+    QString pattern_;
+};
+
 // "Starts with the typed letters", written so that both backends answer it
 // from an index on the column: a range on the case-folded text (SQLite's
 // NOCASE and PostgreSQL's citext compare folded text, so the index serves the

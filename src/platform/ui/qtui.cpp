@@ -23,9 +23,15 @@
 #include <QSpacerItem>
 #include <QStandardPaths>
 #include <QTimer>
-#include <memory>
+#include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
+#include <chrono>
+#include <memory>
+#include <thread>
 #include <vector>
+#if QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+#endif
 
 namespace talvir::ui {
 
@@ -434,6 +440,7 @@ class NoDefaultButton final : public QObject {
 
 class QtUi final : public UiService {
     QPointer<QLabel> waiting_; // the notice of a waiting save (showWaiting)
+    QElapsedTimer drawnWhole_; // since every window was last drawn whole under the notice
     // The window the last box stood over: right after a modal box closes the
     // program has no active window until the window system's word comes,
     // which a save that waits at once does not let in.
@@ -614,14 +621,48 @@ class QtUi final : public UiService {
         waiting_->move((window->width() - waiting_->width()) / 2, window->height() - waiting_->height() - 8);
         waiting_->show();
         waiting_->raise();
-        // Painted now: no window event runs under the waiting save. Placed
-        // anew, every window is drawn whole: a box answered just before
-        // would stay on the screen, as nothing else draws what it covered.
-        if (placed)
+        // Painted now and sent to the display at once: no window event runs
+        // under the waiting save, nor does anything else send what the
+        // program drew. A box answered just before is taken down by the
+        // window manager only once its closing reaches the display, and what
+        // it covered is then drawn by no one: every window is drawn whole
+        // when the notice is placed, again a moment later, and again as the
+        // wait tells the notice anew.
+        const bool display = sendToDisplay();
+        const auto drawWhole = [this] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->isVisible())
                     w->repaint();
+            sendToDisplay();
+            drawnWhole_.start();
+        };
+        if (placed) {
+            drawWhole();
+            if (display)
+                for (int i = 0; i < 2; ++i) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    drawWhole();
+                }
+        } else if (!drawnWhole_.isValid() || drawnWhole_.elapsed() >= 200) {
+            drawWhole();
+        }
         waiting_->repaint();
+        sendToDisplay();
+    }
+
+    // Sends what the program asked of the display server (a window's
+    // closing, its drawing) now, where no event loop runs to send it. False
+    // where there is no such server (an offscreen run).
+    static bool sendToDisplay()
+    {
+#if QT_CONFIG(xcb)
+        if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
+            if (xcb_connection_t* connection = x11->connection()) {
+                xcb_flush(connection);
+                return true;
+            }
+#endif
+        return false;
     }
 
   protected:
