@@ -699,14 +699,14 @@ TEST_F(FileUnderPrograms, AnotherFileInPlaceWhileTheProgramsWereKilledLosesNothi
     b->kill();
     auto c = start(2);
     ASSERT_TRUE(c->ready()) << c->opening().toStdString();
-    ASSERT_EQ(c->said().size(), 1);
     const QStringList aside = setAsideIn(folder.path());
     ASSERT_EQ(aside.size(), 1);
     const QString asidePath = QDir::toNativeSeparators(folder.filePath(aside.first()));
-    EXPECT_TRUE(c->said().first().contains("set aside as " + asidePath) &&
-                c->said().first().contains("--put-log-back " + asidePath) &&
-                c->said().first().contains(" KB of saves"))
-        << c->said().first().toStdString();
+    EXPECT_EQ(c->said().size(), 1) << "a log set aside was not said";
+    for (const QString& said : c->said())
+        EXPECT_TRUE(said.contains("set aside as " + asidePath) && said.contains("--put-log-back " + asidePath) &&
+                    said.contains(" KB of saves"))
+            << said.toStdString();
     c->close();
     ASSERT_EQ(std::rename(QFile::encodeName(kept).constData(), QFile::encodeName(file).constData()), 0);
     auto d = start(3);
