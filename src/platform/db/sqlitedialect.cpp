@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <map>
 #include <memory>
@@ -377,8 +378,8 @@ QString sizeInWords(qint64 bytes)
 
 qint64 logBytes(const QString& wal)
 {
-    const QFileInfo log(wal);
-    return log.exists() ? log.size() : 0;
+    struct stat at {};
+    return ::stat(QFile::encodeName(wal).constData(), &at) == 0 ? qint64(at.st_size) : 0;
 }
 
 // The note's file, locked for as long as this lives. Every opening of the
@@ -532,7 +533,8 @@ constexpr off_t kSharedMemoryInUseByte = 128;
 // over the byte `offset` (the file kept open, see keptFile).
 bool othersHoldALock(const QByteArray& path, off_t offset)
 {
-    if (!QFileInfo::exists(QFile::decodeName(path)))
+    struct stat at {};
+    if (::stat(path.constData(), &at) != 0)
         return false; // no file, no holder
     const std::optional<KeptFile> kept = keptFile(path);
     if (!kept)
@@ -600,20 +602,26 @@ QString setLogAsideAt(const QString& file, const Note& of)
     return aside;
 }
 
-// The logs set aside beside the file, each with the note of its file.
+// The logs set aside beside the file, each with the note of its file. Read
+// at every opening that finds no log: one pass over the folder's names.
 std::vector<std::pair<QString, Note>> logsAsideOf(const QString& file)
 {
     const QFileInfo info(file);
-    const QString prefix = info.fileName() + QStringLiteral("-wal") + QLatin1String(kAsideMark);
+    const QByteArray prefix = QFile::encodeName(info.fileName() + QStringLiteral("-wal")) + kAsideMark;
     std::vector<std::pair<QString, Note>> out;
-    for (const QFileInfo& aside :
-         QDir(info.path()).entryInfoList({prefix + QStringLiteral("*-set-aside-*")}, QDir::Files, QDir::Name)) {
-        if (aside.fileName().endsWith(QLatin1String(kAsideNoteSuffix)))
+    DIR* folder = ::opendir(QFile::encodeName(info.path()).constData());
+    if (!folder)
+        return out;
+    while (const dirent* entry = ::readdir(folder)) {
+        const QByteArray name(entry->d_name);
+        if (!name.startsWith(prefix) || !name.contains("-set-aside-") || name.endsWith(kAsideNoteSuffix))
             continue;
-        QFile note(aside.filePath() + QLatin1String(kAsideNoteSuffix));
-        out.emplace_back(aside.filePath(), note.open(QIODevice::ReadOnly) ? Note::parse(note.read(Note::kLength))
-                                                                          : Note{});
+        const QString aside = QDir(info.path()).filePath(QFile::decodeName(name));
+        QFile note(aside + QLatin1String(kAsideNoteSuffix));
+        out.emplace_back(aside, note.open(QIODevice::ReadOnly) ? Note::parse(note.read(Note::kLength)) : Note{});
     }
+    ::closedir(folder);
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return out;
 }
 
@@ -692,11 +700,12 @@ class LogClaim {
   public:
     LogClaim(const QString& file, bool openHere) : file_(file), note_(file)
     {
-        const std::optional<FileFacts> present = factsOf(file);
+        const std::optional<KeptFile> kept = keptFile(QFile::encodeName(file));
+        const std::optional<FileFacts> present = kept ? factsOf(kept->fd) : std::nullopt;
         if (!present)
             throw fileGone(file, DepartmentFileGoneError::When::AtStart);
         facts_ = *present;
-        fd_ = keptFile(QFile::encodeName(file))->fd;
+        fd_ = kept->fd;
         // This program has the file open at its place: the log is its own.
         if (openHere)
             return;
@@ -1808,18 +1817,33 @@ QStringList takeLogsSetAside()
     return std::exchange(logsSetAside(), {});
 }
 
+namespace {
+// What the tool's decision on the log beside the department's file starts
+// from: the file, its note locked, and a log with content, every program of
+// the department closed.
+struct LogToDecide {
+    LogToDecide(const ConnectionConfig& config, const QString& none)
+        : file(departmentFileOf(config)), note(file), facts(requireDepartmentFile(file)),
+          wal(file + QStringLiteral("-wal"))
+    {
+        requireNoProgramRuns(file);
+        bytes = logBytes(wal);
+        if (bytes == 0)
+            throw DbError(QStringLiteral("There is no log beside the department's file %1 %2. Nothing was changed.")
+                              .arg(QDir::toNativeSeparators(file), none));
+    }
+    QString file;
+    NoteFile note;
+    FileFacts facts;
+    QString wal;
+    qint64 bytes = 0;
+};
+} // namespace
+
 QString keepLogWithFile(const ConnectionConfig& config)
 {
-    const QString file = departmentFileOf(config);
-    const NoteFile note(file);
-    const FileFacts facts = requireDepartmentFile(file);
-    requireNoProgramRuns(file);
-    const QString wal = file + QStringLiteral("-wal");
-    const qint64 bytes = logBytes(wal);
-    if (bytes == 0)
-        throw DbError(QStringLiteral("There is no log beside the department's file %1 to decide on: the program "
-                                     "opens the file as it is. Nothing was changed.")
-                          .arg(QDir::toNativeSeparators(file)));
+    const LogToDecide log(config, QStringLiteral("to decide on: the program opens the file as it is"));
+    const auto& [file, note, facts, wal, bytes] = log;
     if (judgeLog(note.read(), facts) == Verdict::SetAside)
         throw DbError(QStringLiteral("The log %1 is another department file's (its note names a file of another "
                                      "identity): it is never read into %2. Set it aside with --set-log-aside. "
@@ -1833,16 +1857,8 @@ QString keepLogWithFile(const ConnectionConfig& config)
 
 QString setLogAside(const ConnectionConfig& config)
 {
-    const QString file = departmentFileOf(config);
-    const NoteFile note(file);
-    const FileFacts facts = requireDepartmentFile(file);
-    requireNoProgramRuns(file);
-    const QString wal = file + QStringLiteral("-wal");
-    const qint64 bytes = logBytes(wal);
-    if (bytes == 0)
-        throw DbError(QStringLiteral("There is no log beside the department's file %1 to set aside. Nothing was "
-                                     "changed.")
-                          .arg(QDir::toNativeSeparators(file)));
+    const LogToDecide log(config, QStringLiteral("to set aside"));
+    const auto& [file, note, facts, wal, bytes] = log;
     const Note noted = note.read();
     // A log that is surely the file's own (the file in the very state its
     // last checkpoint left) holds saves of this department: never dropped.
