@@ -552,8 +552,9 @@ TEST_F(FileUnderPrograms, AFolderCopiedWholeAfterItsProgramsWereKilledKeepsEvery
         a->kill();
         b->kill();
         expectNoneTwice(told);
-        if (round == 0)
+        if (round == 0) {
             EXPECT_NE(QFileInfo(file).lastModified(), written) << "no checkpoint wrote the file";
+        }
         drawn = *std::max_element(told.begin(), told.end());
         const QString copy = QDir(road.onto).filePath(QStringLiteral("copy%1").arg(round++));
         const ToolRun copied = copyFolder(road.how, folder.path(), copy);
@@ -805,28 +806,40 @@ TEST_F(FileUnderPrograms, EveryDepartmentFileCarriesAnIdentityOfItsOwn)
     EXPECT_EQ(identity(copy), backedUp);
 }
 
-// A file restored by hand with every program closed: the first program
-// started on it claims the log for it, so that a second beside it is its
-// log's too, and after a kill a start finds every number.
+// A file restored by hand with every program closed (a copy made by hand,
+// or a backup of the tool's, in its own journal mode until a program opens
+// it): the first program started on it claims the log for it, so that a
+// second beside it is its log's too, and after a kill a start finds every
+// number.
 TEST_F(FileUnderPrograms, AFileRestoredByHandWithEveryProgramClosedIsItsLogsForEveryProgram)
 {
-    auto a = start(0);
-    std::vector<qint64> before;
-    draw(*a, 10, before);
-    a->close();
-    putInPlace(backup);
-    auto b = start(1);
-    ASSERT_TRUE(b->ready()) << b->opening().toStdString();
-    std::vector<qint64> told;
-    draw(*b, 10, told);
-    auto c = start(2);
-    ASSERT_TRUE(c->ready()) << c->opening().toStdString();
-    draw(*c, 10, told);
-    draw(*b, 10, told);
-    b->kill();
-    c->kill();
-    expectNoneTwice(told);
-    EXPECT_EQ(counterOfTheDepartment(), 30) << "numbers told are gone from the department";
+    for (const bool byTheTool : {false, true}) {
+        SCOPED_TRACE(byTheTool ? "the tool's backup" : "a copy by hand");
+        store->resetFromTemplate(QString(), {});
+        const QString made = homes.filePath(byTheTool ? "restored-tool.db" : "restored-hand.db");
+        QFile::remove(made);
+        if (byTheTool)
+            ASSERT_EQ(tool({"--backup", made}).code, 0);
+        else
+            ASSERT_TRUE(QFile::copy(file, made));
+        auto a = start(0);
+        std::vector<qint64> before;
+        draw(*a, 10, before);
+        a->close();
+        putInPlace(made);
+        auto b = start(1);
+        ASSERT_TRUE(b->ready()) << b->opening().toStdString();
+        std::vector<qint64> told;
+        draw(*b, 10, told);
+        auto c = start(2);
+        ASSERT_TRUE(c->ready()) << c->opening().toStdString();
+        draw(*c, 10, told);
+        draw(*b, 10, told);
+        b->kill();
+        c->kill();
+        expectNoneTwice(told);
+        EXPECT_EQ(counterOfTheDepartment(), 30) << "numbers told are gone from the department";
+    }
 }
 
 // A restore takes only a department of this program, checked before a page

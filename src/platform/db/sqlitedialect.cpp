@@ -479,7 +479,12 @@ const NotedFile* notedFile(const QString& file, const FileFacts& facts, int fd)
 int checkpointRecorded(sqlite3* db, int mode, const NotedFile& of, int* logFrames = nullptr)
 {
     const NotedFile::Facts noted = of.now();
-    const auto record = [&noted](bool known) {
+    // An empty log writes nothing into the file (a connection that saved
+    // nothing, closing): nothing to record.
+    const bool writes = logBytes(noted.file + QStringLiteral("-wal")) > 0;
+    const auto record = [&noted, writes](bool known) {
+        if (!writes)
+            return;
         try {
             NoteFile note(noted.file);
             Note n = note.read();
@@ -743,6 +748,7 @@ class LogClaim {
             giveIdentity();
         if (const Note now = Note::of(facts_); noted != now)
             note_.write(now);
+        alone_ = true;
     }
     LogClaim(const LogClaim&) = delete;
     LogClaim& operator=(const LogClaim&) = delete;
@@ -750,6 +756,21 @@ class LogClaim {
     const FileFacts& facts() const { return facts_; }
     // The file claimed, for the hooks of the connections opened under it.
     const NotedFile* noted() const { return notedFile(file_, facts_, fd_); }
+
+    // The opening wrote the file itself (a file in another journal mode,
+    // put in place by hand, is turned to the write-ahead log in its
+    // header): the note records the state it left, as a checkpoint's does.
+    // Only by the claim that judged the log, no other program on the file.
+    void recordFileState()
+    {
+        if (!alone_)
+            return;
+        const std::optional<FileFacts> now = factsOf(fd_);
+        if (!now || now->stamp == facts_.stamp)
+            return;
+        facts_ = *now;
+        note_.write(Note::of(facts_));
+    }
 
   private:
     // A file of an earlier version carries no identity: it gets one here,
@@ -782,6 +803,7 @@ class LogClaim {
     NoteFile note_;
     FileFacts facts_;
     int fd_ = -1;
+    bool alone_ = false; // the log judged here, no other program on the file
 };
 
 // A restore of the department (restoreDepartment) holds a lock on a file
@@ -930,7 +952,7 @@ class SqliteDialect final : public Dialect {
             create(file, connectionName);
         }
         // Held until this connection has its log open (see LogClaim).
-        const LogClaim claim(file, hasItOpen(file));
+        LogClaim claim(file, hasItOpen(file));
         db = addQtConnection(QStringLiteral("QSQLITE"), connectionName);
         db.setDatabaseName(file);
         // Several programs may share the file; a writer waits for another
@@ -963,6 +985,7 @@ class SqliteDialect final : public Dialect {
                            QStringLiteral("%1 [%2]").arg(driverText(q.lastError()), pragma),
                            QDir::toNativeSeparators(file));
         }
+        claim.recordFileState();
         markDepartmentFolder(config.dataDir);
         std::lock_guard lock(openConnectionsMutex);
         OpenFile& open = openConnections()[file];
