@@ -300,6 +300,19 @@ class FileUnderPrograms : public Workstations {
             .toLongLong();
     }
 
+    // A copy of the department's file made with every program closed: the
+    // tool's backup (a file of its own) or a copy by hand (the same file).
+    QString copyOfTheDepartment(bool byTheTool)
+    {
+        const QString made = homes.filePath(byTheTool ? "made-by-tool.db" : "made-by-hand.db");
+        QFile::remove(made);
+        if (byTheTool)
+            EXPECT_EQ(tool({"--backup", made}).code, 0);
+        else
+            EXPECT_TRUE(QFile::copy(file, made));
+        return made;
+    }
+
     // What the openings of this process said of logs they set aside.
     static QStringList takeLogsSaid() { return db::takeLogsSetAside(); }
 
@@ -473,12 +486,7 @@ TEST_F(FileUnderPrograms, ALogLeftByKilledProgramsOfARemovedFileIsNotReadIntoThe
     for (const bool byTheTool : {true, false}) {
         SCOPED_TRACE(byTheTool ? "the tool's backup" : "a copy by hand");
         store->resetFromTemplate(QString(), {});
-        const QString made = homes.filePath(byTheTool ? "made-by-tool.db" : "made-by-hand.db");
-        QFile::remove(made);
-        if (byTheTool)
-            ASSERT_EQ(tool({"--backup", made}).code, 0);
-        else
-            ASSERT_TRUE(QFile::copy(file, made));
+        const QString made = copyOfTheDepartment(byTheTool);
         auto a = start(0);
         auto b = start(1);
         ASSERT_TRUE(a->ready() && b->ready());
@@ -816,12 +824,7 @@ TEST_F(FileUnderPrograms, AFileRestoredByHandWithEveryProgramClosedIsItsLogsForE
     for (const bool byTheTool : {false, true}) {
         SCOPED_TRACE(byTheTool ? "the tool's backup" : "a copy by hand");
         store->resetFromTemplate(QString(), {});
-        const QString made = homes.filePath(byTheTool ? "restored-tool.db" : "restored-hand.db");
-        QFile::remove(made);
-        if (byTheTool)
-            ASSERT_EQ(tool({"--backup", made}).code, 0);
-        else
-            ASSERT_TRUE(QFile::copy(file, made));
+        const QString made = copyOfTheDepartment(byTheTool);
         auto a = start(0);
         std::vector<qint64> before;
         draw(*a, 10, before);

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <functional>
 #include <fcntl.h>
 #include <map>
 #include <memory>
@@ -479,12 +480,12 @@ const NotedFile* notedFile(const QString& file, const FileFacts& facts, int fd)
 int checkpointRecorded(sqlite3* db, int mode, const NotedFile& of, int* logFrames = nullptr)
 {
     const NotedFile::Facts noted = of.now();
-    // An empty log writes nothing into the file (a connection that saved
-    // nothing, closing): nothing to record.
-    const bool writes = logBytes(noted.file + QStringLiteral("-wal")) > 0;
-    const auto record = [&noted, writes](bool known) {
-        if (!writes)
-            return;
+    // A log empty now (a connection that saved nothing, closing) has the
+    // mark written but not waited for on the disk: only a frame another
+    // writer appends meanwhile is copied, and a crash of the program keeps
+    // what it wrote.
+    const bool durable = logBytes(noted.file + QStringLiteral("-wal")) > 0;
+    const auto record = [&noted, durable](bool known) {
         try {
             NoteFile note(noted.file);
             Note n = note.read();
@@ -501,7 +502,7 @@ int checkpointRecorded(sqlite3* db, int mode, const NotedFile& of, int* logFrame
             if (n.stamp == stamp)
                 return;
             n.stamp = stamp;
-            note.write(n, !known);
+            note.write(n, !known && durable);
         } catch (const DbError&) {
             // A note that cannot be written here keeps what it said: a stamp
             // made not known stays so, and a known one no longer matches
@@ -703,7 +704,11 @@ QString setAsideWords(const QString& file, const QString& aside, qint64 bytes)
 // are that file's programs only.
 class LogClaim {
   public:
-    LogClaim(const QString& file, bool openHere) : file_(file), note_(file)
+    // `openHere` answers whether this program has the file open at its
+    // place; asked once the note is locked, since another thread's opening
+    // may have ended meanwhile (the lock on the shared memory that tells
+    // other programs is not seen for this one's own).
+    LogClaim(const QString& file, const std::function<bool()>& openHere) : file_(file), note_(file)
     {
         const std::optional<KeptFile> kept = keptFile(QFile::encodeName(file));
         const std::optional<FileFacts> present = kept ? factsOf(kept->fd) : std::nullopt;
@@ -712,7 +717,7 @@ class LogClaim {
         facts_ = *present;
         fd_ = kept->fd;
         // This program has the file open at its place: the log is its own.
-        if (openHere)
+        if (openHere())
             return;
         const QString wal = file + QStringLiteral("-wal");
         const QString shm = file + QStringLiteral("-shm");
@@ -883,12 +888,10 @@ void configureSqlite()
 sqlite3* openOwnConnection(const QString& file, int flags, int lockWaitMs, const QString& cannot,
                            const NotedFile** noted = nullptr)
 {
-    bool openHere = false;
-    {
+    const LogClaim claim(file, [&file] {
         std::lock_guard lock(openConnectionsMutex);
-        openHere = openConnections().contains(file);
-    }
-    const LogClaim claim(file, openHere);
+        return openConnections().contains(file);
+    });
     sqlite3* db = nullptr;
     const auto fail = [&](const QString& why) {
         sqlite3_close_v2(db);
@@ -952,7 +955,7 @@ class SqliteDialect final : public Dialect {
             create(file, connectionName);
         }
         // Held until this connection has its log open (see LogClaim).
-        LogClaim claim(file, hasItOpen(file));
+        LogClaim claim(file, [&file] { return hasItOpen(file); });
         db = addQtConnection(QStringLiteral("QSQLITE"), connectionName);
         db.setDatabaseName(file);
         // Several programs may share the file; a writer waits for another
