@@ -40,6 +40,7 @@ int main(int argc, char** argv)
         talvir::tellDepartmentOpenProblem(e, config);
         return 1;
     }
+    talvir::tellLogsSetAside();
     talvir::suite::setConnectionConfig(config);
     talvir::ModFunc::InstallReportWindowHooks();
     // A print releases only a verified result still as printed (result entry's rule).

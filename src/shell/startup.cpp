@@ -80,6 +80,13 @@ void tellDepartmentOpenProblem(const db::DbError& e, const db::ConnectionConfig&
         ui::ui().showError(departmentOpenProblem(e, config), e);
 }
 
+void tellLogsSetAside()
+{
+    for (const QString& said : db::takeLogsSetAside())
+        ui::ui().showError(said, QString(),
+                           ui::UiService::ErrorLook{QStringLiteral("A log set aside"), ui::Icon::Warning, false});
+}
+
 std::optional<HospitalInfo> loadHospitalInfo(db::Database& d)
 {
     const db::Result r = d.query(kSelectHospital);

@@ -21,6 +21,10 @@ QString departmentOpenProblem(const db::DbError& error, const db::ConnectionConf
 // That sentence shown in the start's box, once, with what holds beside it:
 // the driver's text under the details, where it says more.
 void tellDepartmentOpenProblem(const db::DbError& error, const db::ConnectionConfig& config);
+// Says each log beside the department's file that the opening set aside
+// (another file's, never read into the department), with its size, its
+// place and what to do; written to the log file too.
+void tellLogsSetAside();
 
 // The hospital row the main window names the department by.
 struct HospitalInfo {

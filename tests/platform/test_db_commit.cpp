@@ -218,8 +218,18 @@ TEST(Commit, TheEmbeddedDepartmentIsOneFileWithAWriteAheadLog)
     const auto other = store.open();
     for (Database* connection : {d.get(), other.get()}) {
         EXPECT_EQ(connection->scalar("PRAGMA journal_size_limit").toLongLong(), 64LL * 1024 * 1024);
-        EXPECT_EQ(connection->scalar("PRAGMA wal_autocheckpoint").toInt(), 1000);
         EXPECT_EQ(connection->scalar("PRAGMA synchronous").toInt(), 2) << "FULL";
+    }
+    // A commit that leaves the log past 1,000 pages copies them into the
+    // file before it returns, on either connection.
+    const QString file = QDir(store.config().dataDir).filePath("radiology.db");
+    d->ddl("CREATE TABLE RADIOLOGY..tbBulk (B BLOB)");
+    for (Database* connection : {d.get(), other.get()}) {
+        const qint64 before = QFileInfo(file).size();
+        Transaction tx(*connection);
+        connection->exec("INSERT INTO RADIOLOGY..tbBulk (B) VALUES (zeroblob(5000000))");
+        tx.commit();
+        EXPECT_GT(QFileInfo(file).size(), before + 4000000) << "the log was not copied into the file";
     }
     EXPECT_EQ(d->query("PRAGMA database_list").size(), 1);
     EXPECT_EQ(QDir(store.config().dataDir).entryList({"*.db"}, QDir::Files), QStringList{"radiology.db"});

@@ -7,11 +7,15 @@
 //   workstation_worker counter NAME COUNT   draws COUNT numbers of counter NAME
 //   workstation_worker login EMPLOYEE COUNT logs EMPLOYEE in COUNT times
 //   workstation_worker serve NAME 0         a program at work: after "ready"
-//       (or "refused: <words>" where the department is not opened), each
+//       (or "refused: <words>" where the department is not opened; each
+//       log its opening set aside said first, "said: <words>"), each
 //       line "draw" draws a number of counter NAME and prints it, or
 //       "refused: <words>"; "close" closes the program as it closes and
 //       prints "closed".
+// TALVIR_WORKER_LOCK_WAIT_MS, where set, is how long a save waits for the
+// department file's write lock.
 #include "platform/db/dbconfig.h"
+#include "platform/db/departmentfile.h"
 #include "platform/db/procedures.h"
 #include "server/bootstrap.h"
 #include <QCoreApplication>
@@ -35,12 +39,17 @@ int serve(const QString& counter)
     std::unique_ptr<db::Database> db;
     try {
         server::registerAll();
-        db = db::Database::open(db::workstationConfig());
+        db::ConnectionConfig config = db::workstationConfig();
+        if (const int wait = qEnvironmentVariableIntValue("TALVIR_WORKER_LOCK_WAIT_MS"); wait > 0)
+            config.lockWaitMs = wait;
+        db = db::Database::open(config);
         db->actAsSystem();
     } catch (const db::DbError& e) {
         std::cout << refused(e) << std::endl;
         return 1;
     }
+    for (const QString& said : db::takeLogsSetAside())
+        std::cout << "said: " << said.simplified().toStdString() << std::endl;
     std::cout << "ready" << std::endl;
     std::string line;
     while (std::getline(std::cin, line)) {

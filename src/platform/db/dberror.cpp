@@ -148,6 +148,8 @@ QString DamagedDatabaseError::advice() const
 
 QString DepartmentFileGoneError::advice() const
 {
+    if (!advice_.isEmpty())
+        return advice_;
     if (when_ == When::AtStart)
         return QStringLiteral("The department's database file (%1) is gone from its data folder, which held it: it "
                               "was removed, renamed or moved away, and no new department is made in its place. Put "
@@ -167,6 +169,14 @@ QString DepartmentFileGoneError::advice() const
                           "administrator, who puts the department's file back or restores it from the backup, and "
                           "start the program again.")
         .arg(where_);
+}
+
+QString RestoreRunningError::advice() const
+{
+    return QStringLiteral("A restore of the department from a backup is running (the set-up tool's --restore), and "
+                          "this save waited for it as long as a save may: nothing of it was saved. Save again once "
+                          "the restore has ended; the department is then the backup's, so check first whether what "
+                          "you enter is already in it.");
 }
 
 QString NoWriteAccessError::advice() const

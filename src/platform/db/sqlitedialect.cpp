@@ -2,22 +2,29 @@
 #include "platform/base/paths.h"
 #include "platform/db/database.h"
 #include "platform/db/departmentfile.h"
+#include "platform/db/migrations.h"
 #include "platform/db/pagecheck.h"
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QThread>
+#include <QtEndian>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
+#include <functional>
 #include <fcntl.h>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <sqlite3.h>
@@ -26,6 +33,7 @@
 #include <sys/sysmacros.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace talvir::db {
 
@@ -65,11 +73,14 @@ constexpr const char* kDepartmentMarkText =
 // connection without an error, where nobody finds it again; one replaced
 // by another (a restore copied over it) leaves the connection writing the
 // old one. Each commit looks at the place first: one stat.
+struct NotedFile;
 struct FileWatch {
     QString file;
     QByteArray path;
     dev_t device = 0;
     ino_t inode = 0;
+    // The file as its note names it, whose state each checkpoint records.
+    const NotedFile* noted = nullptr;
     // Set by the commit hook as it refuses a commit: the failure is told as
     // the file's, wherever the file is by the time the words are made. The
     // connection's own thread sets it and reads it.
@@ -113,50 +124,409 @@ DepartmentFileGoneError fileGone(const QString& file, DepartmentFileGoneError::W
         place, when);
 }
 
-// The file system's identity of a file: its device and inode, and its birth
-// time where the file system keeps one (an inode number is given again to a
-// file made after another was removed).
-struct FileIdentity {
+// A file the process keeps open for as long as it runs, one descriptor per
+// file (device and inode): closing a descriptor gives up every lock the
+// process holds on the file, SQLite's own among them, so the department's
+// file and its shared memory are never opened and closed here in passing.
+struct KeptFile {
+    int fd = -1;
+    struct stat at {};
+};
+
+// The file now at `path`, opened once and kept; nullopt where none can be
+// opened (none there, or not to be read).
+std::optional<KeptFile> keptFile(const QByteArray& path)
+{
+    static std::mutex mutex;
+    static std::map<std::pair<dev_t, ino_t>, int> kept;
+    struct stat at {};
+    if (::stat(path.constData(), &at) != 0)
+        return std::nullopt;
+    std::lock_guard lock(mutex);
+    if (const auto it = kept.find({at.st_dev, at.st_ino}); it != kept.end())
+        return KeptFile{it->second, at};
+    int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat opened {};
+    ::fstat(fd, &opened);
+    if (const auto it = kept.find({opened.st_dev, opened.st_ino}); it != kept.end()) {
+        // Another file took the place in between, and is kept already.
+        ::close(fd);
+        return KeptFile{it->second, opened};
+    }
+    kept.emplace(std::pair{opened.st_dev, opened.st_ino}, fd);
+    return KeptFile{fd, opened};
+}
+
+// What a department file's bytes were last changed to, as far as the disk
+// tells without reading them: its modification time to the nanosecond and
+// its size. A copy that keeps the times (`cp -a`, `rsync -a`, most backup
+// programs) keeps it; any write changes it.
+struct Stamp {
+    qint64 seconds = -1; // -1: not known (a checkpoint may be writing the file)
+    qint64 nanoseconds = 0;
+    qint64 size = 0;
+    bool known() const { return seconds >= 0; }
+    bool operator==(const Stamp&) const = default;
+};
+
+// What is known of a department file: the identity written in its header,
+// the file system's object (inode, birth time) and its stamp. The device is
+// kept only to tell that SQLite opened this very file: a disk can come back
+// under another device number, so it judges nothing else.
+struct FileFacts {
+    quint32 identity = 0; // 0: the file carries none (made by an earlier version)
     quint64 device = 0;
     quint64 inode = 0;
     qint64 bornSeconds = 0;
     quint32 bornNanoseconds = 0;
-    bool operator==(const FileIdentity&) const = default;
+    bool bornKnown = false;
+    Stamp stamp;
+};
+
+// The identity is the header's "user version" (four bytes at 60, read as
+// SQLite writes them): a number drawn when the department is made, or when a
+// file of an earlier version is first opened alone, and drawn afresh for
+// every backup the set-up tool makes, so that a backup is a file of its own.
+// A copy of the whole file (a folder copied, a disk moved) carries it.
+constexpr off_t kIdentityOffset = 60;
+constexpr char kSqliteMagic[] = "SQLite format 3";
+
+quint32 headerIdentity(int fd)
+{
+    unsigned char header[kIdentityOffset + 4] = {};
+    if (::pread(fd, header, sizeof header, 0) != ssize_t(sizeof header) ||
+        std::memcmp(header, kSqliteMagic, sizeof kSqliteMagic) != 0)
+        return 0;
+    return qFromBigEndian<quint32>(header + kIdentityOffset);
+}
+
+// A new identity, never 0 and never `unlike`; positive as SQLite reads it.
+quint32 newIdentity(quint32 unlike)
+{
+    for (;;) {
+        const quint32 drawn = QRandomGenerator::system()->generate() & 0x7fffffffu;
+        if (drawn != 0 && drawn != unlike)
+            return drawn;
+    }
+}
+
+Stamp stampOf(const struct statx& x)
+{
+    return Stamp{qint64(x.stx_mtime.tv_sec), qint64(x.stx_mtime.tv_nsec), qint64(x.stx_size)};
+}
+
+std::optional<FileFacts> factsOf(int fd)
+{
+    struct statx x {};
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &x) != 0)
+        return std::nullopt;
+    FileFacts f;
+    f.identity = headerIdentity(fd);
+    f.device = makedev(x.stx_dev_major, x.stx_dev_minor);
+    f.inode = x.stx_ino;
+    if (x.stx_mask & STATX_BTIME) {
+        f.bornKnown = true;
+        f.bornSeconds = x.stx_btime.tv_sec;
+        f.bornNanoseconds = x.stx_btime.tv_nsec;
+    }
+    f.stamp = stampOf(x);
+    return f;
+}
+
+std::optional<FileFacts> factsOf(const QString& file)
+{
+    const std::optional<KeptFile> kept = keptFile(QFile::encodeName(file));
+    return kept ? factsOf(kept->fd) : std::nullopt;
+}
+
+// The note beside the log (`radiology.db-logof`): which file the log
+// belongs to, by the identity in the file's header and the file system's
+// object, and the file's stamp as the last checkpoint of a program left it
+// (not known while one may be writing it). One record, written in place at
+// a fixed length, so that a record cut short never reads as another.
+struct Note {
+    // None: no note (a log left by a version that kept none). Earlier: the
+    // previous version's (device, inode, birth time).
+    enum class Form { None, Earlier, Current };
+    Form form = Form::None;
+    quint32 identity = 0;
+    quint64 device = 0; // the earlier form's only
+    quint64 inode = 0;
+    qint64 bornSeconds = 0;
+    quint32 bornNanoseconds = 0;
+    Stamp stamp;
+
+    static constexpr int kLength = 128;
+    static constexpr const char* kMark = "talvir-log 2";
+
+    static Note of(const FileFacts& f)
+    {
+        Note n;
+        n.form = Form::Current;
+        n.identity = f.identity;
+        n.inode = f.inode;
+        n.bornSeconds = f.bornSeconds;
+        n.bornNanoseconds = f.bornNanoseconds;
+        n.stamp = f.stamp;
+        return n;
+    }
+    bool operator==(const Note&) const = default;
+
     QByteArray text() const
     {
-        return QByteArray::number(device) + ' ' + QByteArray::number(inode) + ' ' + QByteArray::number(bornSeconds) +
-               ' ' + QByteArray::number(bornNanoseconds) + '\n';
+        QByteArray t = QByteArray(kMark) + ' ' + QByteArray::number(identity) + ' ' + QByteArray::number(inode) + ' ' +
+                       QByteArray::number(bornSeconds) + ' ' + QByteArray::number(bornNanoseconds) + ' ' +
+                       QByteArray::number(stamp.seconds) + ' ' + QByteArray::number(stamp.nanoseconds) + ' ' +
+                       QByteArray::number(stamp.size);
+        t = t.leftJustified(kLength - 1, ' ');
+        t += '\n';
+        return t;
     }
-    static std::optional<FileIdentity> parse(const QByteArray& text)
+
+    static Note parse(const QByteArray& text)
     {
-        const QList<QByteArray> parts = text.trimmed().split(' ');
-        if (parts.size() != 4)
-            return std::nullopt;
-        FileIdentity id;
-        bool ok[4] = {};
-        id.device = parts[0].toULongLong(&ok[0]);
-        id.inode = parts[1].toULongLong(&ok[1]);
-        id.bornSeconds = parts[2].toLongLong(&ok[2]);
-        id.bornNanoseconds = parts[3].toUInt(&ok[3]);
-        if (!(ok[0] && ok[1] && ok[2] && ok[3]))
-            return std::nullopt;
-        return id;
+        const QList<QByteArray> parts = text.simplified().split(' ');
+        Note n;
+        bool ok = true;
+        const auto number = [&ok](const QByteArray& p) {
+            bool good = false;
+            const qint64 v = p.toLongLong(&good);
+            ok = ok && good;
+            return v;
+        };
+        if (parts.size() == 4) { // the previous version's
+            n.form = Form::Earlier;
+            n.device = parts[0].toULongLong(&ok);
+            n.inode = quint64(number(parts[1]));
+            n.bornSeconds = number(parts[2]);
+            n.bornNanoseconds = quint32(number(parts[3]));
+        } else if (parts.size() == 9 && parts[0] + ' ' + parts[1] == kMark) {
+            n.form = Form::Current;
+            n.identity = quint32(number(parts[2]));
+            n.inode = quint64(number(parts[3]));
+            n.bornSeconds = number(parts[4]);
+            n.bornNanoseconds = quint32(number(parts[5]));
+            n.stamp = Stamp{number(parts[6]), number(parts[7]), number(parts[8])};
+        } else {
+            return {};
+        }
+        return ok ? n : Note{};
+    }
+
+    bool sameObject(const FileFacts& f) const
+    {
+        return inode == f.inode && bornSeconds == f.bornSeconds && bornNanoseconds == f.bornNanoseconds;
+    }
+
+    // Whether the note names this file, as the programs that have it open
+    // claimed it.
+    bool names(const FileFacts& f) const
+    {
+        if (form == Form::Earlier)
+            return device == f.device && sameObject(f);
+        return form == Form::Current && identity == f.identity && sameObject(f);
     }
 };
 
-std::optional<FileIdentity> identityOf(const QByteArray& path)
+// What becomes of a log that no program holds, beside a file.
+enum class Verdict {
+    Keep,     // the file's own: read with it
+    SetAside, // surely another file's: never read into this one
+    NotKnown, // cannot be told: the administrator decides
+};
+
+// A log is the file's own where the file is in the state its note recorded
+// (same identity and stamp: the file itself, or a copy of it made with its
+// times, as a folder copied or moved whole), or where the file is the very
+// object the note names and its stamp was not known (a checkpoint cut short
+// by a crash). It is surely another's where the note names a file of
+// another identity. Anything else (a file of the same identity in another
+// state: a copy put back alone beside a later log, or a folder copied
+// without its times) cannot be told from here.
+Verdict judgeLog(const Note& note, const FileFacts& f)
 {
-    struct statx x {};
-    if (::statx(AT_FDCWD, path.constData(), 0, STATX_INO | STATX_BTIME, &x) != 0)
-        return std::nullopt;
-    FileIdentity id;
-    id.device = makedev(x.stx_dev_major, x.stx_dev_minor);
-    id.inode = x.stx_ino;
-    if (x.stx_mask & STATX_BTIME) {
-        id.bornSeconds = x.stx_btime.tv_sec;
-        id.bornNanoseconds = x.stx_btime.tv_nsec;
+    switch (note.form) {
+    case Note::Form::None:
+        // Left by a version that kept no note: taken as the file's, as it
+        // always was.
+        return Verdict::Keep;
+    case Note::Form::Earlier:
+        return note.names(f) ? Verdict::Keep : Verdict::NotKnown;
+    case Note::Form::Current:
+        break;
     }
-    return id;
+    // A note of a file without an identity tells nothing by it: the file may
+    // have been given one since.
+    if (note.identity != 0 && note.identity != f.identity)
+        return Verdict::SetAside;
+    if (note.stamp.known())
+        return note.stamp == f.stamp ? Verdict::Keep : Verdict::NotKnown;
+    return note.sameObject(f) && f.bornKnown ? Verdict::Keep : Verdict::NotKnown;
+}
+
+QString sizeInWords(qint64 bytes)
+{
+    if (bytes >= 1024 * 1024)
+        return QStringLiteral("%1 MB").arg(double(bytes) / (1024 * 1024), 0, 'f', 1);
+    if (bytes >= 1024)
+        return QStringLiteral("%1 KB").arg((bytes + 1023) / 1024);
+    return QStringLiteral("%1 bytes").arg(bytes);
+}
+
+qint64 logBytes(const QString& wal)
+{
+    struct stat at {};
+    return ::stat(QFile::encodeName(wal).constData(), &at) == 0 ? qint64(at.st_size) : 0;
+}
+
+// The note's file, locked for as long as this lives. Every opening of the
+// department's file takes it (see LogClaim), and so do the set-up tool's
+// decisions on a log and each checkpoint's record of the file's state.
+class NoteFile {
+  public:
+    explicit NoteFile(const QString& file) : file_(file), path_(QFile::encodeName(file + QStringLiteral("-logof")))
+    {
+        fd_ = ::open(path_.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ < 0)
+            throw DbError(QStringLiteral("The note of the department's log %1 cannot be opened: %2")
+                              .arg(QFile::decodeName(path_), QString::fromLocal8Bit(std::strerror(errno))));
+        while (::flock(fd_, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                const int error = errno;
+                ::close(fd_);
+                throw DbError(QStringLiteral("The note of the department's log %1 cannot be locked: %2")
+                                  .arg(QFile::decodeName(path_), QString::fromLocal8Bit(std::strerror(error))));
+            }
+        }
+    }
+    ~NoteFile() { ::close(fd_); }
+    NoteFile(const NoteFile&) = delete;
+    NoteFile& operator=(const NoteFile&) = delete;
+
+    Note read() const
+    {
+        char text[Note::kLength + 1];
+        const ssize_t n = ::pread(fd_, text, Note::kLength, 0);
+        return n > 0 ? Note::parse(QByteArray(text, int(n))) : Note{};
+    }
+
+    // The note is written before SQLite reads the file with the log it
+    // names, and before a checkpoint writes the file: a note that cannot be
+    // written refuses what would follow, for a stale one would have a later
+    // opening judge the log by a state the file is no longer in.
+    void write(const Note& note, bool durable = true) const
+    {
+        const QByteArray text = note.text();
+        if (::pwrite(fd_, text.constData(), size_t(text.size()), 0) != text.size() ||
+            ::ftruncate(fd_, text.size()) != 0 || (durable && ::fdatasync(fd_) != 0)) {
+            const int error = errno;
+            const QString message = QStringLiteral("The note of the department's log %1 cannot be written: %2")
+                                        .arg(QFile::decodeName(path_), QString::fromLocal8Bit(std::strerror(error)));
+            if (error == ENOSPC || error == EDQUOT || error == EFBIG)
+                throw DiskFullError(message, QDir::toNativeSeparators(QFileInfo(file_).path()));
+            throw DbError(message);
+        }
+    }
+
+  private:
+    QString file_;
+    QByteArray path_;
+    int fd_ = -1;
+};
+
+// The file a connection opened, as its note names it, kept open so that its
+// stamp is read from the file itself wherever it lies now. One per file for
+// the process's life (the hooks of its connections point at it); what it
+// says is read and changed under its lock (a later opening alone may give
+// the file its identity).
+struct NotedFile {
+    struct Facts {
+        QString file; // its place when it was opened
+        FileFacts facts;
+        int fd = -1;
+    };
+    Facts now() const
+    {
+        std::lock_guard lock(mutex);
+        return facts;
+    }
+    mutable std::mutex mutex;
+    Facts facts;
+};
+
+const NotedFile* notedFile(const QString& file, const FileFacts& facts, int fd)
+{
+    static std::mutex mutex;
+    static std::map<std::pair<quint64, quint64>, std::unique_ptr<NotedFile>> noted;
+    std::lock_guard lock(mutex);
+    auto& entry = noted[{facts.device, facts.inode}];
+    if (!entry)
+        entry = std::make_unique<NotedFile>();
+    std::lock_guard own(entry->mutex);
+    entry->facts = NotedFile::Facts{file, facts, fd};
+    return entry.get();
+}
+
+// Every checkpoint a program makes writes the department's file: the note's
+// stamp of the file is marked not known (on the disk) before, and after it
+// records the state the checkpoint left. Only where the note still names
+// this file (another file put at the place has its own note). A program
+// killed in between leaves the stamp not known: the log is then kept only
+// with this very file, never with a copy.
+int checkpointRecorded(sqlite3* db, int mode, const NotedFile& of, int* logFrames = nullptr)
+{
+    const NotedFile::Facts noted = of.now();
+    // A log empty now (a connection that saved nothing, closing) has the
+    // mark written but not waited for on the disk: only a frame another
+    // writer appends meanwhile is copied, and a crash of the program keeps
+    // what it wrote.
+    const bool durable = logBytes(noted.file + QStringLiteral("-wal")) > 0;
+    const auto record = [&noted, durable](bool known) {
+        try {
+            NoteFile note(noted.file);
+            Note n = note.read();
+            FileFacts now = noted.facts;
+            if (known) {
+                const std::optional<FileFacts> read = factsOf(noted.fd);
+                if (!read)
+                    return;
+                now.stamp = read->stamp;
+            }
+            if (n.form != Note::Form::Current || n.identity != noted.facts.identity || !n.sameObject(noted.facts))
+                return;
+            const Stamp stamp = known ? now.stamp : Stamp{};
+            if (n.stamp == stamp)
+                return;
+            n.stamp = stamp;
+            note.write(n, !known && durable);
+        } catch (const DbError&) {
+            // A note that cannot be written here keeps what it said: a stamp
+            // made not known stays so, and a known one no longer matches
+            // the file, so no copy is judged by it.
+        }
+    };
+    record(false);
+    int log = -1;
+    int copied = -1;
+    const int rc = sqlite3_wal_checkpoint_v2(db, "main", mode, &log, &copied);
+    record(true);
+    if (logFrames)
+        *logFrames = rc == SQLITE_OK ? log : -1;
+    return rc;
+}
+
+// In place of SQLite's own checkpoint after a commit (which records
+// nothing): the same rule, the log copied into the file once it holds
+// kWalAutoCheckpointPages, through checkpointRecorded.
+int checkpointPastTheLimit(void* noted, sqlite3* db, const char*, int frames)
+{
+    if (frames >= kWalAutoCheckpointPages)
+        checkpointRecorded(db, SQLITE_CHECKPOINT_PASSIVE, *static_cast<const NotedFile*>(noted));
+    return SQLITE_OK;
 }
 
 // The byte of the log's shared memory (`-shm`) on which every connection
@@ -166,153 +536,300 @@ std::optional<FileIdentity> identityOf(const QByteArray& path)
 constexpr off_t kSharedMemoryInUseByte = 128;
 
 // Whether a process other than this one holds a lock on the file at `path`
-// over the byte `offset`. Each file is opened once and kept open while the
-// process runs: closing a descriptor gives up every lock the process holds
-// on the file, SQLite's own among them.
+// over the byte `offset` (the file kept open, see keptFile).
 bool othersHoldALock(const QByteArray& path, off_t offset)
 {
-    static std::mutex mutex;
-    static std::map<std::pair<dev_t, ino_t>, int> kept;
     struct stat at {};
     if (::stat(path.constData(), &at) != 0)
         return false; // no file, no holder
-    std::lock_guard lock(mutex);
-    int fd = -1;
-    if (const auto it = kept.find({at.st_dev, at.st_ino}); it != kept.end()) {
-        fd = it->second;
-    } else {
-        fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
-        if (fd < 0)
-            fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return true; // cannot be told: taken as held
-        struct stat opened {};
-        ::fstat(fd, &opened);
-        kept.emplace(std::pair{opened.st_dev, opened.st_ino}, fd);
-    }
+    const std::optional<KeptFile> kept = keptFile(path);
+    if (!kept)
+        return true; // cannot be told: taken as held
     struct flock probe {};
     probe.l_type = F_WRLCK;
     probe.l_whence = SEEK_SET;
     probe.l_start = offset;
     probe.l_len = 1;
-    if (::fcntl(fd, F_GETLK, &probe) != 0)
+    if (::fcntl(kept->fd, F_GETLK, &probe) != 0)
         return true;
     return probe.l_type != F_UNLCK;
+}
+
+// What was set aside by this process's openings, each said in the
+// program's words, until the program takes them to say them.
+std::mutex setAsideMutex;
+QStringList& logsSetAside()
+{
+    static QStringList said;
+    return said;
+}
+
+QString toolCommand(const QString& file, const QString& option)
+{
+    return QStringLiteral("talvir-server-setup --sqlite --folder %1 %2")
+        .arg(QDir::toNativeSeparators(QFileInfo(file).path()), option);
+}
+
+// The name a log is set aside under, beside the file, naming the inode of
+// its file and the moment; its note goes beside it (`<name>-logof`).
+constexpr const char* kAsideMark = ".of-file-";
+constexpr const char* kAsideNoteSuffix = "-logof";
+
+// Sets the log aside by name, never removing it, with its note beside it
+// (what the log's file was, for a later put-back); an empty one and the
+// shared memory (which SQLite starts afresh where nobody holds it) are
+// removed. Answers the name, empty where nothing was kept.
+QString setLogAsideAt(const QString& file, const Note& of)
+{
+    const QString wal = file + QStringLiteral("-wal");
+    const QString shm = file + QStringLiteral("-shm");
+    QString aside;
+    const qint64 bytes = logBytes(wal);
+    if (bytes > 0) {
+        aside = QStringLiteral("%1%2%3-set-aside-%4")
+                    .arg(wal, QLatin1String(kAsideMark))
+                    .arg(of.inode)
+                    .arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")));
+        const QByteArray notePath = QFile::encodeName(aside + QLatin1String(kAsideNoteSuffix));
+        const int fd = ::open(notePath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const QByteArray text = of.form == Note::Form::None ? QByteArray() : of.text();
+        const bool written = fd >= 0 && ::write(fd, text.constData(), size_t(text.size())) == text.size() &&
+                             ::fdatasync(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        if (!written || std::rename(QFile::encodeName(wal).constData(), QFile::encodeName(aside).constData()) != 0)
+            throw DbError(QStringLiteral("The log %1 of another department file cannot be set aside: %2")
+                              .arg(wal, QString::fromLocal8Bit(std::strerror(errno))));
+    } else if (QFileInfo::exists(wal) && !QFile::remove(wal)) {
+        throw DbError(QStringLiteral("The empty log %1 of another department file cannot be removed.").arg(wal));
+    }
+    if (QFileInfo::exists(shm) && !QFile::remove(shm))
+        throw DbError(QStringLiteral("The shared memory %1 of another department file cannot be removed.").arg(shm));
+    return aside;
+}
+
+// The logs set aside beside the file, each with the note of its file. Read
+// at every opening that finds no log: one pass over the folder's names.
+std::vector<std::pair<QString, Note>> logsAsideOf(const QString& file)
+{
+    const QFileInfo info(file);
+    const QByteArray prefix = QFile::encodeName(info.fileName() + QStringLiteral("-wal")) + kAsideMark;
+    std::vector<std::pair<QString, Note>> out;
+    DIR* folder = ::opendir(QFile::encodeName(info.path()).constData());
+    if (!folder)
+        return out;
+    while (const dirent* entry = ::readdir(folder)) {
+        const QByteArray name(entry->d_name);
+        if (!name.startsWith(prefix) || !name.contains("-set-aside-") || name.endsWith(kAsideNoteSuffix))
+            continue;
+        const QString aside = QDir(info.path()).filePath(QFile::decodeName(name));
+        QFile note(aside + QLatin1String(kAsideNoteSuffix));
+        out.emplace_back(aside, note.open(QIODevice::ReadOnly) ? Note::parse(note.read(Note::kLength)) : Note{});
+    }
+    ::closedir(folder);
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return out;
+}
+
+// Whether the log set aside with the note `of` is this file's own, and the
+// file has not changed since: the same identity, and the stamp its last
+// checkpoint left.
+bool ownAndUnchanged(const Note& of, const FileFacts& f)
+{
+    return of.form == Note::Form::Current && of.identity != 0 && of.identity == f.identity && of.stamp.known() &&
+           of.stamp == f.stamp;
+}
+
+DepartmentFileGoneError logNotKnown(const QString& file, qint64 bytes)
+{
+    const QString place = QDir::toNativeSeparators(file);
+    const QString wal = QDir::toNativeSeparators(file + QStringLiteral("-wal"));
+    return DepartmentFileGoneError(
+        QStringLiteral("The log %1 beside the database file %2 cannot be told to be that file's.").arg(wal, place),
+        place, DepartmentFileGoneError::When::LogNotKnown,
+        QStringLiteral(
+            "The department's database file (%1) has a log beside it (%2, %3) holding saves not yet written into the "
+            "file, and the program cannot tell whether that log is this file's own. If the data folder was copied, "
+            "moved or restored whole after its programs ended without closing (a power cut, a crash), the log is the "
+            "file's own and holds its last saves. If the file alone was put back from an earlier copy, the log holds "
+            "later saves of the department in another state and must not be read into it. The department is not "
+            "opened and the log stays where it is until the department's administrator decides with the set-up "
+            "tool: %4 where the folder was copied or moved whole, or %5 where the file alone was put back (the log "
+            "is then kept aside, never read into the file). Then start the program again.")
+            .arg(place, wal, sizeInWords(bytes), toolCommand(file, QStringLiteral("--keep-log")),
+                 toolCommand(file, QStringLiteral("--set-log-aside"))));
+}
+
+DepartmentFileGoneError ownLogAside(const QString& file, const QString& aside)
+{
+    const QString place = QDir::toNativeSeparators(file);
+    const QFileInfo log(aside);
+    return DepartmentFileGoneError(
+        QStringLiteral("The database file %1 is back, and its own log lies set aside as %2.")
+            .arg(place, QDir::toNativeSeparators(aside)),
+        place, DepartmentFileGoneError::When::OwnLogAside,
+        QStringLiteral(
+            "The department's database file (%1) is back at its place, and its own log, holding its last saves "
+            "(%2), lies set aside as %3 since %4: the department is not opened without it, so that no save told "
+            "saved is lost and no number is drawn twice. The department's administrator puts it back with the "
+            "set-up tool: %5. Then start the program again. To go on without those saves instead, move that file "
+            "out of the data folder.")
+            .arg(place, sizeInWords(log.size()), QDir::toNativeSeparators(aside),
+                 log.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+                 toolCommand(file, QStringLiteral("--put-log-back ") + QDir::toNativeSeparators(aside))));
+}
+
+QString setAsideWords(const QString& file, const QString& aside, qint64 bytes)
+{
+    return QStringLiteral(
+               "The log that lay beside the department's database file (%1) was not this file's: it held %2 of saves "
+               "of another department file that stood at this place before, and it was set aside as %3, unread. "
+               "The department opens as its file holds it. If that other file is put back at its place, the set-up "
+               "tool puts its log back with it: %4. Tell the department's administrator.")
+        .arg(QDir::toNativeSeparators(file), sizeInWords(bytes), QDir::toNativeSeparators(aside),
+             toolCommand(file, QStringLiteral("--put-log-back ") + QDir::toNativeSeparators(aside)));
 }
 
 // SQLite pairs the department's file with its log (`-wal`) and the log's
 // shared memory (`-shm`) by their names alone: a file replaced under running
 // programs (a restore put in place by hand) would be read with the log of
-// the file that went, and a program of either would fold, empty or remove
-// the other's log. The note beside them (`radiology.db-logof`) names the
-// file the log belongs to, by its identity on the disk. Every opening of the
-// file takes the note's lock, and holds it until SQLite has opened the file
-// and its log: where the note names another file than the one at the place,
-// that file's programs still running (SQLite's lock on the shared memory)
-// refuse the opening; with none running, the log is set aside, named with
-// the file it belongs to, and the present file gets a log of its own. The
-// programs that keep the log a file had are that file's programs only.
+// the file that went, a program of either would fold, empty or remove the
+// other's log, and a log read into a file of another state mixes the two.
+// Every opening of the file takes the note's lock (NoteFile) and holds it
+// until SQLite has opened the file and its log. Where programs of the log
+// still run, it opens only the file they have open (else it is refused).
+// Where none runs, the log is judged (judgeLog): kept, set aside by name
+// and said, or, where that cannot be told, the opening is refused in words
+// and the set-up tool decides. The programs that keep the log a file had
+// are that file's programs only.
 class LogClaim {
   public:
-    LogClaim(const QString& file, bool openHere) : file_(file)
+    // `openHere` answers whether this program has the file open at its
+    // place; asked once the note is locked, since another thread's opening
+    // may have ended meanwhile (the lock on the shared memory that tells
+    // other programs is not seen for this one's own).
+    LogClaim(const QString& file, const std::function<bool()>& openHere) : file_(file), note_(file)
     {
-        const QByteArray note = QFile::encodeName(file + QStringLiteral("-logof"));
-        fd_ = ::open(note.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd_ < 0)
-            throw DbError(QStringLiteral("The note of the department's log %1 cannot be opened: %2")
-                              .arg(QFile::decodeName(note), QString::fromLocal8Bit(std::strerror(errno))));
-        while (::flock(fd_, LOCK_EX) != 0)
-            if (errno != EINTR)
-                throw DbError(QStringLiteral("The note of the department's log %1 cannot be locked: %2")
-                                  .arg(QFile::decodeName(note), QString::fromLocal8Bit(std::strerror(errno))));
-        const std::optional<FileIdentity> present = identityOf(QFile::encodeName(file));
+        const std::optional<KeptFile> kept = keptFile(QFile::encodeName(file));
+        const std::optional<FileFacts> present = kept ? factsOf(kept->fd) : std::nullopt;
         if (!present)
             throw fileGone(file, DepartmentFileGoneError::When::AtStart);
-        identity_ = *present;
+        facts_ = *present;
+        fd_ = kept->fd;
         // This program has the file open at its place: the log is its own.
-        if (openHere)
+        if (openHere())
             return;
         const QString wal = file + QStringLiteral("-wal");
         const QString shm = file + QStringLiteral("-shm");
-        const std::optional<FileIdentity> noted = readNote();
-        const bool log = QFileInfo::exists(wal) || QFileInfo::exists(shm);
-        // A log without a note was left by a program that kept none: it is
-        // taken as the present file's, as it always was.
-        if (log && noted && *noted != identity_) {
-            if (othersHoldALock(QFile::encodeName(shm), kSharedMemoryInUseByte))
-                throw fileGone(file, DepartmentFileGoneError::When::EarlierFileOpen);
-            setAside(wal, shm, *noted);
+        const Note noted = note_.read();
+        if (othersHoldALock(QFile::encodeName(shm), kSharedMemoryInUseByte)) {
+            // A log without a note was left by a program that kept none.
+            if (noted.form == Note::Form::None || noted.names(facts_))
+                return;
+            throw fileGone(file, DepartmentFileGoneError::When::EarlierFileOpen);
         }
-        if (!noted || *noted != identity_)
-            writeNote();
-    }
-    ~LogClaim()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
+        if (const qint64 bytes = logBytes(wal); bytes > 0) {
+            switch (judgeLog(noted, facts_)) {
+            case Verdict::Keep:
+                break;
+            case Verdict::SetAside: {
+                const QString aside = setLogAsideAt(file, noted);
+                std::lock_guard lock(setAsideMutex);
+                logsSetAside() << setAsideWords(file, aside, bytes);
+                break;
+            }
+            case Verdict::NotKnown:
+                throw logNotKnown(file, bytes);
+            }
+        } else {
+            for (const auto& [aside, of] : logsAsideOf(file))
+                if (ownAndUnchanged(of, facts_))
+                    throw ownLogAside(file, aside);
+            // An empty log and shared memory of another file go.
+            if (!noted.names(facts_))
+                setLogAsideAt(file, noted);
+        }
+        if (facts_.identity == 0)
+            giveIdentity();
+        if (const Note now = Note::of(facts_); noted != now)
+            note_.write(now);
+        alone_ = true;
     }
     LogClaim(const LogClaim&) = delete;
     LogClaim& operator=(const LogClaim&) = delete;
 
-    const FileIdentity& identity() const { return identity_; }
+    const FileFacts& facts() const { return facts_; }
+    // The file claimed, for the hooks of the connections opened under it.
+    const NotedFile* noted() const { return notedFile(file_, facts_, fd_); }
+
+    // The opening wrote the file itself (a file in another journal mode,
+    // put in place by hand, is turned to the write-ahead log in its
+    // header): the note records the state it left, as a checkpoint's does.
+    // Only by the claim that judged the log, no other program on the file.
+    void recordFileState()
+    {
+        if (!alone_)
+            return;
+        const std::optional<FileFacts> now = factsOf(fd_);
+        if (!now || now->stamp == facts_.stamp)
+            return;
+        facts_ = *now;
+        note_.write(Note::of(facts_));
+    }
 
   private:
-    std::optional<FileIdentity> readNote() const
+    // A file of an earlier version carries no identity: it gets one here,
+    // where no other program has it open, written through SQLite and copied
+    // into the file at once, so that the file's own bytes carry it before
+    // the note names it. Best effort: a file that cannot take it now is
+    // judged without it, and gets it at a later opening.
+    void giveIdentity()
     {
-        char text[256];
-        const ssize_t n = ::pread(fd_, text, sizeof text - 1, 0);
-        if (n <= 0)
-            return std::nullopt;
-        return FileIdentity::parse(QByteArray(text, int(n)));
-    }
-
-    // The note names the present file before SQLite opens a log for it: a
-    // note that cannot be written refuses the opening, for a stale note
-    // would have the next start set this file's own log aside.
-    void writeNote() const
-    {
-        const QByteArray text = identity_.text();
-        if (::ftruncate(fd_, 0) != 0 || ::pwrite(fd_, text.constData(), size_t(text.size()), 0) != text.size() ||
-            ::fdatasync(fd_) != 0) {
-            const int error = errno;
-            const QString why = QString::fromLocal8Bit(std::strerror(error));
-            const QString message =
-                QStringLiteral("The note of the department's log %1-logof cannot be written: %2").arg(file_, why);
-            if (error == ENOSPC || error == EDQUOT || error == EFBIG)
-                throw DiskFullError(message, QDir::toNativeSeparators(QFileInfo(file_).path()));
-            throw DbError(message);
+        sqlite3* db = nullptr;
+        const QByteArray path = QFile::encodeName(file_);
+        if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            sqlite3_wal_autocheckpoint(db, 0);
+            sqlite3_busy_timeout(db, 1000);
+            const QByteArray set = "PRAGMA user_version = " + QByteArray::number(newIdentity(0));
+            if (sqlite3_exec(db, set.constData(), nullptr, nullptr, nullptr) == SQLITE_OK) {
+                Note during = Note::of(facts_);
+                during.stamp = Stamp{};
+                note_.write(during);
+                sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+            }
         }
-    }
-
-    // The log of a file no longer at the place, which none of its programs
-    // holds any more, keeps what they saved last: it is renamed, never
-    // removed, with the identity of its file in the name, for the file's
-    // administrator. An empty one, and the shared memory (SQLite starts it
-    // afresh where nobody holds it), are removed.
-    void setAside(const QString& wal, const QString& shm, const FileIdentity& of) const
-    {
-        const QFileInfo log(wal);
-        if (log.exists() && log.size() > 0) {
-            const QString aside =
-                QStringLiteral("%1.of-file-%2-set-aside-%3")
-                    .arg(wal)
-                    .arg(of.inode)
-                    .arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")));
-            if (std::rename(QFile::encodeName(wal).constData(), QFile::encodeName(aside).constData()) != 0)
-                throw DbError(QStringLiteral("The log %1 of an earlier department file cannot be set aside: %2")
-                                  .arg(wal, QString::fromLocal8Bit(std::strerror(errno))));
-        } else if (log.exists() && !QFile::remove(wal)) {
-            throw DbError(QStringLiteral("The empty log %1 of an earlier department file cannot be removed.").arg(wal));
-        }
-        if (QFileInfo::exists(shm) && !QFile::remove(shm))
-            throw DbError(
-                QStringLiteral("The shared memory %1 of an earlier department file cannot be removed.").arg(shm));
+        sqlite3_close_v2(db);
+        if (const std::optional<FileFacts> now = factsOf(fd_))
+            facts_ = *now;
     }
 
     QString file_;
+    NoteFile note_;
+    FileFacts facts_;
     int fd_ = -1;
-    FileIdentity identity_;
+    bool alone_ = false; // the log judged here, no other program on the file
 };
+
+// A restore of the department (restoreDepartment) holds a lock on a file
+// of its own beside the department's file from its first look at the backup
+// to its end: a save that waited past its limit meanwhile is told that a
+// restore is running, not only that the file was busy. Ended with its
+// holder, however the restore ends.
+QString restoreMarkOf(const QString& file)
+{
+    return file + QStringLiteral("-restoring");
+}
+
+bool restoreRunning(const QString& file)
+{
+    const int fd = ::open(QFile::encodeName(restoreMarkOf(file)).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
 
 // This process's open connections to each department file, by name, and
 // the file they opened.
@@ -368,14 +885,13 @@ void configureSqlite()
 // backup or a restore: opened as the program's are (see LogClaim), its log
 // claimed for the file at the place, and never folding the log at its close.
 // The caller closes it with sqlite3_close_v2.
-sqlite3* openOwnConnection(const QString& file, int flags, int lockWaitMs, const QString& cannot)
+sqlite3* openOwnConnection(const QString& file, int flags, int lockWaitMs, const QString& cannot,
+                           const NotedFile** noted = nullptr)
 {
-    bool openHere = false;
-    {
+    const LogClaim claim(file, [&file] {
         std::lock_guard lock(openConnectionsMutex);
-        openHere = openConnections().contains(file);
-    }
-    const LogClaim claim(file, openHere);
+        return openConnections().contains(file);
+    });
     sqlite3* db = nullptr;
     const auto fail = [&](const QString& why) {
         sqlite3_close_v2(db);
@@ -385,14 +901,19 @@ sqlite3* openOwnConnection(const QString& file, int flags, int lockWaitMs, const
         throw fail(db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString());
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_handler(db, waitForTheWriteLock, reinterpret_cast<void*>(qintptr(std::max(0, lockWaitMs))));
+    // Its checkpoints record the file's state in the note, as the program's do.
+    if (flags & SQLITE_OPEN_READWRITE)
+        sqlite3_wal_hook(db, checkpointPastTheLimit, const_cast<NotedFile*>(claim.noted()));
     struct stat now {};
     int moved = 0;
     if (::stat(QFile::encodeName(file).constData(), &now) != 0 ||
         sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved ||
-        quint64(now.st_dev) != claim.identity().device || quint64(now.st_ino) != claim.identity().inode) {
+        quint64(now.st_dev) != claim.facts().device || quint64(now.st_ino) != claim.facts().inode) {
         sqlite3_close_v2(db);
         throw fileGone(file, DepartmentFileGoneError::When::WhileOpen);
     }
+    if (noted)
+        *noted = claim.noted();
     // The first read opens the log, while the claim holds.
     if (const int rc = sqlite3_exec(db, "PRAGMA main.schema_version", nullptr, nullptr, nullptr); rc != SQLITE_OK) {
         const QString why = QString::fromUtf8(sqlite3_errmsg(db));
@@ -434,7 +955,7 @@ class SqliteDialect final : public Dialect {
             create(file, connectionName);
         }
         // Held until this connection has its log open (see LogClaim).
-        const LogClaim claim(file, hasItOpen(file));
+        LogClaim claim(file, [&file] { return hasItOpen(file); });
         db = addQtConnection(QStringLiteral("QSQLITE"), connectionName);
         db.setDatabaseName(file);
         // Several programs may share the file; a writer waits for another
@@ -451,7 +972,7 @@ class SqliteDialect final : public Dialect {
         // connection to the file, by the log's name. Only a connection
         // whose file is still at its place gives that back (beforeClose).
         sqlite3_db_config(native, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        watch(native, file, claim.identity());
+        watch(native, file, claim);
         check(db, file);
         sqlite3_busy_handler(native, waitForTheWriteLock,
                              reinterpret_cast<void*>(qintptr(std::max(0, config.lockWaitMs))));
@@ -460,7 +981,6 @@ class SqliteDialect final : public Dialect {
         // Synchronous FULL: a commit that returned survives a power cut.
         for (const QString& pragma :
              {QStringLiteral("PRAGMA journal_mode = WAL"), QStringLiteral("PRAGMA synchronous = FULL"),
-              QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(kWalAutoCheckpointPages),
               QStringLiteral("PRAGMA journal_size_limit = %1").arg(kWalSizeLimitBytes)}) {
             QSqlQuery q(db);
             if (!q.exec(pragma))
@@ -468,6 +988,7 @@ class SqliteDialect final : public Dialect {
                            QStringLiteral("%1 [%2]").arg(driverText(q.lastError()), pragma),
                            QDir::toNativeSeparators(file));
         }
+        claim.recordFileState();
         markDepartmentFolder(config.dataDir);
         std::lock_guard lock(openConnectionsMutex);
         OpenFile& open = openConnections()[file];
@@ -524,15 +1045,19 @@ class SqliteDialect final : public Dialect {
             q.exec(QStringLiteral("PRAGMA optimize"));
         }
         // The process's last connection to the file empties the write-ahead
-        // log (see kWalSizeLimitBytes). Best effort as above: a save of
-        // another workstation in progress keeps the log, and that
-        // workstation's own close empties it.
-        if (last)
-            q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        // log (see kWalSizeLimitBytes), its state recorded in the note.
+        // Best effort as above: a save of another workstation in progress
+        // keeps the log, and that workstation's own close empties it.
+        sqlite3* native = nativeOf(db);
+        int logFrames = -1;
+        if (last && native && watch_ && watch_->noted)
+            checkpointRecorded(native, SQLITE_CHECKPOINT_TRUNCATE, *watch_->noted, &logFrames);
         // Every program that holds the log is this file's (LogClaim): where
-        // the file is still at its place, SQLite's own close may fold the
-        // log and remove it once no other connection has the file open.
-        if (sqlite3* native = nativeOf(db); native && watch_ && stillAtItsPlace(*watch_))
+        // the file is still at its place and the log was emptied just now,
+        // SQLite's own close removes it once no other connection has the
+        // file open (it has nothing left to write into the file, whose
+        // state the note recorded).
+        if (native && watch_ && logFrames == 0 && stillAtItsPlace(*watch_))
             sqlite3_db_config(native, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     }
 
@@ -543,6 +1068,13 @@ class SqliteDialect final : public Dialect {
         if (watch_ && std::exchange(watch_->refused, false))
             throw fileGone(watch_->file, DepartmentFileGoneError::When::WhileOpen);
         refuseIfDepartmentFileGone(db.databaseName());
+        // A statement that waited for the write lock as long as it may,
+        // while the set-up tool restores the department, is told so.
+        if (sqlite3* native = nativeOf(db);
+            native && (sqlite3_errcode(native) & 0xff) == SQLITE_BUSY && restoreRunning(db.databaseName()))
+            throw RestoreRunningError(
+                QStringLiteral("%1 (a restore of the department is running)")
+                    .arg(QString::fromUtf8(sqlite3_errmsg(native))));
     }
 
     // One writer at a time, whatever the transaction: the file has one lock.
@@ -712,7 +1244,7 @@ class SqliteDialect final : public Dialect {
     // file), and has every commit look again first. The file must be the
     // one whose log was claimed: one put at the place since is not read
     // with that log.
-    void watch(sqlite3* native, const QString& file, const FileIdentity& claimed) const
+    void watch(sqlite3* native, const QString& file, const LogClaim& claim) const
     {
         auto watch = std::make_unique<FileWatch>();
         watch->file = file;
@@ -721,12 +1253,16 @@ class SqliteDialect final : public Dialect {
         int moved = 0;
         if (::stat(watch->path.constData(), &now) != 0 ||
             sqlite3_file_control(native, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved ||
-            quint64(now.st_dev) != claimed.device || quint64(now.st_ino) != claimed.inode)
+            quint64(now.st_dev) != claim.facts().device || quint64(now.st_ino) != claim.facts().inode)
             throw fileGone(file, DepartmentFileGoneError::When::WhileOpen);
         watch->device = now.st_dev;
         watch->inode = now.st_ino;
+        watch->noted = claim.noted();
         watch_ = std::move(watch);
         sqlite3_commit_hook(native, refuseCommitIntoAFileGone, watch_.get());
+        // In place of SQLite's own checkpoint after a commit (the same
+        // rule), each recording the file's state in the note.
+        sqlite3_wal_hook(native, checkpointPastTheLimit, const_cast<NotedFile*>(watch_->noted));
     }
 
     // Whether the folder held a department: its mark, or the log of a file
@@ -851,6 +1387,10 @@ class SqliteDialect final : public Dialect {
                 if (!q.exec(QStringLiteral("PRAGMA journal_mode = WAL")) || !q.next() ||
                     q.value(0).toString() != QLatin1String("wal"))
                     why = driverText(q.lastError());
+                // The department's identity, in its header (see LogClaim):
+                // folded into the file as this connection closes.
+                else if (!q.exec(QStringLiteral("PRAGMA user_version = %1").arg(newIdentity(0))))
+                    why = driverText(q.lastError());
             }
             db.close();
         }
@@ -909,8 +1449,11 @@ QStringList answers(sqlite3* db, const char* sql)
 
 // Copies every page of `from` into `to` as one transaction of each, waiting
 // for the write lock of `to` as a writer does (and for a reader of `from`
-// never). The pages are read at one moment of `from`.
-void copyPages(sqlite3* from, sqlite3* to, int lockWaitMs, const QString& what)
+// never). The pages are read at one moment of `from`. A disk that fills is
+// told as the disk of `toFile`'s folder; a page of `from` that cannot be read
+// as `fromFile`'s damage.
+void copyPages(sqlite3* from, sqlite3* to, int lockWaitMs, const QString& what, const QString& fromFile,
+               const QString& toFile)
 {
     sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
     if (!backup)
@@ -926,27 +1469,177 @@ void copyPages(sqlite3* from, sqlite3* to, int lockWaitMs, const QString& what)
     const int finished = sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE || finished != SQLITE_OK) {
         const int primary = (rc != SQLITE_DONE ? rc : finished) & 0xff;
+        const QString words = QStringLiteral("%1: %2").arg(what, sqliteWords(to));
         if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
             throw BusyError(QStringLiteral("%1: other programs kept the department's file busy.").arg(what));
-        if (primary == SQLITE_FULL)
-            throw DiskFullError(QStringLiteral("%1: %2").arg(what, sqliteWords(to)), QString());
-        throw DbError(QStringLiteral("%1: %2").arg(what, sqliteWords(to)));
+        if (primary == SQLITE_FULL || sqlite3_system_errno(to) == ENOSPC || sqlite3_system_errno(to) == EDQUOT)
+            throw DiskFullError(words, QDir::toNativeSeparators(QFileInfo(toFile).path()));
+        if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+            throw DamagedDatabaseError(words, QDir::toNativeSeparators(fromFile));
+        throw DbError(words);
     }
+}
+
+// Whether every page and index of the file is sound: empty where it is,
+// else the first problems.
+QString problemsOf(sqlite3* db)
+{
+    const QStringList problems = answers(db, "PRAGMA main.integrity_check");
+    return problems == QStringList{QStringLiteral("ok")} ? QString()
+                                                          : problems.mid(0, 10).join(QStringLiteral("; "));
 }
 
 // Whether the file is a sound department file: every page and index
 // checked, and the record of its schema's versions in it.
 void requireSoundDepartment(sqlite3* db, const QString& file)
 {
-    const QStringList problems = answers(db, "PRAGMA main.integrity_check");
-    if (problems != QStringList{QStringLiteral("ok")})
-        throw DamagedDatabaseError(QStringLiteral("The database file %1 is damaged: %2")
-                                       .arg(file, problems.mid(0, 10).join(QStringLiteral("; "))),
+    if (const QString problems = problemsOf(db); !problems.isEmpty())
+        throw DamagedDatabaseError(QStringLiteral("The database file %1 is damaged: %2").arg(file, problems),
                                    QDir::toNativeSeparators(file));
     if (answers(db, "SELECT count(*) FROM main.sqlite_master WHERE type = 'table' "
                     "AND name = 'tbSchemaMigrations' COLLATE NOCASE") != QStringList{QStringLiteral("1")} ||
         answers(db, "SELECT count(*) > 0 FROM main.tbSchemaMigrations") != QStringList{QStringLiteral("1")})
         throw DbError(QStringLiteral("The file %1 holds no department.").arg(file));
+}
+
+// What keeps the file from being a department of this program, in words;
+// empty where it is one: the record of its schema steps, each of them a step
+// this program knows (none of a later version), and its core tables, the
+// layer's own (that record and the counters) and tables of every database it
+// records steps of.
+QString notADepartmentOfThisProgram(sqlite3* db)
+{
+    const std::vector<Migration> known = Migrations::all();
+    if (known.empty())
+        throw DbError(QStringLiteral("This program's schema steps are not registered: no backup can be judged."));
+    const auto isKnown = [&known](const QString& database, int version) {
+        return std::any_of(known.begin(), known.end(), [&](const Migration& m) {
+            return m.database.compare(database, Qt::CaseInsensitive) == 0 && m.version == version;
+        });
+    };
+    const auto tables = [db](const QString& prefix) {
+        sqlite3_stmt* statement = nullptr;
+        int count = 0;
+        if (sqlite3_prepare_v2(db,
+                               "SELECT count(*) FROM main.sqlite_master WHERE type = 'table' "
+                               "AND substr(name, 1, length(?1)) = ?1 COLLATE NOCASE",
+                               -1, &statement, nullptr) == SQLITE_OK) {
+            const QByteArray p = prefix.toUtf8();
+            sqlite3_bind_text(statement, 1, p.constData(), int(p.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(statement) == SQLITE_ROW)
+                count = sqlite3_column_int(statement, 0);
+        }
+        sqlite3_finalize(statement);
+        return count;
+    };
+    QHash<QString, int> steps; // each database's highest recorded step
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT DatabaseName, Version FROM main.tbSchemaMigrations", -1, &statement,
+                           nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return QStringLiteral("it holds no record of a department's schema steps");
+    }
+    QString unknown;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        const QString database =
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))).toUpper();
+        const int version = sqlite3_column_int(statement, 1);
+        steps[database] = std::max(steps.value(database), version);
+        if (unknown.isEmpty() && version <= Migrations::latest(database) && !isKnown(database, version))
+            unknown = QStringLiteral("%1 step %2").arg(database).arg(version);
+    }
+    sqlite3_finalize(statement);
+    if (!steps.contains(QStringLiteral("RADIOLOGY")))
+        return QStringLiteral("it holds no record of a department's schema steps");
+    for (auto it = steps.constBegin(); it != steps.constEnd(); ++it) {
+        const int latest = Migrations::latest(it.key());
+        if (latest == 0)
+            return QStringLiteral("it records schema steps of a database this program does not know (%1)").arg(it.key());
+        if (it.value() > latest)
+            return QStringLiteral("it was made by a later version of the program (its %1 database is at step %2; "
+                                  "this program knows steps up to %3)")
+                .arg(it.key())
+                .arg(it.value())
+                .arg(latest);
+    }
+    if (!unknown.isEmpty())
+        return QStringLiteral("it records a schema step this program does not know (%1)").arg(unknown);
+    if (tables(QStringLiteral("tbCounters")) == 0)
+        return QStringLiteral("it lacks the department's counters (the table RADIOLOGY..tbCounters)");
+    for (const DatabaseMapping& m : hospitalDatabases())
+        if (steps.contains(m.name) && !m.tablePrefix.isEmpty() && tables(m.tablePrefix) == 0)
+            return QStringLiteral("it holds no tables of the %1 database, whose schema steps it records").arg(m.name);
+    return {};
+}
+
+// Runs one statement; a failure is thrown in `what`'s words, a full disk as
+// the disk of `file`'s folder.
+void run(sqlite3* db, const char* sql, const QString& what, const QString& file)
+{
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK)
+        return;
+    const QString words = QStringLiteral("%1: %2").arg(what, sqliteWords(db));
+    if ((sqlite3_errcode(db) & 0xff) == SQLITE_FULL || sqlite3_system_errno(db) == ENOSPC)
+        throw DiskFullError(words, QDir::toNativeSeparators(QFileInfo(file).path()));
+    throw DbError(words);
+}
+
+// Why the backup file could not be made, in the words of its place.
+DbError backupCannotBeMade(const QString& to, int error)
+{
+    const QString folder = QDir::toNativeSeparators(QFileInfo(to).path());
+    QString why;
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        why = QStringLiteral("its folder %1 does not exist").arg(folder);
+        break;
+    case EROFS:
+        why = QStringLiteral("the disk of its folder %1 is read-only").arg(folder);
+        break;
+    case EACCES:
+    case EPERM:
+        why = QStringLiteral("this user may not write in its folder %1").arg(folder);
+        break;
+    default:
+        why = QString::fromLocal8Bit(std::strerror(error));
+        break;
+    }
+    return DbError(QStringLiteral("The backup %1 cannot be created: %2. The department is unchanged.")
+                       .arg(QDir::toNativeSeparators(to), why));
+}
+
+DbError backupDiskFull(const QString& to)
+{
+    return DbError(QStringLiteral("The disk that holds the backup's folder (%1) is full: the backup %2 was not made, "
+                                  "and nothing of it is left there. The department is unchanged. Make room on that "
+                                  "disk, or back up onto another one.")
+                       .arg(QDir::toNativeSeparators(QFileInfo(to).path()), QDir::toNativeSeparators(to)));
+}
+
+DbError notABackup(const QString& from, const QString& why)
+{
+    return DbError(QStringLiteral("The file %1 is not a department backup: %2. The department is unchanged. Name a "
+                                  "backup that the set-up tool's --backup made.")
+                       .arg(QDir::toNativeSeparators(from), why));
+}
+
+// Refuses a decision on the log while programs have the department open:
+// their log is in use.
+void requireNoProgramRuns(const QString& file)
+{
+    if (othersHoldALock(QFile::encodeName(file + QStringLiteral("-shm")), kSharedMemoryInUseByte))
+        throw DbError(QStringLiteral("Programs have the department (%1) open: close every one of them first. "
+                                     "Nothing was changed.")
+                          .arg(QDir::toNativeSeparators(file)));
+}
+
+FileFacts requireDepartmentFile(const QString& file)
+{
+    const std::optional<FileFacts> facts = factsOf(file);
+    if (!facts)
+        throw DbError(QStringLiteral("There is no department file %1.").arg(QDir::toNativeSeparators(file)));
+    return *facts;
 }
 
 } // namespace
@@ -966,8 +1659,10 @@ void backUpDepartment(const ConnectionConfig& config, const QString& to)
     if (QFileInfo::exists(to))
         throw DbError(QStringLiteral("The file %1 exists already; a backup never writes over a file.")
                           .arg(QDir::toNativeSeparators(to)));
+    const NotedFile* noted = nullptr;
     Closing source{openOwnConnection(file, SQLITE_OPEN_READONLY, config.lockWaitMs,
-                                     QStringLiteral("The database file %1 cannot be opened to be backed up: %2"))};
+                                     QStringLiteral("The database file %1 cannot be opened to be backed up: %2"),
+                                     &noted)};
     // Made whole under another name beside it, then named: a backup cut
     // short leaves no file that looks like one.
     const QString building = QStringLiteral("%1.partial-%2").arg(to).arg(QCoreApplication::applicationPid());
@@ -976,8 +1671,15 @@ void backUpDepartment(const ConnectionConfig& config, const QString& to)
             QFile::remove(building + QLatin1String(suffix));
     };
     removeBuilding();
-    if (!paths::makePrivateFile(building))
-        throw DbError(QStringLiteral("The backup %1 cannot be created.").arg(QDir::toNativeSeparators(to)));
+    if (const int fd = ::open(QFile::encodeName(building).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        fd >= 0) {
+        ::close(fd);
+    } else {
+        const int error = errno;
+        if (error == ENOSPC || error == EDQUOT)
+            throw backupDiskFull(to);
+        throw backupCannotBeMade(to, error);
+    }
     try {
         {
             Closing copy;
@@ -985,20 +1687,31 @@ void backUpDepartment(const ConnectionConfig& config, const QString& to)
                 SQLITE_OK)
                 throw DbError(QStringLiteral("The backup %1 cannot be written: %2")
                                   .arg(QDir::toNativeSeparators(to), sqliteWords(copy.db)));
-            copyPages(source.db, copy.db, config.lockWaitMs,
-                      QStringLiteral("The department could not be backed up to %1").arg(QDir::toNativeSeparators(to)));
-            // The copy is a file of its own: no log beside it.
-            answers(copy.db, "PRAGMA journal_mode = DELETE");
+            const QString what = QStringLiteral("The department could not be backed up to %1");
+            copyPages(source.db, copy.db, config.lockWaitMs, what.arg(QDir::toNativeSeparators(to)), file, building);
+            // The copy is a file of its own: an identity of its own (so that
+            // it is never taken for the department's file, whose log a later
+            // one is), and no log beside it.
+            const QByteArray identity =
+                "PRAGMA user_version = " + QByteArray::number(newIdentity(noted ? noted->now().facts.identity : 0));
+            run(copy.db, identity.constData(), what.arg(QDir::toNativeSeparators(to)), building);
+            run(copy.db, "PRAGMA journal_mode = DELETE", what.arg(QDir::toNativeSeparators(to)), building);
             requireSoundDepartment(copy.db, to);
         }
         QFile written(building);
-        if (!written.open(QIODevice::ReadWrite) || ::fsync(written.handle()) != 0)
+        if (!written.open(QIODevice::ReadWrite) || ::fsync(written.handle()) != 0) {
+            if (errno == ENOSPC || errno == EDQUOT)
+                throw backupDiskFull(to);
             throw DbError(
                 QStringLiteral("The backup %1 cannot be written to the disk.").arg(QDir::toNativeSeparators(to)));
+        }
         written.close();
         if (::link(QFile::encodeName(building).constData(), QFile::encodeName(to).constData()) != 0)
             throw DbError(QStringLiteral("The backup %1 cannot be given its name: %2")
                               .arg(QDir::toNativeSeparators(to), QString::fromLocal8Bit(std::strerror(errno))));
+    } catch (const DiskFullError&) {
+        removeBuilding();
+        throw backupDiskFull(to);
     } catch (...) {
         removeBuilding();
         throw;
@@ -1010,28 +1723,231 @@ void restoreDepartment(const ConnectionConfig& config, const QString& from)
 {
     configureSqlite();
     const QString file = departmentFileOf(config);
-    Closing backup;
-    if (sqlite3_open_v2(QFile::encodeName(from).constData(), &backup.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        throw DbError(QStringLiteral("The backup %1 cannot be opened: %2")
-                          .arg(QDir::toNativeSeparators(from), sqliteWords(backup.db)));
-    requireSoundDepartment(backup.db, from);
-    if (!QFileInfo::exists(file))
+    struct stat backupAt {};
+    if (::stat(QFile::encodeName(from).constData(), &backupAt) != 0)
+        throw DbError(QStringLiteral("The backup %1 cannot be read: %2")
+                          .arg(QDir::toNativeSeparators(from), QString::fromLocal8Bit(std::strerror(errno))));
+    struct stat fileAt {};
+    if (::stat(QFile::encodeName(file).constData(), &fileAt) != 0)
         throw DbError(QStringLiteral("There is no department file %1 to restore into: with every program closed, "
                                      "copy the backup there under that name.")
                           .arg(QDir::toNativeSeparators(file)));
+    if (backupAt.st_dev == fileAt.st_dev && backupAt.st_ino == fileAt.st_ino)
+        throw DbError(QStringLiteral("The file %1 named to restore from is the department's own database file: "
+                                     "there is nothing to restore from it. Name a backup that the set-up tool's "
+                                     "--backup made.")
+                          .arg(QDir::toNativeSeparators(from)));
     refuseIfDepartmentFileGone(file);
+    // Held to the end (see restoreRunning); one restore at a time.
+    struct Mark {
+        QByteArray path;
+        int fd = -1;
+        ~Mark()
+        {
+            if (fd >= 0) {
+                ::unlink(path.constData());
+                ::close(fd);
+            }
+        }
+    } mark{QFile::encodeName(restoreMarkOf(file))};
+    mark.fd = ::open(mark.path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (mark.fd < 0 || ::flock(mark.fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        if (mark.fd >= 0)
+            ::close(mark.fd);
+        mark.fd = -1;
+        throw DbError(error == EWOULDBLOCK
+                          ? QStringLiteral("Another restore of the department (%1) is running.")
+                                .arg(QDir::toNativeSeparators(file))
+                          : QStringLiteral("The department (%1) cannot be marked as being restored: %2")
+                                .arg(QDir::toNativeSeparators(file), QString::fromLocal8Bit(std::strerror(error))));
+    }
+    // The backup is read once, into a copy of the restore's own beside the
+    // department's file: what is checked is what is copied in, whatever
+    // becomes of the backup meanwhile, and the copy takes the department
+    // file's page size and identity (the file stays itself: its log is its
+    // own before and after).
+    const QString copyFile = QStringLiteral("%1.restoring-%2").arg(file).arg(QCoreApplication::applicationPid());
+    struct Remove {
+        QString file;
+        ~Remove()
+        {
+            for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+                QFile::remove(file + QLatin1String(suffix));
+        }
+    } removeCopy{copyFile};
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(copyFile + QLatin1String(suffix));
+    if (!paths::makePrivateFile(copyFile))
+        throw DbError(QStringLiteral("The restore's copy %1 cannot be made: %2")
+                          .arg(QDir::toNativeSeparators(copyFile), QString::fromLocal8Bit(std::strerror(errno))));
+    Closing copy;
+    if (sqlite3_open_v2(QFile::encodeName(copyFile).constData(), &copy.db, SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK)
+        throw DbError(QStringLiteral("The restore's copy %1 cannot be opened: %2")
+                          .arg(QDir::toNativeSeparators(copyFile), sqliteWords(copy.db)));
+    {
+        Closing backup;
+        if (sqlite3_open_v2(QFile::encodeName(from).constData(), &backup.db, SQLITE_OPEN_READONLY, nullptr) !=
+            SQLITE_OK)
+            throw notABackup(from, QStringLiteral("it cannot be opened as a database (%1)").arg(sqliteWords(backup.db)));
+        if (const int rc = sqlite3_exec(backup.db, "PRAGMA main.schema_version", nullptr, nullptr, nullptr);
+            rc != SQLITE_OK)
+            throw notABackup(from, (rc & 0xff) == SQLITE_NOTADB ? QStringLiteral("it is not a database file")
+                                   : (rc & 0xff) == SQLITE_CORRUPT
+                                       ? QStringLiteral("it is damaged or cut short (%1)").arg(sqliteWords(backup.db))
+                                       : QStringLiteral("it cannot be read (%1)").arg(sqliteWords(backup.db)));
+        try {
+            copyPages(backup.db, copy.db, config.lockWaitMs,
+                      QStringLiteral("The backup %1 could not be read").arg(QDir::toNativeSeparators(from)), from,
+                      copyFile);
+        } catch (const DamagedDatabaseError& e) {
+            throw notABackup(from, QStringLiteral("it is damaged or cut short (%1)").arg(e.message()));
+        }
+    }
+    const QString what = QStringLiteral("The backup %1 could not be restored").arg(QDir::toNativeSeparators(from));
+    run(copy.db, "PRAGMA journal_mode = DELETE", what, copyFile);
+    run(copy.db, "PRAGMA synchronous = OFF", what, copyFile);
+    if (const QString problems = problemsOf(copy.db); !problems.isEmpty())
+        throw notABackup(from, QStringLiteral("it is damaged or cut short (%1)").arg(problems));
+    if (const QString wrong = notADepartmentOfThisProgram(copy.db); !wrong.isEmpty())
+        throw notABackup(from, wrong);
+    const NotedFile* noted = nullptr;
     Closing department{openOwnConnection(file, SQLITE_OPEN_READWRITE, config.lockWaitMs,
-                                         QStringLiteral("The database file %1 cannot be opened to be restored: %2"))};
+                                         QStringLiteral("The database file %1 cannot be opened to be restored: %2"),
+                                         &noted)};
+    const QStringList pageSize = answers(department.db, "PRAGMA main.page_size");
+    if (pageSize.size() == 1 && answers(copy.db, "PRAGMA main.page_size") != pageSize) {
+        const QByteArray resize = "PRAGMA main.page_size = " + pageSize.first().toLatin1();
+        run(copy.db, resize.constData(), what, copyFile);
+        run(copy.db, "VACUUM", what, copyFile);
+    }
+    const QByteArray identity =
+        "PRAGMA user_version = " + QByteArray::number(noted ? noted->now().facts.identity : 0);
+    run(copy.db, identity.constData(), what, copyFile);
     // The file keeps its place and its log: the pages come in as one
     // commit into that log, which every program of the file reads.
-    copyPages(backup.db, department.db, config.lockWaitMs,
-              QStringLiteral("The backup %1 could not be restored").arg(QDir::toNativeSeparators(from)));
-    sqlite3_exec(department.db, "PRAGMA wal_checkpoint(PASSIVE)", nullptr, nullptr, nullptr);
+    copyPages(copy.db, department.db, config.lockWaitMs, what, copyFile, file);
+    if (noted)
+        checkpointRecorded(department.db, SQLITE_CHECKPOINT_PASSIVE, *noted);
     const QStringList problems = answers(department.db, "PRAGMA main.quick_check");
     if (problems != QStringList{QStringLiteral("ok")})
         throw DamagedDatabaseError(QStringLiteral("The database file %1 is damaged after the restore: %2")
                                        .arg(file, problems.mid(0, 10).join(QStringLiteral("; "))),
                                    QDir::toNativeSeparators(file));
+}
+
+QStringList takeLogsSetAside()
+{
+    std::lock_guard lock(setAsideMutex);
+    return std::exchange(logsSetAside(), {});
+}
+
+namespace {
+// What the tool's decision on the log beside the department's file starts
+// from: the file, its note locked, and a log with content, every program of
+// the department closed.
+struct LogToDecide {
+    LogToDecide(const ConnectionConfig& config, const QString& none)
+        : file(departmentFileOf(config)), note(file), facts(requireDepartmentFile(file)),
+          wal(file + QStringLiteral("-wal"))
+    {
+        requireNoProgramRuns(file);
+        bytes = logBytes(wal);
+        if (bytes == 0)
+            throw DbError(QStringLiteral("There is no log beside the department's file %1 %2. Nothing was changed.")
+                              .arg(QDir::toNativeSeparators(file), none));
+    }
+    QString file;
+    NoteFile note;
+    FileFacts facts;
+    QString wal;
+    qint64 bytes = 0;
+};
+} // namespace
+
+QString keepLogWithFile(const ConnectionConfig& config)
+{
+    const LogToDecide log(config, QStringLiteral("to decide on: the program opens the file as it is"));
+    const auto& [file, note, facts, wal, bytes] = log;
+    if (judgeLog(note.read(), facts) == Verdict::SetAside)
+        throw DbError(QStringLiteral("The log %1 is another department file's (its note names a file of another "
+                                     "identity): it is never read into %2. Set it aside with --set-log-aside. "
+                                     "Nothing was changed.")
+                          .arg(QDir::toNativeSeparators(wal), QDir::toNativeSeparators(file)));
+    note.write(Note::of(facts));
+    return QStringLiteral("The log %1 (%2) is kept with the department's file %3: the program opens the file with "
+                          "it, and every save in it is the department's.")
+        .arg(QDir::toNativeSeparators(wal), sizeInWords(bytes), QDir::toNativeSeparators(file));
+}
+
+QString setLogAside(const ConnectionConfig& config)
+{
+    const LogToDecide log(config, QStringLiteral("to set aside"));
+    const auto& [file, note, facts, wal, bytes] = log;
+    const Note noted = note.read();
+    // A log that is surely the file's own (the file in the very state its
+    // last checkpoint left) holds saves of this department: never dropped.
+    if (noted.form == Note::Form::Current && judgeLog(noted, facts) == Verdict::Keep)
+        throw DbError(QStringLiteral("The log %1 is the department file's own, and the file is in the state its "
+                                     "programs last left it: the program opens the file with it. Nothing was set "
+                                     "aside.")
+                          .arg(QDir::toNativeSeparators(wal)));
+    const QString aside = setLogAsideAt(file, noted);
+    note.write(Note::of(facts));
+    return QStringLiteral("The log beside the department's file %1 was set aside as %2 (%3): it is never read into "
+                          "the file, and the program opens the file as it is. Keep it for the department's "
+                          "administrator.")
+        .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(aside), sizeInWords(bytes));
+}
+
+QString putLogBack(const ConnectionConfig& config, const QString& asideGiven)
+{
+    const QString file = departmentFileOf(config);
+    const QFileInfo aside(asideGiven);
+    const QString prefix = QFileInfo(file).fileName() + QStringLiteral("-wal") + QLatin1String(kAsideMark);
+    if (!aside.isFile() || aside.absolutePath() != QFileInfo(file).absolutePath() ||
+        !aside.fileName().startsWith(prefix) || !aside.fileName().contains(QLatin1String("-set-aside-")) ||
+        aside.fileName().endsWith(QLatin1String(kAsideNoteSuffix)))
+        throw DbError(QStringLiteral("%1 is not a log set aside beside the department's file %2. Nothing was put "
+                                     "back.")
+                          .arg(QDir::toNativeSeparators(asideGiven), QDir::toNativeSeparators(file)));
+    const NoteFile note(file);
+    const FileFacts facts = requireDepartmentFile(file);
+    requireNoProgramRuns(file);
+    const QString wal = file + QStringLiteral("-wal");
+    if (const qint64 bytes = logBytes(wal); bytes > 0)
+        throw DbError(QStringLiteral("A log lies beside the department's file already (%1, %2): decide on it first "
+                                     "(--keep-log or --set-log-aside). Nothing was put back.")
+                          .arg(QDir::toNativeSeparators(wal), sizeInWords(bytes)));
+    QFile ofFile(aside.filePath() + QLatin1String(kAsideNoteSuffix));
+    const Note of = ofFile.open(QIODevice::ReadOnly) ? Note::parse(ofFile.read(Note::kLength)) : Note{};
+    ofFile.close();
+    if (of.form != Note::Form::Current || of.identity == 0 || of.identity != facts.identity)
+        throw DbError(QStringLiteral("The log %1 is not the department file's own: it was set aside from a department "
+                                     "file of another identity (or one its note does not name), and is never read "
+                                     "into %2. Nothing was put back.")
+                          .arg(QDir::toNativeSeparators(aside.filePath()), QDir::toNativeSeparators(file)));
+    if (!ownAndUnchanged(of, facts))
+        throw DbError(QStringLiteral("The department's file %1 has changed since the log %2 was set aside, or cannot "
+                                     "be told unchanged (its programs ended while writing it): read into the file "
+                                     "now, that log would mix two states of the department. Nothing was put back; "
+                                     "keep the log for the department's administrator.")
+                          .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(aside.filePath())));
+    note.write(Note::of(facts));
+    for (const QString& stale : {wal, file + QStringLiteral("-shm")})
+        if (QFileInfo::exists(stale) && !QFile::remove(stale))
+            throw DbError(QStringLiteral("%1 cannot be removed to put the log back. Nothing was put back.")
+                              .arg(QDir::toNativeSeparators(stale)));
+    if (std::rename(QFile::encodeName(aside.filePath()).constData(), QFile::encodeName(wal).constData()) != 0)
+        throw DbError(QStringLiteral("The log %1 cannot be put back as %2: %3")
+                          .arg(QDir::toNativeSeparators(aside.filePath()), QDir::toNativeSeparators(wal),
+                               QString::fromLocal8Bit(std::strerror(errno))));
+    QFile::remove(ofFile.fileName());
+    return QStringLiteral("The log %1 (%2) was put back beside the department's file %3: the program opens the "
+                          "department with every save in it.")
+        .arg(QDir::toNativeSeparators(aside.filePath()), sizeInWords(QFileInfo(wal).size()),
+             QDir::toNativeSeparators(file));
 }
 
 std::unique_ptr<Dialect> makeSqliteDialect()
