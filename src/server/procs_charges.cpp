@@ -1162,7 +1162,8 @@ QVariantList slipDiscountRow(const ProcArgs& a, const QDateTime& now, bool slipW
     if (section.isEmpty() || (slip.isEmpty() && !slipWrittenWithIt))
         throw db::DbError(QStringLiteral("A discount needs its slip number and its section."));
     return {a.text(0).trimmed(), a.text(1).trimmed(), a.text(2).trimmed(), section, slip,
-            amountOf(a.text(5), QStringLiteral("discount"), QStringLiteral("slip %1").arg(slip)),
+            amountOf(a.text(5), QStringLiteral("discount"),
+                     slip.isEmpty() ? QStringLiteral("the slip") : QStringLiteral("slip %1").arg(slip)),
             a.text(6).trimmed(), now};
 }
 

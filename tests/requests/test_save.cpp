@@ -278,6 +278,56 @@ TEST_F(AmountSaves, EverySaveRefusesAnAmountNoChargeHoldsInTheFormsWords)
         }
 }
 
+// The out-patient save takes an exam's fees and discount with its line: one
+// no charge holds is refused as its check says it, before anything is
+// written, never dropped unsaid, an overflow or a technical error.
+TEST_F(AmountSaves, TheOutPatientSaveRefusesAFeeOrDiscountNoChargeHoldsInTheFormsWords)
+{
+    const struct {
+        const char* what;
+        std::function<void(OutPatientLine&, const char*)> given;
+    } values[] = {
+        {"reader's fee",
+         [](OutPatientLine& l, const char* v) {
+             l.readerCode = "DR005";
+             l.readerFee = QLatin1String(v);
+         }},
+        {"professional fee",
+         [](OutPatientLine& l, const char* v) {
+             l.pfCode = "DR006";
+             l.pfFee = QLatin1String(v);
+         }},
+        {"discount", [](OutPatientLine& l, const char* v) { l.discount = QLatin1String(v); }},
+    };
+    for (const auto& value : values)
+        for (const char* wrong : {"-500.00", "10000000000.00", "99999999999.00", "350.001", "abc"}) {
+            SCOPED_TRACE(std::string(value.what) + " \"" + wrong + "\"");
+            OutPatientEntry e;
+            e.opdNo = "O260001";
+            e.hospNo = "H000002";
+            e.doctorId = "DR005";
+            e.doctorName = "REYES, MARIA";
+            e.roomNo = "OPD";
+            e.lastName = "DELA CRUZ";
+            e.lines.resize(1);
+            static_cast<EntryLine&>(e.lines[0]) = line(1, "XR", "XR001", "CHEST PA", "1", "350.00");
+            e.lines[0].price = "350.00";
+            value.given(e.lines[0], wrong);
+            const qint64 before = written() + count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioDoctorFee");
+            try {
+                EXPECT_EQ(refusalOf([&] {
+                              saveOutPatientCharges(user(), e, session(), BusinessAction::SaveOpdRequest);
+                          }).toStdString(),
+                          "The " + std::string(value.what) +
+                              " of CHEST PA (line 1) cannot be charged: it must be a number from 0.00 to "
+                              "9,999,999,999.99.");
+            } catch (const std::exception& ex) {
+                ADD_FAILURE() << "not a refusal: " << ex.what();
+            }
+            EXPECT_EQ(written() + count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioDoctorFee"), before);
+        }
+}
+
 // A doctor's fee of 0.00 and a free supply (a section whose supplies are
 // charged nothing) are charged as handed by every save that takes them:
 // only an exam is refused for charging nothing.
