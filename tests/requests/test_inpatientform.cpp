@@ -356,6 +356,26 @@ TEST_F(InPatientForm, TheClientsCostCenterSlipCarriesThePatientAndTheAccount)
     EXPECT_EQ(g->result(), QDialog::Accepted);
 }
 
+// In-patient entry opened as the ward queue opens it for SANTOS's (260001)
+// waiting ward requests of X-ray, an administrator's password dialog at hand.
+std::unique_ptr<frmInPatient> wardRequestForm()
+{
+    auto& s = session();
+    s.gNurseRequestRevenueId = "XR";
+    s.gFromPendingRequest = "1";
+    s.gPasswordDialog = suite::createObjectAs<suite::clsPasswordDialog>("DuvidAdov.clsMain");
+    auto f = std::make_unique<frmInPatient>();
+    ui::applyHandOver(f.get(), {{"NursingRequest", true},
+                                {"IdNum", "260001"},
+                                {"txtAdmNo.text", "260001"},
+                                {"txtHospNo.text", "H000001"},
+                                {"txtSname.text", "SANTOS"},
+                                {"txtFname.text", "JUAN"},
+                                {"RoomClassID", "A"}});
+    f->ensureLoaded();
+    return f;
+}
+
 TEST_F(InPatientForm, AWardRequestLoadsItsLinesAndRevokingItTakesTheRight)
 {
     // SANTOS's ward asks for two exams, the first STAT, before anything else.
@@ -364,22 +384,7 @@ TEST_F(InPatientForm, AWardRequestLoadsItsLinesAndRevokingItTakesTheRight)
               " RequestDate) VALUES ('XR9101', '260001', 'H000001', 'XR', 'XR002', 'Y', ?),"
               " ('XR9102', '260001', 'H000001', 'XR', 'XR003', NULL, ?)",
               {db().serverNow(), db().serverNow().addSecs(60)});
-    auto& s = session();
-    s.gNurseRequestRevenueId = "XR";
-    s.gFromPendingRequest = "1"; // as the ward queue opens it
-    s.gPasswordDialog = suite::createObjectAs<suite::clsPasswordDialog>("DuvidAdov.clsMain");
-    const auto ward = [&] {
-        auto f = std::make_unique<frmInPatient>();
-        ui::applyHandOver(f.get(), {{"NursingRequest", true},
-                                    {"IdNum", "260001"},
-                                    {"txtAdmNo.text", "260001"},
-                                    {"txtHospNo.text", "H000001"},
-                                    {"txtSname.text", "SANTOS"},
-                                    {"txtFname.text", "JUAN"},
-                                    {"RoomClassID", "A"}});
-        f->ensureLoaded();
-        return f;
-    };
+    const auto ward = wardRequestForm;
     // The line of a ward request's item.
     const auto lineOf = [](frmInPatient& form, const char* code) {
         for (int line = 1; line <= form.lines(); ++line)
@@ -435,19 +440,7 @@ TEST_F(InPatientForm, RevokingAWardLineWaitsForTheWardsRequestAndSaysSo)
     db().exec("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IDNum, HospNum, RevenueID, ItemID,"
               " RequestDate) VALUES ('XR9101', '260001', 'H000001', 'XR', 'XR002', ?)",
               {db().serverNow()});
-    auto& s = session();
-    s.gNurseRequestRevenueId = "XR";
-    s.gFromPendingRequest = "1";
-    s.gPasswordDialog = suite::createObjectAs<suite::clsPasswordDialog>("DuvidAdov.clsMain");
-    auto f = std::make_unique<frmInPatient>();
-    ui::applyHandOver(f.get(), {{"NursingRequest", true},
-                                {"IdNum", "260001"},
-                                {"txtAdmNo.text", "260001"},
-                                {"txtHospNo.text", "H000001"},
-                                {"txtSname.text", "SANTOS"},
-                                {"txtFname.text", "JUAN"},
-                                {"RoomClassID", "A"}});
-    f->ensureLoaded();
+    auto f = wardRequestForm();
     ASSERT_EQ(f->cell(1, ColCode), "XR002");
     ui_->onModal("frmAdminPassword", logInAs("admin", "demo"));
     ui_->answer(ui::Answer::Yes);
@@ -761,15 +754,7 @@ TEST_F(InPatientForm, TheFileNumberButtonDrawsOnlyAProposalAndRefusesAnotherPati
 TEST_F(InPatientForm, AWardRequestTakenMeanwhileOpensAnEmptyUsableForm)
 {
     db().exec("DELETE FROM STATION..tbNurseCommunicationFile WHERE IDNum = '260001'");
-    session().gNurseRequestRevenueId = "XR";
-    auto f = std::make_unique<frmInPatient>();
-    ui::applyHandOver(f.get(), {{"NursingRequest", true},
-                                {"IdNum", "260001"},
-                                {"txtAdmNo.text", "260001"},
-                                {"txtHospNo.text", "H000001"},
-                                {"txtSname.text", "SANTOS"},
-                                {"RoomClassID", "A"}});
-    f->ensureLoaded();
+    auto f = wardRequestForm();
     ASSERT_TRUE(ui_->lastMessage());
     EXPECT_EQ(ui_->lastMessage()->text, "The patient has no waiting request in the section.");
     EXPECT_TRUE(ui_->errors().empty());

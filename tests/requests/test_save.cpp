@@ -18,6 +18,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <type_traits>
 
 using namespace talvir;
 using namespace talvir::test;
@@ -148,64 +149,80 @@ struct AmountSave {
 
 class AmountSaves : public InPatientSave {
   protected:
+    // One priced exam line of CHEST PA (line 1) charged `amount`.
+    static EntryLine chestPa(const char* amount)
+    {
+        EntryLine l = line(1, "XR", "XR001", "CHEST PA", "1", amount);
+        l.price = "350.00";
+        return l;
+    }
+    // An out-patient or receivable entry of the visit, its requesting
+    // doctor the demo's, and these lines.
+    template <class Entry> static Entry entryOf(const char* visit, const char* hosp, const std::vector<EntryLine>& lines)
+    {
+        Entry e;
+        if constexpr (std::is_same_v<Entry, OutPatientEntry>) {
+            e.opdNo = visit;
+            e.roomNo = "OPD";
+            e.lastName = "DELA CRUZ";
+        } else {
+            e.admNo = visit;
+            e.roomNo = "301-A";
+        }
+        e.hospNo = hosp;
+        e.doctorId = "DR005";
+        e.doctorName = "REYES, MARIA";
+        e.lines.resize(lines.size());
+        for (size_t i = 0; i < lines.size(); ++i)
+            static_cast<EntryLine&>(e.lines[i]) = lines[i];
+        return e;
+    }
+    // A walk-in's cash assessment of these lines, each as the assessment
+    // grid holds it (a supply under its location's department).
+    static AssessmentEntry cashOf(const std::vector<EntryLine>& lines)
+    {
+        AssessmentEntry e;
+        e.lastName = "O'NEIL";
+        e.firstName = "ANNA";
+        e.hospNum = "W000001";
+        e.idNum = "CASH";
+        e.doctorId = "DR005";
+        e.doctorName = "REYES, MARIA";
+        for (const EntryLine& l : lines) {
+            AssessmentLine a;
+            a.row = l.row;
+            a.dept = l.location.isEmpty() ? l.dept : l.location;
+            a.code = l.code;
+            a.particular = l.exam;
+            a.quantity = l.quantity;
+            a.amount = l.amount;
+            a.location = l.location;
+            e.lines.push_back(a);
+        }
+        return e;
+    }
+
     std::vector<AmountSave> saves()
     {
         givenTheClerkPostsReceivables();
-        const auto priced = [](const char* amount) {
-            EntryLine l = line(1, "XR", "XR001", "CHEST PA", "1", amount);
-            l.price = "350.00";
-            return l;
-        };
-        const auto inPatient = [=, this](const char* amount) {
+        const auto inPatient = [this](const char* amount) {
             InPatientEntry e = santos();
-            e.lines = {priced(amount)};
+            e.lines = {chestPa(amount)};
             saveInPatientCharges(user(), e, session(), BusinessAction::SaveInPatientRequest);
         };
-        const auto outPatient = [=, this](const char* visit, const char* hosp) {
+        const auto outPatient = [this](const char* visit, const char* hosp) {
             return [=, this](const char* amount) {
-                OutPatientEntry e;
-                e.opdNo = visit;
-                e.hospNo = hosp;
-                e.doctorId = "DR005";
-                e.doctorName = "REYES, MARIA";
-                e.roomNo = "OPD";
-                e.lastName = "DELA CRUZ";
-                OutPatientLine l;
-                static_cast<EntryLine&>(l) = priced(amount);
-                e.lines = {l};
-                saveOutPatientCharges(user(), e, session(), BusinessAction::SaveOpdRequest);
+                saveOutPatientCharges(user(), entryOf<OutPatientEntry>(visit, hosp, {chestPa(amount)}), session(),
+                                      BusinessAction::SaveOpdRequest);
             };
         };
-        const auto receivable = [=, this](const char* visit, const char* hosp) {
+        const auto receivable = [this](const char* visit, const char* hosp) {
             return [=, this](const char* amount) {
-                ReceivableEntry e;
-                e.admNo = visit;
-                e.hospNo = hosp;
-                e.roomNo = "301-A";
-                e.doctorId = "DR005";
-                e.doctorName = "REYES, MARIA";
-                e.lines = {priced(amount)};
-                saveReceivableCharges(user(), e, session(), BusinessAction::SaveOpdRequest);
+                saveReceivableCharges(user(), entryOf<ReceivableEntry>(visit, hosp, {chestPa(amount)}), session(),
+                                      BusinessAction::SaveOpdRequest);
             };
         };
-        const auto assessment = [this](const char* amount) {
-            AssessmentEntry e;
-            e.lastName = "O'NEIL";
-            e.firstName = "ANNA";
-            e.hospNum = "W000001";
-            e.idNum = "CASH";
-            e.doctorId = "DR005";
-            e.doctorName = "REYES, MARIA";
-            AssessmentLine l;
-            l.row = 1;
-            l.dept = "XR";
-            l.code = "XR001";
-            l.particular = "CHEST PA";
-            l.quantity = "1";
-            l.amount = QLatin1String(amount);
-            e.lines = {l};
-            saveAssessment(user(), e, session());
-        };
+        const auto assessment = [this](const char* amount) { saveAssessment(user(), cashOf({chestPa(amount)}), session()); };
         const QString noAmount =
             "CHEST PA (line 1) has no amount: enter its code again to price it, or remove the line.";
         const QString zeroAmount =
@@ -302,16 +319,7 @@ TEST_F(AmountSaves, TheOutPatientSaveRefusesAFeeOrDiscountNoChargeHoldsInTheForm
     for (const auto& value : values)
         for (const char* wrong : {"-500.00", "10000000000.00", "99999999999.00", "350.001", "abc"}) {
             SCOPED_TRACE(std::string(value.what) + " \"" + wrong + "\"");
-            OutPatientEntry e;
-            e.opdNo = "O260001";
-            e.hospNo = "H000002";
-            e.doctorId = "DR005";
-            e.doctorName = "REYES, MARIA";
-            e.roomNo = "OPD";
-            e.lastName = "DELA CRUZ";
-            e.lines.resize(1);
-            static_cast<EntryLine&>(e.lines[0]) = line(1, "XR", "XR001", "CHEST PA", "1", "350.00");
-            e.lines[0].price = "350.00";
+            OutPatientEntry e = entryOf<OutPatientEntry>("O260001", "H000002", {chestPa("350.00")});
             value.given(e.lines[0], wrong);
             const qint64 before = written() + count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioDoctorFee");
             try {
@@ -334,23 +342,11 @@ TEST_F(AmountSaves, TheOutPatientSaveRefusesAFeeOrDiscountNoChargeHoldsInTheForm
 TEST_F(AmountSaves, AFeeOrAFreeSupplyOfNothingIsChargedAsHanded)
 {
     session().gSupplyNoPrice = true;
-    EntryLine exam = line(1, "XR", "XR001", "CHEST PA", "1", "350.00");
-    exam.price = "350.00";
-    EntryLine fee = line(2, "MD", "DR006", "DR. CRUZ, JOSE", "1", "0.00");
+    const EntryLine exam = chestPa("350.00");
+    const EntryLine fee = line(2, "MD", "DR006", "DR. CRUZ, JOSE", "1", "0.00");
     EntryLine supply = line(2, "CS", "100104", "EXAMINATION GLOVES (PAIR)", "1", "0.00");
     supply.location = "CSR";
     supply.inventoryCode = "CS";
-    const auto assessmentLine = [](const EntryLine& l) {
-        AssessmentLine a;
-        a.row = l.row;
-        a.dept = l.dept == u"CS" ? QStringLiteral("CSR") : l.dept;
-        a.code = l.code;
-        a.particular = l.exam;
-        a.quantity = l.quantity;
-        a.amount = l.amount;
-        a.location = l.location;
-        return a;
-    };
     // Each save of the exam and the line; the slip the line stands on.
     const struct {
         const char* save;
@@ -365,33 +361,15 @@ TEST_F(AmountSaves, AFeeOrAFreeSupplyOfNothingIsChargedAsHanded)
          }},
         {"out-patient", "RADIOLOGY..tbRadioCharge WHERE RefNum = ?",
          [&](const EntryLine& l) {
-             OutPatientEntry e;
-             e.opdNo = "O260001";
-             e.hospNo = "H000002";
-             e.doctorId = "DR005";
-             e.doctorName = "REYES, MARIA";
-             e.roomNo = "OPD";
-             e.lastName = "DELA CRUZ";
-             e.lines.resize(2);
-             static_cast<EntryLine&>(e.lines[0]) = exam;
-             static_cast<EntryLine&>(e.lines[1]) = l;
-             return saveOutPatientCharges(user(), e, session(), BusinessAction::SaveOpdRequest).lastSlip;
+             return saveOutPatientCharges(user(), entryOf<OutPatientEntry>("O260001", "H000002", {exam, l}),
+                                          session(), BusinessAction::SaveOpdRequest)
+                 .lastSlip;
          }},
         {"cash assessment", "BILLING..tbCashAssessment WHERE refnum = ?",
-         [&](const EntryLine& l) {
-             AssessmentEntry e;
-             e.lastName = "O'NEIL";
-             e.firstName = "ANNA";
-             e.hospNum = "W000001";
-             e.idNum = "CASH";
-             e.doctorId = "DR005";
-             e.doctorName = "REYES, MARIA";
-             e.lines = {assessmentLine(exam), assessmentLine(l)};
-             return saveAssessment(user(), e, session()).lastSlip;
-         }},
+         [&](const EntryLine& l) { return saveAssessment(user(), cashOf({exam, l}), session()).lastSlip; }},
     };
     for (const auto& save : saves)
-        for (const EntryLine* l : {&fee, &supply}) {
+        for (const EntryLine* l : {&fee, static_cast<const EntryLine*>(&supply)}) {
             SCOPED_TRACE(std::string(save.save) + ", " + l->exam.toStdString());
             QString slip;
             try {
