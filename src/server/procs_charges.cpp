@@ -694,10 +694,10 @@ Result doctorCharge(Database& d, const ProcArgs& a)
         oneAtATime.commit();
         return {};
     }
-    const QVariant amount = amountOf(a.text(4), QStringLiteral("amount"), QStringLiteral("the fee of %1").arg(doctor));
-    const Money fee = Money::fromText(amount.toString());
+    const Money fee = Money::fromText(a.text(4));
     judgeSlipWrite(d, QStringLiteral("RADIOLOGY..spRadio_DoctorCharge"), a,
                    {SlipWrite::Kind::Fee, slip, idNum, doctor, storedQuantity(quantityText).value_or(0), fee});
+    const QVariant amount = amountOf(a.text(4), QStringLiteral("amount"), QStringLiteral("the fee of %1").arg(doctor));
     const int quantity = quantityOf(quantityText);
     refuseSlipBeyondACharge(d, slip, fee);
     // A fee is a doctor's.
