@@ -183,10 +183,19 @@ SaveOutcome saveAssessment(db::Database& d, const AssessmentEntry& e, const Sess
     if (!sectionByRevenueId(s, s.gSectionRevenueId))
         throw db::DbError(QStringLiteral("No section is chosen: the assessment has no section to be numbered in."));
     // The form refused it before; whoever calls, a line is never charged
-    // nothing, and nothing is written.
-    for (const AssessmentLine& l : e.lines)
+    // nothing, nor an amount no charge holds (in the check's words), and
+    // nothing is written.
+    for (const AssessmentLine& l : e.lines) {
+        EntryLine judged;
+        judged.row = l.row;
+        judged.code = l.code;
+        judged.exam = nameOf(l);
+        if (hasCode(l))
+            if (const auto wrong = outOfRangeAmount(l.amount, QStringLiteral("amount"), judged))
+                throw db::RefusalError(*wrong);
         if (chargesNothing(l, s))
             throw db::RefusalError(zeroAmountMessage(nameOf(l)));
+    }
     const std::vector<const SectionInfo*> sectionOfLine = assessmentSections(e, s);
     const QString user = businessLogUser(LogUser::Approver);
     const QString name = e.patientName();

@@ -4,6 +4,7 @@
 #include "platform/base/feedepartment.h"
 #include "platform/db/database.h"
 #include "requests/decimal.h"
+#include "requests/inpatientsave.h"
 
 namespace talvir::requests {
 
@@ -72,6 +73,13 @@ std::optional<UnpricedLine> unpricedExamLine(const std::vector<const EntryLine*>
 std::optional<UnpricedLine> unchargedExamLine(const std::vector<const EntryLine*>& lines, const Session& s,
                                               pricing::RateOf rate)
 {
+    // An amount no charge holds, on a line of any kind, is refused as the
+    // forms refuse it, before it is read as a number (a text that is none
+    // reads as 0.00, one beyond what pricing holds cannot be read at all).
+    for (const EntryLine* l : lines)
+        if (const auto refusal = outOfRangeAmount(l->amount, QStringLiteral("amount"), *l))
+            return UnpricedLine{l->row, l->exam.trimmed().isEmpty() ? l->code.trimmed() : l->exam.trimmed(),
+                                *refusal};
     if (auto unpriced = unpricedExamLine(lines, s, rate))
         return unpriced;
     const QStringList sections = lineSectionIds(lines, s);

@@ -81,11 +81,16 @@ struct UnpricedLine {
 std::optional<UnpricedLine> unpricedExamLine(const std::vector<const EntryLine*>& lines, const Session& s,
                                              pricing::RateOf rate);
 
-// The first exam line a save would charge less than its price: one without a
-// price of its own (unpricedExamLine), or one priced whose amount is empty or
-// 0.00, which would be stored as a charge of nothing. Every save asks it
-// before it writes anything, whoever calls it; the checks before a save tell
-// the clerk first, in the words of each form.
+// The first line a save cannot charge as handed: a line of any kind whose
+// amount no charge holds (a negative one, one beyond what a charge holds,
+// more exact than the cent, or a text that is no number; outOfRangeAmount,
+// in the forms' words); else the first exam line it would charge less than
+// its price: one without a price of its own (unpricedExamLine), or one
+// priced whose amount is empty or 0.00, which would be stored as a charge of
+// nothing. A doctor's fee or a supply of 0.00 is charged as handed (a free
+// supply of a section that charges none). Every save asks it before it
+// writes anything, whoever calls it; the checks before a save tell the clerk
+// first, in the words of each form.
 std::optional<UnpricedLine> unchargedExamLine(const std::vector<const EntryLine*>& lines, const Session& s,
                                               pricing::RateOf rate);
 // The refusal of an exam line without an amount: a ward or scheduled line

@@ -37,6 +37,20 @@ QString amountOf(const QString& text)
     return pricing::amountText(pricing::valueOfText(text));
 }
 
+// The first of a line's amount, discount and fees that no charge holds (a
+// negative one, one beyond, more exact than the cent, a text that is no
+// number), in the words the form's check says it; nothing where each holds.
+std::optional<QString> unchargeableValue(const OutPatientLine& l)
+{
+    for (const auto& [value, what] : {std::pair{l.amount, QStringLiteral("amount")},
+                                      std::pair{l.discount, QStringLiteral("discount")},
+                                      std::pair{l.readerFee, QStringLiteral("reader's fee")},
+                                      std::pair{l.pfFee, QStringLiteral("professional fee")}})
+        if (auto refusal = outOfRangeAmount(value, what, l))
+            return refusal;
+    return std::nullopt;
+}
+
 // An exam line charged without a price of its own: out-patient entry prices
 // every patient by the out-patient rules, an admission number too. A cash
 // receipt's lines are what the cashier took, charged to no account.
@@ -114,13 +128,9 @@ std::optional<OutPatientRefusal> checkOutPatientEntry(const OutPatientEntry& e, 
     for (const OutPatientLine& l : e.lines) {
         if (l.code.trimmed().isEmpty())
             continue;
-        for (const auto& [value, what] : {std::pair{l.amount, QStringLiteral("amount")},
-                                          std::pair{l.discount, QStringLiteral("discount")},
-                                          std::pair{l.readerFee, QStringLiteral("reader's fee")},
-                                          std::pair{l.pfFee, QStringLiteral("professional fee")}})
-            if (auto refusal = outOfRangeAmount(value, what, l))
-                return OutPatientRefusal{OutPatientRefusal::Kind::AmountOutOfRange, l.row, *refusal,
-                                         QStringLiteral("Outpatient Charges")};
+        if (auto refusal = unchargeableValue(l))
+            return OutPatientRefusal{OutPatientRefusal::Kind::AmountOutOfRange, l.row, *refusal,
+                                     QStringLiteral("Outpatient Charges")};
         amounts.push_back({l.row, {l.amount, l.readerFee, l.pfFee}});
     }
     // Each line and fee holding alone, what the request charges must hold too.
@@ -202,9 +212,14 @@ OutPatientSaveOutcome saveOutPatientCharges(db::Database& d, const OutPatientEnt
     const SectionInfo* const home = sectionByRevenueId(s, s.gSectionRevenueId);
     if (!home)
         throw db::DbError(QStringLiteral("No section is chosen: the request has no section to be charged to."));
-    // The form refused it before; whoever calls, an exam is never charged
-    // without a price, nor priced and charged nothing. A cash receipt's
-    // lines are what the cashier took.
+    // The form refused it before; whoever calls, no fee or discount is
+    // charged that no charge holds, nor dropped unsaid; an exam is never
+    // charged without a price, nor priced and charged nothing. A cash
+    // receipt's lines are what the cashier took.
+    for (const OutPatientLine& l : e.lines)
+        if (!l.code.trimmed().isEmpty())
+            if (const auto refusal = unchargeableValue(l))
+                throw db::RefusalError(*refusal);
     if (!isCashRequest(e.orNumber))
         if (const auto uncharged = unchargedExamLine(linesOf(e.lines), s, pricing::RateOf::Patient))
             throw db::RefusalError(uncharged->message);

@@ -92,17 +92,18 @@ int quantityOf(const QString& text)
 constexpr Money kLargestCharge = Money::fromCents(Money::kLargestChargeCents);
 
 // A line's amount, a fee or a discount as the grids take it: a sum of money
-// exact to the cent, from 0.00 to what a charge holds. The one road that
-// writes a negative amount, a fee's reversal, reads its own (doctorCharge).
-QVariant amountOf(const QString& text)
+// exact to the cent, from 0.00 to what a charge holds. Anything else (a
+// negative amount, one beyond, a text that is no number) is refused in the
+// words the entry forms say it, naming `what` ("amount", "discount") of the
+// item. The one road that writes a negative amount, a fee's reversal, reads
+// its own (doctorCharge).
+QVariant amountOf(const QString& text, const QString& what, const QString& item)
 {
     bool ok = false;
     const Money m = Money::fromText(text, &ok);
-    if (!ok)
-        throw db::DbError(QStringLiteral("The amount \"%1\" is not a number.").arg(text.trimmed()));
-    if (m < Money() || m > kLargestCharge)
-        throw db::DbError(QStringLiteral("The amount %1 is not one a charge holds (from 0.00 to %2).")
-                              .arg(text.trimmed(), kLargestCharge.toString()));
+    if (!ok || m < Money() || m > kLargestCharge)
+        throw db::RefusalError(QStringLiteral("The %1 of %2 cannot be charged: it must be a number from 0.00 to %3.")
+                                   .arg(what, item.trimmed(), kLargestCharge.format(QStringLiteral("#,##0.00"))));
     return m.toVariant();
 }
 
@@ -218,7 +219,7 @@ ExamCharge examChargeOf(const ProcArgs& a)
     c.code = a.text(2).trimmed();
     c.exam = a.text(3);
     c.quantity = quantityOf(a.text(4));
-    c.amount = amountOf(a.text(5));
+    c.amount = amountOf(a.text(5), QStringLiteral("amount"), c.exam.trimmed().isEmpty() ? c.code : c.exam);
     c.hospNum = a.text(6).trimmed();
     c.doctorId = a.text(7).trimmed();
     c.room = a.text(8).trimmed();
@@ -696,7 +697,7 @@ Result doctorCharge(Database& d, const ProcArgs& a)
     const Money fee = Money::fromText(a.text(4));
     judgeSlipWrite(d, QStringLiteral("RADIOLOGY..spRadio_DoctorCharge"), a,
                    {SlipWrite::Kind::Fee, slip, idNum, doctor, storedQuantity(quantityText).value_or(0), fee});
-    const QVariant amount = amountOf(a.text(4));
+    const QVariant amount = amountOf(a.text(4), QStringLiteral("amount"), QStringLiteral("the fee of %1").arg(doctor));
     const int quantity = quantityOf(quantityText);
     refuseSlipBeyondACharge(d, slip, fee);
     // A fee is a doctor's.
@@ -723,7 +724,7 @@ Result saveRequestOnly(Database& d, const ProcArgs& a)
     const QString code = a.text(3).trimmed();
     const QString doctorId = a.text(4).trimmed();
     const QVariant quantity = quantityOf(a.text(5));
-    const QVariant amount = amountOf(a.text(6));
+    const QVariant amount = amountOf(a.text(6), QStringLiteral("amount"), code);
     const QString room = a.text(7).trimmed();
     const QString slip = a.text(8).trimmed();
     const QString dept = a.text(9).trimmed();
@@ -1160,7 +1161,9 @@ QVariantList slipDiscountRow(const ProcArgs& a, const QDateTime& now, bool slipW
     const QString section = a.text(3).trimmed();
     if (section.isEmpty() || (slip.isEmpty() && !slipWrittenWithIt))
         throw db::DbError(QStringLiteral("A discount needs its slip number and its section."));
-    return {a.text(0).trimmed(), a.text(1).trimmed(), a.text(2).trimmed(), section, slip, amountOf(a.text(5)),
+    return {a.text(0).trimmed(), a.text(1).trimmed(), a.text(2).trimmed(), section, slip,
+            amountOf(a.text(5), QStringLiteral("discount"),
+                     slip.isEmpty() ? QStringLiteral("the slip") : QStringLiteral("slip %1").arg(slip)),
             a.text(6).trimmed(), now};
 }
 

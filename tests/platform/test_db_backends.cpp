@@ -250,6 +250,91 @@ TEST_F(DbBackend, ANestedSaveThatAnyFailureEndsIsUndoneWholeAndItsProceduresTake
     EXPECT_EQ(codes, QStringList({"A", "C"}));
 }
 
+// A writer called outside a transaction writes in one of its own, whatever
+// form its writes take: a first write inside a WITH, writes after its own
+// inner transaction was undone, a number drawn where a save's draw would
+// carry the commit. Failing at its last write, it keeps nothing, and the
+// number it drew goes back.
+TEST_F(DbBackend, AWriterCalledAloneKeepsNothingOfAChangeThatFailsWhateverFormItsWritesTake)
+{
+    migrate(*db);
+    const QString insert = "INSERT INTO PATIENT_DATA..tbTypes (Code) VALUES (?)";
+    const struct {
+        const char* what;
+        std::function<void(Database&)> writes; // ends with a duplicate key
+    } writers[] = {
+        {"its first write inside a WITH",
+         [&](Database& d) {
+             d.exec("WITH c AS (SELECT ? AS Code) INSERT INTO PATIENT_DATA..tbTypes (Code) SELECT Code FROM c", {"A"});
+             d.exec(insert, {"a"});
+         }},
+        {"writing on after its own transaction was undone",
+         [&](Database& d) {
+             try {
+                 Transaction tx(d);
+                 d.exec(insert, {"A"});
+                 d.exec(insert, {"a"});
+                 tx.commit();
+             } catch (const DbError&) {
+             }
+             d.exec(insert, {"B"});
+             d.exec(insert, {"b"});
+         }},
+        {"a number drawn as a save draws its last",
+         [&](Database& d) {
+             Transaction tx(d);
+             d.exec(insert, {"A"});
+             tx.commitWith([&] { d.nextNumber("test.wholeCall"); });
+             d.exec(insert, {"a"});
+         }},
+    };
+    db->nextNumber("test.wholeCall");
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.what);
+        Procedures::add("Patient_Data..spTest_Whole", Need::anyUser(), [&](Database& d, const ProcArgs&) {
+            w.writes(d);
+            return Result();
+        });
+        EXPECT_THROW(db->call("Patient_Data..spTest_Whole", {}), ConstraintError);
+        Procedures::remove("Patient_Data..spTest_Whole");
+        EXPECT_EQ(db->transactionDepth(), 0);
+        EXPECT_EQ(store->open()->scalar("SELECT count(*) FROM PATIENT_DATA..tbTypes").toInt(), 0);
+        db->exec("DELETE FROM PATIENT_DATA..tbTypes");
+    }
+    EXPECT_EQ(db->nextNumber("test.wholeCall"), 2) << "the failed writer's draw was kept";
+}
+
+// A writer called alone whose first write is refused before it is sent (a
+// value holding a NUL, a table it names missing) leaves no transaction
+// begun behind it: the connection's next lone statement is committed by
+// itself, seen at once by another connection.
+TEST_F(DbBackend, AWriterCalledAloneRefusedAtItsFirstWriteLeavesNoTransactionBegun)
+{
+    const struct {
+        const char* what;
+        QString sql;
+        QVariantList values;
+    } refused[] = {
+        {"a value holding a NUL", "INSERT INTO PATIENT_DATA..tbTypes (Code) VALUES (?)", {QString("x") + QChar(0)}},
+        {"a table that is not there", "UPDATE PATIENT_DATA..tbNotThere SET Code = ?", {"x"}},
+    };
+    auto other = store->open();
+    int lone = 0;
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.what);
+        Procedures::add("Patient_Data..spTest_Refused", Need::anyUser(), [&](Database& d, const ProcArgs&) {
+            d.exec(r.sql, r.values);
+            return Result();
+        });
+        EXPECT_THROW(db->call("Patient_Data..spTest_Refused", {}), DbError);
+        Procedures::remove("Patient_Data..spTest_Refused");
+        EXPECT_EQ(db->transactionDepth(), 0);
+        db->exec("INSERT INTO PATIENT_DATA..tbTypes (Code) VALUES (?)", {QStringLiteral("lone%1").arg(++lone)});
+        EXPECT_EQ(other->scalar("SELECT count(*) FROM PATIENT_DATA..tbTypes").toInt(), lone)
+            << "the lone statement was not committed";
+    }
+}
+
 // A statement is prepared once per connection and its columns read once; a
 // schema change on the connection makes both afresh, so "SELECT *" sees a
 // new column. A procedure's rows stop at the caller's limit, and a value

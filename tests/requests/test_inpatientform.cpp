@@ -10,6 +10,7 @@
 #include "requests/inpatient.h"
 #include "requests/inpatientgrid.h"
 #include "requests/inpatientscreens.h"
+#include "support/otherwriters.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -357,6 +358,26 @@ TEST_F(InPatientForm, TheClientsCostCenterSlipCarriesThePatientAndTheAccount)
     EXPECT_EQ(g->result(), QDialog::Accepted);
 }
 
+// In-patient entry opened as the ward queue opens it for SANTOS's (260001)
+// waiting ward requests of X-ray, an administrator's password dialog at hand.
+std::unique_ptr<frmInPatient> wardRequestForm()
+{
+    auto& s = session();
+    s.gNurseRequestRevenueId = "XR";
+    s.gFromPendingRequest = "1";
+    s.gPasswordDialog = suite::createObjectAs<suite::clsPasswordDialog>("DuvidAdov.clsMain");
+    auto f = std::make_unique<frmInPatient>();
+    ui::applyHandOver(f.get(), {{"NursingRequest", true},
+                                {"IdNum", "260001"},
+                                {"txtAdmNo.text", "260001"},
+                                {"txtHospNo.text", "H000001"},
+                                {"txtSname.text", "SANTOS"},
+                                {"txtFname.text", "JUAN"},
+                                {"RoomClassID", "A"}});
+    f->ensureLoaded();
+    return f;
+}
+
 TEST_F(InPatientForm, AWardRequestLoadsItsLinesAndRevokingItTakesTheRight)
 {
     // SANTOS's ward asks for two exams, the first STAT, before anything else.
@@ -365,22 +386,7 @@ TEST_F(InPatientForm, AWardRequestLoadsItsLinesAndRevokingItTakesTheRight)
               " RequestDate) VALUES ('XR9101', '260001', 'H000001', 'XR', 'XR002', 'Y', ?),"
               " ('XR9102', '260001', 'H000001', 'XR', 'XR003', NULL, ?)",
               {db().serverNow(), db().serverNow().addSecs(60)});
-    auto& s = session();
-    s.gNurseRequestRevenueId = "XR";
-    s.gFromPendingRequest = "1"; // as the ward queue opens it
-    s.gPasswordDialog = suite::createObjectAs<suite::clsPasswordDialog>("DuvidAdov.clsMain");
-    const auto ward = [&] {
-        auto f = std::make_unique<frmInPatient>();
-        ui::applyHandOver(f.get(), {{"NursingRequest", true},
-                                    {"IdNum", "260001"},
-                                    {"txtAdmNo.text", "260001"},
-                                    {"txtHospNo.text", "H000001"},
-                                    {"txtSname.text", "SANTOS"},
-                                    {"txtFname.text", "JUAN"},
-                                    {"RoomClassID", "A"}});
-        f->ensureLoaded();
-        return f;
-    };
+    const auto ward = wardRequestForm;
     // The line of a ward request's item.
     const auto lineOf = [](frmInPatient& form, const char* code) {
         for (int line = 1; line <= form.lines(); ++line)
@@ -406,6 +412,11 @@ TEST_F(InPatientForm, AWardRequestLoadsItsLinesAndRevokingItTakesTheRight)
     EXPECT_EQ(db().scalar("SELECT RECORDSTATUS FROM STATION..tbNurseCommunicationFile WHERE RequestNum = 'XR9101'")
                   .toString(),
               "R");
+    EXPECT_EQ(db().scalar("SELECT Revoke_UserID FROM STATION..tbNurseCommunicationFile WHERE RequestNum = 'XR9101'")
+                  .toString(),
+              "E1002");
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM STATION..tbNurseCommunicationFile WHERE RECORDSTATUS = 'R'").toInt(),
+              1);
     EXPECT_EQ(f->result(), QDialog::Rejected);
 
     // The rest of the request is saved as it came and leaves the queue.
@@ -418,6 +429,41 @@ TEST_F(InPatientForm, AWardRequestLoadsItsLinesAndRevokingItTakesTheRight)
                           " AND ProcessDate IS NOT NULL")
                   .toInt(),
               1);
+}
+
+// The ward writes its request while the clerk revokes its line from the
+// form: the revocation waits holding nothing, tells the clerk for what it
+// waits, and revokes the line's request once the ward has written.
+TEST_F(InPatientForm, RevokingAWardLineWaitsForTheWardsRequestAndSaysSo)
+{
+    if (db().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "one writer at a time on SQLite: the ward's write and the revocation never meet";
+    db().exec("DELETE FROM STATION..tbNurseCommunicationFile WHERE IDNum = '260001'");
+    db().exec("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IDNum, HospNum, RevenueID, ItemID,"
+              " RequestDate) VALUES ('XR9101', '260001', 'H000001', 'XR', 'XR002', ?)",
+              {db().serverNow()});
+    auto f = wardRequestForm();
+    ASSERT_EQ(f->cell(1, ColCode), "XR002");
+    ui_->onModal("frmAdminPassword", logInAs("admin", "demo"));
+    ui_->answer(ui::Answer::Yes);
+    FirstWaitShown notice(*ui_);
+    HeldByAnotherSystem ward(
+        db(), {"UPDATE station.tbnursecommunicationfile SET remarks = 'Portable' WHERE requestnum = 'XR9101'"},
+        [&] { return notice.shown(); });
+    f->grdTable_DblClick(1);
+    ward.finish();
+    EXPECT_EQ(ward.failed.toStdString(), "");
+    EXPECT_FALSE(ward.queued) << "the revocation waited in the server's queue for the ward's row";
+    EXPECT_EQ(notice.text().toStdString(), "The ward's request of XR002 is being written by the ward or at another "
+                                           "workstation: the cancellation waits until it has finished.");
+    EXPECT_EQ(db().scalar("SELECT RECORDSTATUS FROM STATION..tbNurseCommunicationFile WHERE RequestNum = 'XR9101'")
+                  .toString(),
+              "R")
+        << ui_->messages().join("|").toStdString();
+    EXPECT_EQ(db().scalar("SELECT Remarks FROM STATION..tbNurseCommunicationFile WHERE RequestNum = 'XR9101'")
+                  .toString(),
+              "Portable");
+    EXPECT_EQ(f->result(), QDialog::Rejected);
 }
 
 } // namespace
@@ -710,15 +756,7 @@ TEST_F(InPatientForm, TheFileNumberButtonDrawsOnlyAProposalAndRefusesAnotherPati
 TEST_F(InPatientForm, AWardRequestTakenMeanwhileOpensAnEmptyUsableForm)
 {
     db().exec("DELETE FROM STATION..tbNurseCommunicationFile WHERE IDNum = '260001'");
-    session().gNurseRequestRevenueId = "XR";
-    auto f = std::make_unique<frmInPatient>();
-    ui::applyHandOver(f.get(), {{"NursingRequest", true},
-                                {"IdNum", "260001"},
-                                {"txtAdmNo.text", "260001"},
-                                {"txtHospNo.text", "H000001"},
-                                {"txtSname.text", "SANTOS"},
-                                {"RoomClassID", "A"}});
-    f->ensureLoaded();
+    auto f = wardRequestForm();
     ASSERT_TRUE(ui_->lastMessage());
     EXPECT_EQ(ui_->lastMessage()->text, "The patient has no waiting request in the section.");
     EXPECT_TRUE(ui_->errors().empty());

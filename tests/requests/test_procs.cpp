@@ -2,9 +2,11 @@
 #include <QDeadlineTimer>
 #include <QThread>
 #include <atomic>
+#include <map>
 #include <thread>
 
 #include "support/otherwriters.h"
+#include "support/refusal.h"
 
 using namespace talvir;
 using namespace talvir::test;
@@ -68,19 +70,27 @@ TEST_F(RequestProcedures, ScheduledExamsUntilARequestIsEntered)
     EXPECT_EQ(db().call("RADIOLOGY..spRadio_SchedRequestByIdNum_AllSecs", {"260001"}).size(), 2);
 }
 
+// Each opening keeps the boxes it was given and leaves a stored text where
+// its box is empty, whichever of the two it leaves empty.
 TEST_F(RequestProcedures, BriefHistoryKeepsWhatAnEmptyBoxDoesNotReplace)
 {
-    db().call("RADIOLOGY..Radio_BriefHistory", {"1", "260001", "Fever", "Appendectomy 2010"});
-    // A form opened with empty boxes asks again: the stored history stays.
-    db().call("RADIOLOGY..Radio_BriefHistory", {"1", "260001", "", ""});
-    db::Result r = db().call("RADIOLOGY..Radio_BriefHistory", {"0", "260001", "", ""});
-    ASSERT_EQ(r.size(), 1);
-    EXPECT_EQ(r.first().text("ImagingReason"), "Fever");
-    EXPECT_EQ(r.first().text("SurgicalReason"), "Appendectomy 2010");
-    db().call("RADIOLOGY..Radio_BriefHistory", {"1", "260001", "Cough", ""});
-    r = db().call("RADIOLOGY..Radio_BriefHistory", {"0", "260001", "", ""});
-    EXPECT_EQ(r.first().text("ImagingReason"), "Cough");
-    EXPECT_EQ(r.first().text("SurgicalReason"), "Appendectomy 2010");
+    const struct {
+        const char *reason, *surgical;
+        const char *keptReason, *keptSurgical;
+    } openings[] = {
+        {"Fever", "Appendectomy 2010", "Fever", "Appendectomy 2010"},
+        {"", "", "Fever", "Appendectomy 2010"}, // a form opened with empty boxes asks again
+        {"Cough", "", "Cough", "Appendectomy 2010"},
+        {"", "Cholecystectomy 2015", "Cough", "Cholecystectomy 2015"},
+    };
+    for (const auto& o : openings) {
+        SCOPED_TRACE(std::string(o.reason) + " / " + o.surgical);
+        db().call("RADIOLOGY..Radio_BriefHistory", {"1", "260001", o.reason, o.surgical});
+        const db::Result r = db().call("RADIOLOGY..Radio_BriefHistory", {"0", "260001", "", ""});
+        ASSERT_EQ(r.size(), 1);
+        EXPECT_EQ(r.first().text("ImagingReason"), o.keptReason);
+        EXPECT_EQ(r.first().text("SurgicalReason"), o.keptSurgical);
+    }
     EXPECT_TRUE(db().call("RADIOLOGY..Radio_BriefHistory", {"0", "999999", "", ""}).empty());
 }
 
@@ -260,22 +270,19 @@ TEST_F(RequestProcedures, AnAssessmentLineCalledDirectlyStaysWithinWhatAChargeHo
 
 namespace {
 
-// Called directly, the charge writers take what the grids take: a quantity
-// in digits alone up to 32767 (the saves' own reader) and an amount, fee or
-// discount from 0.00 up. A negative line or discount, a signed quantity or
-// one with a NUL among its digits ("35", NUL, "0", which a number read up to
-// the NUL takes for 35) is refused and writes nothing.
-TEST_F(RequestProcedures, AChargeCalledDirectlyTakesWhatTheGridsTake)
+// The charge writers of the entry grids, each called with one line's
+// quantity and amount as its caller hands them.
+using ChargeWriter = std::function<std::pair<const char*, QVariantList>(const QString&, const QString&)>;
+std::vector<std::pair<const char*, ChargeWriter>> chargeWriters()
 {
     const auto tail = [](QVariantList v, int films) {
         for (int i = 0; i < films; ++i)
             v << QString();
         return v;
     };
-    using Writer = std::function<std::pair<const char*, QVariantList>(const QString&, const QString&)>;
-    const std::pair<const char*, Writer> writers[] = {
+    return {
         {"in-patient exam",
-         [&](const QString& quantity, const QString& amount) {
+         [=](const QString& quantity, const QString& amount) {
              QVariantList v = tail({"2", "O260001", "XR001", "CHEST PA", quantity, amount, "H000002", "DR005", "OPD",
                                     "E1002", "C901X"},
                                    7);
@@ -283,14 +290,14 @@ TEST_F(RequestProcedures, AChargeCalledDirectlyTakesWhatTheGridsTake)
              return std::pair{"RADIOLOGY..spRadio_SaveInCharge", tail(v, 9) << "0" << "0" << ""};
          }},
         {"out-patient exam",
-         [&](const QString& quantity, const QString& amount) {
+         [=](const QString& quantity, const QString& amount) {
              QVariantList v = tail(
                  {"2", "O260001", "XR001", quantity, amount, "H000002", "DR005", "E1002", "C901X", "OPD"}, 7);
              v << "A" << "" << "0" << "XR" << "";
              return std::pair{"RADIOLOGY..spRadio_SaveOutCharge", tail(v, 9) << "0" << "0" << ""};
          }},
         {"supply",
-         [&](const QString& quantity, const QString& amount) {
+         [=](const QString& quantity, const QString& amount) {
              return std::pair{"RADIOLOGY..spRadio_SaveRequestOnly",
                               tail({"XR", "H000002", "O260001", "SUP01", "DR005", quantity, amount, "OPD", "C901X",
                                     "CS", "E1002"},
@@ -310,6 +317,16 @@ TEST_F(RequestProcedures, AChargeCalledDirectlyTakesWhatTheGridsTake)
              return std::pair{"RADIOLOGY..spRadio_AssessmentEntry", v};
          }},
     };
+}
+
+// Called directly, the charge writers take what the grids take: a quantity
+// in digits alone up to 32767 (the saves' own reader) and an amount, fee or
+// discount from 0.00 up. A negative line or discount, a signed quantity or
+// one with a NUL among its digits ("35", NUL, "0", which a number read up to
+// the NUL takes for 35) is refused and writes nothing.
+TEST_F(RequestProcedures, AChargeCalledDirectlyTakesWhatTheGridsTake)
+{
+    const auto writers = chargeWriters();
     const auto written = [&] {
         return rowsAsText(db(), {"SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE RefNum = 'C901X'",
                                  "SELECT COUNT(*) FROM RADIOLOGY..tbRadioDoctorFee WHERE RefNum = 'C901X'",
@@ -343,6 +360,43 @@ TEST_F(RequestProcedures, AChargeCalledDirectlyTakesWhatTheGridsTake)
         const auto [procedure, args] = writer(" 32767 ", "350.00");
         EXPECT_NO_THROW(user().call(procedure, args));
     }
+}
+
+// Called directly, a charge writer refuses an amount, fee or discount no
+// charge holds (negative, beyond what a charge or pricing holds, more exact
+// than the cent, or a text that is no number) in the words the entry forms
+// say it, naming the item: a refusal, never a technical error, and nothing
+// written.
+TEST_F(RequestProcedures, AChargeCalledDirectlyRefusesAnAmountNoChargeHoldsInTheFormsWords)
+{
+    std::vector<std::pair<const char*, ChargeWriter>> writers;
+    for (const auto& [what, writer] : chargeWriters())
+        if (std::string(what) != "assessment line")
+            writers.push_back({what, writer});
+    writers.push_back({"slip's discount", [](const QString&, const QString& amount) {
+                           return std::pair{"RADIOLOGY..spRadio_SaveDiscount",
+                                            QVariantList{"O260001", "H000002", "SM", "XR", "C901X", amount, "E1002"}};
+                       }});
+    const std::map<std::string, QString> item{{"in-patient exam", "The amount of CHEST PA"},
+                                              {"out-patient exam", "The amount of CHEST PA"},
+                                              {"supply", "The amount of SUP01"},
+                                              {"doctor's fee", "The amount of the fee of DR005"},
+                                              {"slip's discount", "The discount of slip C901X"}};
+    const auto written = [&] {
+        return rowsAsText(db(), {"SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE RefNum = 'C901X'",
+                                 "SELECT COUNT(*) FROM RADIOLOGY..tbRadioDoctorFee WHERE RefNum = 'C901X'",
+                                 "SELECT COUNT(*) FROM RADIOLOGY..tbRadioDiscountSaved WHERE RefNum = 'C901X'"});
+    };
+    const std::string before = written();
+    for (const auto& [what, writer] : writers)
+        for (const char* amount : {"-350.00", "10000000000.00", "99999999999.00", "1e20", "350.001", "abc", "12abc"}) {
+            SCOPED_TRACE(std::string(what) + ", amount \"" + amount + "\"");
+            const auto [procedure, args] = writer("1", QLatin1String(amount));
+            EXPECT_EQ(refusalOf([&] { user().call(procedure, args); }).toStdString(),
+                      (item.at(what) + " cannot be charged: it must be a number from 0.00 to 9,999,999,999.99.")
+                          .toStdString());
+        }
+    EXPECT_EQ(written(), before);
 }
 
 // A slip's bound holds for the lines it charges: lines of + and - the

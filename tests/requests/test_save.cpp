@@ -18,6 +18,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <type_traits>
 
 using namespace talvir;
 using namespace talvir::test;
@@ -137,52 +138,49 @@ TEST_F(InPatientSave, RefusalsComeBeforeAnythingIsWritten)
     EXPECT_FALSE(checkInPatientEntry(e, session()));
 }
 
-// An exam line handed with its price and an amount that is empty or 0.00
-// would be stored as a charge of nothing: every save refuses it itself,
-// whoever calls it, before anything is written or any number drawn. The
-// cash assessment, whose lines carry no price, refuses a line that charges
-// nothing.
-TEST_F(InPatientSave, EverySaveRefusesAPricedExamLineThatChargesNothing)
-{
-    givenTheClerkPostsReceivables();
-    const auto priced = [](const char* amount) {
+// The saves that charge an exam line's amount, each handed one priced line
+// of CHEST PA (line 1) with the amount given, as its caller would hand it,
+// and what each tells of a line that charges nothing.
+struct AmountSave {
+    const char* save;
+    std::function<void(const char*)> saved;
+    QString chargesNothing;
+};
+
+class AmountSaves : public InPatientSave {
+  protected:
+    // One priced exam line of CHEST PA (line 1) charged `amount`.
+    static EntryLine chestPa(const char* amount)
+    {
         EntryLine l = line(1, "XR", "XR001", "CHEST PA", "1", amount);
         l.price = "350.00";
         return l;
-    };
-    const auto inPatient = [&](const char* amount) {
-        InPatientEntry e = santos();
-        e.lines = {priced(amount)};
-        saveInPatientCharges(user(), e, session(), BusinessAction::SaveInPatientRequest);
-    };
-    const auto outPatient = [&](const char* visit, const char* hosp) {
-        return [&, visit, hosp](const char* amount) {
-            OutPatientEntry e;
+    }
+    // An out-patient or receivable entry of the visit, its requesting
+    // doctor the demo's, and these lines.
+    template <class Entry> static Entry entryOf(const char* visit, const char* hosp, const std::vector<EntryLine>& lines)
+    {
+        Entry e;
+        if constexpr (std::is_same_v<Entry, OutPatientEntry>) {
             e.opdNo = visit;
-            e.hospNo = hosp;
-            e.doctorId = "DR005";
-            e.doctorName = "REYES, MARIA";
             e.roomNo = "OPD";
             e.lastName = "DELA CRUZ";
-            OutPatientLine l;
-            static_cast<EntryLine&>(l) = priced(amount);
-            e.lines = {l};
-            saveOutPatientCharges(user(), e, session(), BusinessAction::SaveOpdRequest);
-        };
-    };
-    const auto receivable = [&](const char* visit, const char* hosp) {
-        return [&, visit, hosp](const char* amount) {
-            ReceivableEntry e;
+        } else {
             e.admNo = visit;
-            e.hospNo = hosp;
             e.roomNo = "301-A";
-            e.doctorId = "DR005";
-            e.doctorName = "REYES, MARIA";
-            e.lines = {priced(amount)};
-            saveReceivableCharges(user(), e, session(), BusinessAction::SaveOpdRequest);
-        };
-    };
-    const auto assessment = [&](const char* amount) {
+        }
+        e.hospNo = hosp;
+        e.doctorId = "DR005";
+        e.doctorName = "REYES, MARIA";
+        e.lines.resize(lines.size());
+        for (size_t i = 0; i < lines.size(); ++i)
+            static_cast<EntryLine&>(e.lines[i]) = lines[i];
+        return e;
+    }
+    // A walk-in's cash assessment of these lines, each as the assessment
+    // grid holds it (a supply under its location's department).
+    static AssessmentEntry cashOf(const std::vector<EntryLine>& lines)
+    {
         AssessmentEntry e;
         e.lastName = "O'NEIL";
         e.firstName = "ANNA";
@@ -190,51 +188,200 @@ TEST_F(InPatientSave, EverySaveRefusesAPricedExamLineThatChargesNothing)
         e.idNum = "CASH";
         e.doctorId = "DR005";
         e.doctorName = "REYES, MARIA";
-        AssessmentLine l;
-        l.row = 1;
-        l.dept = "XR";
-        l.code = "XR001";
-        l.particular = "CHEST PA";
-        l.quantity = "1";
-        l.amount = QLatin1String(amount);
-        e.lines = {l};
-        saveAssessment(user(), e, session());
-    };
-    const QString noAmount = "CHEST PA (line 1) has no amount: enter its code again to price it, or remove the line.";
-    const QString zeroAmount = "Cannot process Zero Amount. CHEST PA. Contact EDP Department for further instruction.";
-    const struct {
-        const char* save;
-        std::function<void(const char*)> saved;
-        QString told;
-    } saves[] = {
-        {"in-patient", inPatient, noAmount},
-        {"out-patient, a visit", outPatient("O260001", "H000002"), noAmount},
-        {"out-patient, an admission", outPatient("260001", "H000001"), noAmount},
-        {"receivable, an admission", receivable("260001", "H000001"), noAmount},
-        {"receivable, a visit", receivable("O260001", "H000002"), noAmount},
-        {"cash assessment", assessment, zeroAmount},
-    };
-    const auto written = [&] {
+        for (const EntryLine& l : lines) {
+            AssessmentLine a;
+            a.row = l.row;
+            a.dept = l.location.isEmpty() ? l.dept : l.location;
+            a.code = l.code;
+            a.particular = l.exam;
+            a.quantity = l.quantity;
+            a.amount = l.amount;
+            a.location = l.location;
+            e.lines.push_back(a);
+        }
+        return e;
+    }
+
+    std::vector<AmountSave> saves()
+    {
+        givenTheClerkPostsReceivables();
+        const auto inPatient = [this](const char* amount) {
+            InPatientEntry e = santos();
+            e.lines = {chestPa(amount)};
+            saveInPatientCharges(user(), e, session(), BusinessAction::SaveInPatientRequest);
+        };
+        const auto outPatient = [this](const char* visit, const char* hosp) {
+            return [=, this](const char* amount) {
+                saveOutPatientCharges(user(), entryOf<OutPatientEntry>(visit, hosp, {chestPa(amount)}), session(),
+                                      BusinessAction::SaveOpdRequest);
+            };
+        };
+        const auto receivable = [this](const char* visit, const char* hosp) {
+            return [=, this](const char* amount) {
+                saveReceivableCharges(user(), entryOf<ReceivableEntry>(visit, hosp, {chestPa(amount)}), session(),
+                                      BusinessAction::SaveOpdRequest);
+            };
+        };
+        const auto assessment = [this](const char* amount) { saveAssessment(user(), cashOf({chestPa(amount)}), session()); };
+        const QString noAmount =
+            "CHEST PA (line 1) has no amount: enter its code again to price it, or remove the line.";
+        const QString zeroAmount =
+            "Cannot process Zero Amount. CHEST PA. Contact EDP Department for further instruction.";
+        return {
+            {"in-patient", inPatient, noAmount},
+            {"out-patient, a visit", outPatient("O260001", "H000002"), noAmount},
+            {"out-patient, an admission", outPatient("260001", "H000001"), noAmount},
+            {"receivable, an admission", receivable("260001", "H000001"), noAmount},
+            {"receivable, a visit", receivable("O260001", "H000002"), noAmount},
+            {"cash assessment", assessment, zeroAmount},
+        };
+    }
+
+    // Everything a save of the table writes, numbers drawn included.
+    qint64 written()
+    {
         return count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge") +
                count("SELECT COUNT(*) FROM RADIOLOGY..tbRadiologyRequests") +
                count("SELECT COUNT(*) FROM BILLING..tbCashAssessment") + slipCounter("XRAY") +
                count("SELECT AssessmentNum FROM BILLING..tbAssessmentNum");
-    };
-    for (const auto& save : saves)
+    }
+};
+
+// An exam line handed with its price and an amount that is empty or 0.00
+// would be stored as a charge of nothing: every save refuses it itself,
+// whoever calls it, before anything is written or any number drawn. The
+// cash assessment, whose lines carry no price, refuses a line that charges
+// nothing.
+TEST_F(AmountSaves, EverySaveRefusesAPricedExamLineThatChargesNothing)
+{
+    const std::vector<AmountSave> table = saves();
+    for (const auto& save : table)
         for (const char* amount : {"", "0.00", "0"}) {
             SCOPED_TRACE(std::string(save.save) + ", amount \"" + amount + "\"");
             const qint64 before = written();
-            EXPECT_EQ(refusalOf([&] { save.saved(amount); }), save.told);
+            EXPECT_EQ(refusalOf([&] { save.saved(amount); }), save.chargesNothing);
             EXPECT_EQ(written(), before);
         }
     // Priced and charged, each save writes: the table holds no save that
     // refuses for another reason.
-    for (const auto& save : saves) {
+    for (const auto& save : table) {
         SCOPED_TRACE(save.save);
         const qint64 before = written();
         save.saved("350.00");
         EXPECT_GT(written(), before);
     }
+}
+
+// An amount no charge holds, handed to a save past the form's checks (a
+// negative one, one beyond what a charge or pricing holds, more exact than
+// the cent, or a text that is no number) is refused by every save in the
+// words the forms say it, before anything is written or any number drawn:
+// never a technical error, an overflow, or "has no amount".
+TEST_F(AmountSaves, EverySaveRefusesAnAmountNoChargeHoldsInTheFormsWords)
+{
+    const std::string told = "The amount of CHEST PA (line 1) cannot be charged: it must be a number from 0.00 to "
+                             "9,999,999,999.99.";
+    for (const auto& save : saves())
+        for (const char* amount : {"-350.00", "-0.01", "10000000000.00", "99999999999.00", "1e20", "350.001",
+                                   "abc", "12abc", "1,00"}) {
+            SCOPED_TRACE(std::string(save.save) + ", amount \"" + amount + "\"");
+            const qint64 before = written();
+            try {
+                EXPECT_EQ(refusalOf([&] { save.saved(amount); }).toStdString(), told);
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "not a refusal: " << e.what();
+            }
+            EXPECT_EQ(written(), before);
+        }
+}
+
+// The out-patient save takes an exam's fees and discount with its line: one
+// no charge holds is refused as its check says it, before anything is
+// written, never dropped unsaid, an overflow or a technical error.
+TEST_F(AmountSaves, TheOutPatientSaveRefusesAFeeOrDiscountNoChargeHoldsInTheFormsWords)
+{
+    const struct {
+        const char* what;
+        std::function<void(OutPatientLine&, const char*)> given;
+    } values[] = {
+        {"reader's fee",
+         [](OutPatientLine& l, const char* v) {
+             l.readerCode = "DR005";
+             l.readerFee = QLatin1String(v);
+         }},
+        {"professional fee",
+         [](OutPatientLine& l, const char* v) {
+             l.pfCode = "DR006";
+             l.pfFee = QLatin1String(v);
+         }},
+        {"discount", [](OutPatientLine& l, const char* v) { l.discount = QLatin1String(v); }},
+    };
+    for (const auto& value : values)
+        for (const char* wrong : {"-500.00", "10000000000.00", "99999999999.00", "350.001", "abc"}) {
+            SCOPED_TRACE(std::string(value.what) + " \"" + wrong + "\"");
+            OutPatientEntry e = entryOf<OutPatientEntry>("O260001", "H000002", {chestPa("350.00")});
+            value.given(e.lines[0], wrong);
+            const qint64 before = written() + count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioDoctorFee");
+            try {
+                EXPECT_EQ(refusalOf([&] {
+                              saveOutPatientCharges(user(), e, session(), BusinessAction::SaveOpdRequest);
+                          }).toStdString(),
+                          "The " + std::string(value.what) +
+                              " of CHEST PA (line 1) cannot be charged: it must be a number from 0.00 to "
+                              "9,999,999,999.99.");
+            } catch (const std::exception& ex) {
+                ADD_FAILURE() << "not a refusal: " << ex.what();
+            }
+            EXPECT_EQ(written() + count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioDoctorFee"), before);
+        }
+}
+
+// A doctor's fee of 0.00 and a free supply (a section whose supplies are
+// charged nothing) are charged as handed by every save that takes them:
+// only an exam is refused for charging nothing.
+TEST_F(AmountSaves, AFeeOrAFreeSupplyOfNothingIsChargedAsHanded)
+{
+    session().gSupplyNoPrice = true;
+    const EntryLine exam = chestPa("350.00");
+    const EntryLine fee = line(2, "MD", "DR006", "DR. CRUZ, JOSE", "1", "0.00");
+    EntryLine supply = line(2, "CS", "100104", "EXAMINATION GLOVES (PAIR)", "1", "0.00");
+    supply.location = "CSR";
+    supply.inventoryCode = "CS";
+    // Each save of the exam and the line; the slip the line stands on.
+    const struct {
+        const char* save;
+        const char* table;
+        std::function<QString(const EntryLine&)> saved;
+    } saves[] = {
+        {"in-patient", "RADIOLOGY..tbRadioCharge WHERE RefNum = ?",
+         [&](const EntryLine& l) {
+             InPatientEntry e = santos();
+             e.lines = {exam, l};
+             return saveInPatientCharges(user(), e, session(), BusinessAction::SaveInPatientRequest).lastSlip;
+         }},
+        {"out-patient", "RADIOLOGY..tbRadioCharge WHERE RefNum = ?",
+         [&](const EntryLine& l) {
+             return saveOutPatientCharges(user(), entryOf<OutPatientEntry>("O260001", "H000002", {exam, l}),
+                                          session(), BusinessAction::SaveOpdRequest)
+                 .lastSlip;
+         }},
+        {"cash assessment", "BILLING..tbCashAssessment WHERE refnum = ?",
+         [&](const EntryLine& l) { return saveAssessment(user(), cashOf({exam, l}), session()).lastSlip; }},
+    };
+    for (const auto& save : saves)
+        for (const EntryLine* l : {&fee, static_cast<const EntryLine*>(&supply)}) {
+            SCOPED_TRACE(std::string(save.save) + ", " + l->exam.toStdString());
+            QString slip;
+            try {
+                slip = save.saved(*l);
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "refused: " << e.what();
+                continue;
+            }
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 AND ItemID = ? AND Amount = 0").arg(save.table),
+                            {slip, l->code}),
+                      1);
+        }
 }
 
 // Billing's "not billed", 01/01/1900, is read one way on every road that
