@@ -42,12 +42,10 @@ QVariant filmCountOf(const QString& text)
 // names the saver as his account names him.
 Result assessmentEntry(Database& d, const ProcArgs& a)
 {
-    bool ok = false;
-    const Money amount = Money::fromText(a.text(6), &ok);
+    // The line names its item by its description where it has one.
+    const QString item = a.text(24).trimmed().isEmpty() ? a.text(4) : a.text(24);
+    const Money amount = chargeAmountArgument(a.text(6), QStringLiteral("amount"), item);
     constexpr Money kLargestCharge = Money::fromCents(Money::kLargestChargeCents);
-    if (!ok || amount.cents() < 0 || amount > kLargestCharge)
-        throw db::DbError(QStringLiteral("The amount \"%1\" of item %2 is not an amount to charge (from 0.00 to %3).")
-                              .arg(a.text(6).trimmed(), a.text(4).trimmed(), kLargestCharge.toString()));
     // The assessment's total holds what a charge holds too, over every line
     // added to it.
     const QString number = a.text(8).trimmed();
@@ -85,10 +83,20 @@ Result assessmentEntry(Database& d, const ProcArgs& a)
     for (int i = 14; i < 21; ++i)
         films << filmCountOf(a.text(i));
     const QDateTime at = a.value(2).toDateTime();
-    QVariantList v{a.text(8).trimmed(), a.text(13).trimmed(), a.text(3).trimmed(), a.text(4).trimmed(),
-                   a.text(24),          *quantity,            amount.toVariant(),  a.text(1),
-                   at.isValid() ? at : d.serverNow(),                              a.text(7).trimmed(),
-                   a.text(9).trimmed(), a.text(10).trimmed(), a.text(11).trimmed(), a.text(12).trimmed()};
+    QVariantList v{a.text(8).trimmed(),
+                   a.text(13).trimmed(),
+                   a.text(3).trimmed(),
+                   a.text(4).trimmed(),
+                   a.text(24),
+                   *quantity,
+                   amount.toVariant(),
+                   a.text(1),
+                   at.isValid() ? at : d.serverNow(),
+                   a.text(7).trimmed(),
+                   a.text(9).trimmed(),
+                   a.text(10).trimmed(),
+                   a.text(11).trimmed(),
+                   a.text(12).trimmed()};
     v += films;
     v << a.text(21) << a.text(22) << a.text(23);
     const QString issuer = a.text(25).trimmed();
@@ -100,11 +108,12 @@ Result assessmentEntry(Database& d, const ProcArgs& a)
                               {issuer});
     v << orNull(issuer) << issuerName << orNull(a.text(26).trimmed()) << orNull(a.text(27).trimmed())
       << (a.text(28).trimmed() == u"1" ? 1 : 0);
-    d.exec(QStringLiteral("INSERT INTO BILLING..tbCashAssessment (refnum, SectionRevenueID, RevenueID, ItemID,"
-                          " Description, Quantity, Amount, PatientName, AssessDate, UserID, IdNum, HospNum, DoctorID,"
-                          " DoctorName, Film1, Film2, Film3, Film4, Film5, Film6, Film7, Reason, Surgical, Remarks,"
-                          " IssuedBy, IssuerName, RoomID, Age, Portable)"
-                          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+    d.exec(QStringLiteral(
+               "INSERT INTO BILLING..tbCashAssessment (refnum, SectionRevenueID, RevenueID, ItemID,"
+               " Description, Quantity, Amount, PatientName, AssessDate, UserID, IdNum, HospNum, DoctorID,"
+               " DoctorName, Film1, Film2, Film3, Film4, Film5, Film6, Film7, Reason, Surgical, Remarks,"
+               " IssuedBy, IssuerName, RoomID, Age, Portable)"
+               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
            v);
     return {};
 }
@@ -209,8 +218,7 @@ Result sectionAssessmentStatus(Database& d, const ProcArgs& a)
                        " a.refnum AS \"Assess #\", a.Remarks AS \"Remarks\", a.Amount AS \"Amount\""
                        " FROM BILLING..tbCashAssessment a WHERE a.SectionRevenueID = ? AND a.AssessDate >= ?"
                        " AND a.AssessDate < ? ORDER BY a.AssessDate DESC, a.TransNum LIMIT ?"),
-        {a.text(0).trimmed(), QDateTime(today, QTime(0, 0)), QDateTime(today.addDays(1), QTime(0, 0)),
-         listRows(a)});
+        {a.text(0).trimmed(), QDateTime(today, QTime(0, 0)), QDateTime(today.addDays(1), QTime(0, 0)), listRows(a)});
 }
 
 // Section, search text (an official receipt, a hospital number or the

@@ -1,8 +1,8 @@
 #include "platform/base/money.h"
 #include "platform/db/database.h"
 #include "platform/db/procedures.h"
-#include "server/entryrights.h"
 #include "server/doctorfee.h"
+#include "server/entryrights.h"
 #include "server/furtherneed.h"
 #include "server/quantityargs.h"
 #include "server/rateletter.h"
@@ -91,20 +91,11 @@ int quantityOf(const QString& text)
 // The largest amount a charge holds.
 constexpr Money kLargestCharge = Money::fromCents(Money::kLargestChargeCents);
 
-// A line's amount, a fee or a discount as the grids take it: a sum of money
-// exact to the cent, from 0.00 to what a charge holds. Anything else (a
-// negative amount, one beyond, a text that is no number) is refused in the
-// words the entry forms say it, naming `what` ("amount", "discount") of the
-// item. The one road that writes a negative amount, a fee's reversal, reads
-// its own (doctorCharge).
+// A line's amount, a fee or a discount, refused in the forms' words where no
+// charge holds it (chargeAmountArgument).
 QVariant amountOf(const QString& text, const QString& what, const QString& item)
 {
-    bool ok = false;
-    const Money m = Money::fromText(text, &ok);
-    if (!ok || m < Money() || m > kLargestCharge)
-        throw db::RefusalError(QStringLiteral("The %1 of %2 cannot be charged: it must be a number from 0.00 to %3.")
-                                   .arg(what, item.trimmed(), kLargestCharge.format(QStringLiteral("#,##0.00"))));
-    return m.toVariant();
+    return chargeAmountArgument(text, what, item).toVariant();
 }
 
 // Refuses lines that would take what a slip charges (its lines not
@@ -445,7 +436,8 @@ Result writeExamChargesAtOnce(Database& d, const std::vector<ExamCharge>& charge
             sections.push_back(c.section);
     for (size_t i = 0; i < sections.size(); ++i)
         insert(QStringLiteral("q%1").arg(i),
-               QString(kInsertSectionRequest).arg(QLatin1String(sections[i]->table), QLatin1String(sections[i]->userColumn)),
+               QString(kInsertSectionRequest)
+                   .arg(QLatin1String(sections[i]->table), QLatin1String(sections[i]->userColumn)),
                kSectionRequestRow, 0, {1}, sectionRequestRow, sections[i]);
     insert(QStringLiteral("c"), kInsertCharge, kChargeRow, 12, {0}, examChargeRow, nullptr);
     if (discount) {
@@ -466,13 +458,13 @@ Result writeExamChargesAtOnce(Database& d, const std::vector<ExamCharge>& charge
     if (r.isNull(QStringLiteral("First")))
         throw db::DbError(QStringLiteral("The request numbers' counter has no row."));
     if (drawSlip && r.isNull(QStringLiteral("Slip")))
-        throw db::DbError(QStringLiteral("The charge-slip counter %1 has no row.")
-                              .arg(QLatin1String(section.slipCounterTable)));
+        throw db::DbError(
+            QStringLiteral("The charge-slip counter %1 has no row.").arg(QLatin1String(section.slipCounterTable)));
     const qint64 first = r.toLongLong(QStringLiteral("First"));
     std::vector<QVariantList> numbers;
     for (int i = 0; i < count; ++i)
-        numbers.push_back({QString::number(first + i),
-                           drawSlip ? r.text(QStringLiteral("Slip")) : charges[size_t(i)].slip});
+        numbers.push_back(
+            {QString::number(first + i), drawSlip ? r.text(QStringLiteral("Slip")) : charges[size_t(i)].slip});
     return Result::make({QStringLiteral("RequestNum"), QStringLiteral("Slip")}, numbers);
 }
 
@@ -736,9 +728,9 @@ Result saveRequestOnly(Database& d, const ProcArgs& a)
         throw db::DbError(QStringLiteral("A request line needs its slip number and its item."));
     const Money lineAmount = Money::fromText(amount.toString());
     const bool fee = isFeeDepartment(dept);
-    judgeSlipWrite(d, QStringLiteral("RADIOLOGY..spRadio_SaveRequestOnly"), a,
-                   {fee ? SlipWrite::Kind::Fee : SlipWrite::Kind::Line, slip, idNum, code, quantity.toLongLong(),
-                    lineAmount});
+    judgeSlipWrite(
+        d, QStringLiteral("RADIOLOGY..spRadio_SaveRequestOnly"), a,
+        {fee ? SlipWrite::Kind::Fee : SlipWrite::Kind::Line, slip, idNum, code, quantity.toLongLong(), lineAmount});
 
     if (fee) {
         const int changed =
@@ -778,22 +770,24 @@ Result inNurseUpdate(Database& d, const ProcArgs& a)
     const QString request = a.text(4).trimmed();
     const QVariantList key{a.text(1).trimmed(), a.text(2).trimmed(), a.text(3).trimmed()};
     // One statement: an empty request number marks any waiting request of the item.
-    const int changed = d.exec(QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET ProcessDate = ?"
-                                              " WHERE IDNum = ? AND ItemID = ? AND RevenueID = ? AND ProcessDate IS NULL"
-                                              " AND COALESCE(RECORDSTATUS, '') <> 'R' AND (? = '' OR RequestNum = ?)"),
-                               QVariantList{now} + key + QVariantList{request, request});
+    const int changed =
+        d.exec(QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET ProcessDate = ?"
+                              " WHERE IDNum = ? AND ItemID = ? AND RevenueID = ? AND ProcessDate IS NULL"
+                              " AND COALESCE(RECORDSTATUS, '') <> 'R' AND (? = '' OR RequestNum = ?)"),
+               QVariantList{now} + key + QVariantList{request, request});
     if (changed > 0 || request.isEmpty())
         return {};
-    const Result found = d.query(QStringLiteral("SELECT ProcessDate, RECORDSTATUS FROM STATION..tbNurseCommunicationFile"
-                                                " WHERE IDNum = ? AND ItemID = ? AND RevenueID = ? AND RequestNum = ?"),
-                                 key + QVariantList{request});
+    const Result found =
+        d.query(QStringLiteral("SELECT ProcessDate, RECORDSTATUS FROM STATION..tbNurseCommunicationFile"
+                               " WHERE IDNum = ? AND ItemID = ? AND RevenueID = ? AND RequestNum = ?"),
+                key + QVariantList{request});
     const QString item = a.text(2).trimmed();
     if (found.empty())
-        throw db::RefusalError(QStringLiteral("Ward request %1 (%2) is not on the pending list any more.")
-                                  .arg(request, item));
-    if (!found.first().isNull(QStringLiteral("ProcessDate")))
         throw db::RefusalError(
-            QStringLiteral("Ward request %1 (%2) has already been processed at another workstation.").arg(request, item));
+            QStringLiteral("Ward request %1 (%2) is not on the pending list any more.").arg(request, item));
+    if (!found.first().isNull(QStringLiteral("ProcessDate")))
+        throw db::RefusalError(QStringLiteral("Ward request %1 (%2) has already been processed at another workstation.")
+                                   .arg(request, item));
     throw db::RefusalError(QStringLiteral("Ward request %1 (%2) has been revoked by the ward.").arg(request, item));
 }
 
@@ -817,10 +811,10 @@ Result fileNumUpdate(Database& d, const ProcArgs& a)
                 {section, fileNum, hospNum});
     if (!holder.empty()) {
         const db::Row& h = holder.first();
-        const QString name = (h.text(QStringLiteral("LastName")).trimmed() + QStringLiteral(", ") +
-                              h.text(QStringLiteral("FirstName")).trimmed() + u' ' +
-                              h.text(QStringLiteral("MiddleName")).trimmed())
-                                 .trimmed();
+        const QString name =
+            (h.text(QStringLiteral("LastName")).trimmed() + QStringLiteral(", ") +
+             h.text(QStringLiteral("FirstName")).trimmed() + u' ' + h.text(QStringLiteral("MiddleName")).trimmed())
+                .trimmed();
         throw db::DbError(QStringLiteral("File number %1 belongs to %2 (%3). Give this patient another number.")
                               .arg(fileNum, name, h.text(QStringLiteral("HospNum")).trimmed()),
                           db::DbErrorKind::Constraint);
@@ -1088,8 +1082,7 @@ std::vector<Waiting> waitingWard(Database& d, const QString& idNum, const QStrin
 Result nurseRequestByIdNum(Database& d, const ProcArgs& a)
 {
     const QString idNum = a.text(1).trimmed();
-    return gridOf(d, idNum,
-                  waitingWard(d, idNum, {a.text(2).trimmed()}, a.text(3).trimmed(), a.text(4).trimmed()));
+    return gridOf(d, idNum, waitingWard(d, idNum, {a.text(2).trimmed()}, a.text(3).trimmed(), a.text(4).trimmed()));
 }
 
 // Admission number[, request number]: its waiting ward requests of every
@@ -1161,10 +1154,15 @@ QVariantList slipDiscountRow(const ProcArgs& a, const QDateTime& now, bool slipW
     const QString section = a.text(3).trimmed();
     if (section.isEmpty() || (slip.isEmpty() && !slipWrittenWithIt))
         throw db::DbError(QStringLiteral("A discount needs its slip number and its section."));
-    return {a.text(0).trimmed(), a.text(1).trimmed(), a.text(2).trimmed(), section, slip,
+    return {a.text(0).trimmed(),
+            a.text(1).trimmed(),
+            a.text(2).trimmed(),
+            section,
+            slip,
             amountOf(a.text(5), QStringLiteral("discount"),
                      slip.isEmpty() ? QStringLiteral("the slip") : QStringLiteral("slip %1").arg(slip)),
-            a.text(6).trimmed(), now};
+            a.text(6).trimmed(),
+            now};
 }
 
 void registerChargeProcedures()
@@ -1202,9 +1200,9 @@ void registerChargeProcedures()
     // entry and what opens them, receivable entry) and by result entry, the
     // worklist's right (4) or its result commands (37). Each passes its own
     // right last, which a refusal names.
-    const Need fileNumbers = Need::anyRight({kRightAssessment, kRightOutPatient, kRightInPatient,
-                                             kRightPendingRequests, kRightReceivable, kRightScheduling,
-                                             kRightResultEntry, kRightResultCommands});
+    const Need fileNumbers =
+        Need::anyRight({kRightAssessment, kRightOutPatient, kRightInPatient, kRightPendingRequests, kRightReceivable,
+                        kRightScheduling, kRightResultEntry, kRightResultCommands});
     Procedures::add("RADIOLOGY..spRadio_FileNumUpdate", fileNumbers.namesScreenRightAt(6), fileNumUpdate);
     Procedures::add("Radiology..Sp_RadioFileNoSetup", fileNumbers.readsWhen(1, {""}).namesScreenRightAt(2),
                     fileNoSetup);

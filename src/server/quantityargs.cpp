@@ -46,6 +46,17 @@ void refuseBeyondExamMaximum(db::Database& d, const QString& revenueId, const QS
                 .arg(quantity));
 }
 
+Money chargeAmountArgument(const QString& text, const QString& what, const QString& item)
+{
+    constexpr Money kLargestCharge = Money::fromCents(Money::kLargestChargeCents);
+    bool ok = false;
+    const Money m = Money::fromText(text, &ok);
+    if (!ok || m < Money() || m > kLargestCharge)
+        throw db::RefusalError(QStringLiteral("The %1 of %2 cannot be charged: it must be a number from 0.00 to %3.")
+                                   .arg(what, item.trimmed(), kLargestCharge.format(QStringLiteral("#,##0.00"))));
+    return m;
+}
+
 std::optional<int> optionalQuantityArgument(const QString& text, const QString& what)
 {
     if (text.trimmed().isEmpty())

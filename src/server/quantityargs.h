@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/base/money.h"
 #include <QString>
 #include <optional>
 
@@ -22,6 +23,14 @@ int quantityArgument(const QString& text, const QString& what);
 // As quantityArgument, but an empty text (blanks alone) gives nothing: a
 // count left blank, which its caller stores as 0 or as no value.
 std::optional<int> optionalQuantityArgument(const QString& text, const QString& what);
+
+// A line's amount, a fee or a discount as the grids take it: a sum of money
+// exact to the cent, from 0.00 to what a charge holds. Anything else (a
+// negative amount, one beyond, one finer than the cent, a text that is no
+// number) is refused (db::RefusalError) in the words the entry forms say it,
+// naming `what` ("amount", "discount") of the item. The one road that writes
+// a negative amount, a fee's reversal, reads its own.
+Money chargeAmountArgument(const QString& text, const QString& what, const QString& item);
 
 // Refuses (db::RefusalError naming the exam, the quantity and the maximum) a
 // quantity of an exam beyond what the section's exam listing lets one line

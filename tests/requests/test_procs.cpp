@@ -207,10 +207,17 @@ QVariantList chargeArgs(const char* code, const char* amount, const char* slip)
     QVariantList args{"2", "O260001", code, "CHEST PA", "1", amount, "H000002", "DR005", "OPD", "E1002", slip};
     for (int i = 0; i < 7; ++i)
         args << QString();
-    args << "A" << "" << "XR" << "0" << "XR" << "";
+    args << "A"
+         << ""
+         << "XR"
+         << "0"
+         << "XR"
+         << "";
     for (int i = 0; i < 9; ++i)
         args << QString();
-    return args << "0" << "0" << "";
+    return args << "0"
+                << "0"
+                << "";
 }
 
 // Called directly, the charge procedures hold a line and the exams written
@@ -235,9 +242,9 @@ TEST_F(RequestProcedures, AChargeCalledDirectlyStaysWithinWhatAChargeHolds)
         supply << QString();
     EXPECT_THROW(user().call("RADIOLOGY..spRadio_SaveInCharge", exam("XR004", "0.01")), db::DbError);
     EXPECT_THROW(user().call("RADIOLOGY..spRadio_SaveRequestOnly", supply), db::DbError);
-    EXPECT_THROW(user().call("RADIOLOGY..spRadio_DoctorCharge", {"O", "C901X", "O260001", "DR005", "0.01", "E1002",
-                                                                  "RD", "1"}),
-                 db::DbError);
+    EXPECT_THROW(
+        user().call("RADIOLOGY..spRadio_DoctorCharge", {"O", "C901X", "O260001", "DR005", "0.01", "E1002", "RD", "1"}),
+        db::DbError);
     EXPECT_EQ(written(), 2);
     // A cancelled line no longer counts.
     db().exec("UPDATE RADIOLOGY..tbRadioCharge SET CancelDate = ? WHERE RefNum = 'C901X' AND ItemID = 'XR002'",
@@ -283,25 +290,38 @@ std::vector<std::pair<const char*, ChargeWriter>> chargeWriters()
     return {
         {"in-patient exam",
          [=](const QString& quantity, const QString& amount) {
-             QVariantList v = tail({"2", "O260001", "XR001", "CHEST PA", quantity, amount, "H000002", "DR005", "OPD",
-                                    "E1002", "C901X"},
-                                   7);
-             v << "A" << "" << "XR" << "0" << "XR" << "";
-             return std::pair{"RADIOLOGY..spRadio_SaveInCharge", tail(v, 9) << "0" << "0" << ""};
+             QVariantList v = tail(
+                 {"2", "O260001", "XR001", "CHEST PA", quantity, amount, "H000002", "DR005", "OPD", "E1002", "C901X"},
+                 7);
+             v << "A"
+               << ""
+               << "XR"
+               << "0"
+               << "XR"
+               << "";
+             return std::pair{"RADIOLOGY..spRadio_SaveInCharge", tail(v, 9) << "0"
+                                                                            << "0"
+                                                                            << ""};
          }},
         {"out-patient exam",
          [=](const QString& quantity, const QString& amount) {
-             QVariantList v = tail(
-                 {"2", "O260001", "XR001", quantity, amount, "H000002", "DR005", "E1002", "C901X", "OPD"}, 7);
-             v << "A" << "" << "0" << "XR" << "";
-             return std::pair{"RADIOLOGY..spRadio_SaveOutCharge", tail(v, 9) << "0" << "0" << ""};
+             QVariantList v =
+                 tail({"2", "O260001", "XR001", quantity, amount, "H000002", "DR005", "E1002", "C901X", "OPD"}, 7);
+             v << "A"
+               << ""
+               << "0"
+               << "XR"
+               << "";
+             return std::pair{"RADIOLOGY..spRadio_SaveOutCharge", tail(v, 9) << "0"
+                                                                             << "0"
+                                                                             << ""};
          }},
         {"supply",
          [=](const QString& quantity, const QString& amount) {
-             return std::pair{"RADIOLOGY..spRadio_SaveRequestOnly",
-                              tail({"XR", "H000002", "O260001", "SUP01", "DR005", quantity, amount, "OPD", "C901X",
-                                    "CS", "E1002"},
-                                   11)};
+             return std::pair{
+                 "RADIOLOGY..spRadio_SaveRequestOnly",
+                 tail({"XR", "H000002", "O260001", "SUP01", "DR005", quantity, amount, "OPD", "C901X", "CS", "E1002"},
+                      11)};
          }},
         {"doctor's fee",
          [](const QString& quantity, const QString& amount) {
@@ -337,7 +357,7 @@ TEST_F(RequestProcedures, AChargeCalledDirectlyTakesWhatTheGridsTake)
     const QString nul = QStringLiteral("35") + QChar(0) + QStringLiteral("0");
     const struct {
         QString quantity, amount;
-    } refused[] = {{"1", "-5000.00"}, {"-3", "350.00"}, {nul, "350.00"},     {"+7", "350.00"},
+    } refused[] = {{"1", "-5000.00"},   {"-3", "350.00"},  {nul, "350.00"},   {"+7", "350.00"},
                    {"32768", "350.00"}, {"1.5", "350.00"}, {"3 5", "350.00"}, {"", "350.00"}};
     for (const auto& [what, writer] : writers)
         for (const auto& c : refused) {
@@ -349,10 +369,10 @@ TEST_F(RequestProcedures, AChargeCalledDirectlyTakesWhatTheGridsTake)
                              {"O260001", "H000002", "SM", "XR", "C901X", "-5000.00", "E1002"}),
                  db::DbError);
     // Nor does the assistance fund pay a negative amount into an allocation.
-    EXPECT_THROW(user().call("BILLING..sp_PARS_SaveCompanyPayment", {"O260003", "H000007", "P260003", "-5000.00",
-                                                                     "C901X", "D", "XR", "PDAF000001", "E1002",
-                                                                     "XR001"}),
-                 db::DbError);
+    EXPECT_THROW(
+        user().call("BILLING..sp_PARS_SaveCompanyPayment",
+                    {"O260003", "H000007", "P260003", "-5000.00", "C901X", "D", "XR", "PDAF000001", "E1002", "XR001"}),
+        db::DbError);
     EXPECT_EQ(count("SELECT FundBalance FROM BILLING..tbPDAFAllocation WHERE SeqNum = 'PDAF000001'"), 5000);
     EXPECT_EQ(written(), before);
     for (const auto& [what, writer] : writers) {
@@ -369,10 +389,7 @@ TEST_F(RequestProcedures, AChargeCalledDirectlyTakesWhatTheGridsTake)
 // written.
 TEST_F(RequestProcedures, AChargeCalledDirectlyRefusesAnAmountNoChargeHoldsInTheFormsWords)
 {
-    std::vector<std::pair<const char*, ChargeWriter>> writers;
-    for (const auto& [what, writer] : chargeWriters())
-        if (std::string(what) != "assessment line")
-            writers.push_back({what, writer});
+    auto writers = chargeWriters();
     writers.push_back({"slip's discount", [](const QString&, const QString& amount) {
                            return std::pair{"RADIOLOGY..spRadio_SaveDiscount",
                                             QVariantList{"O260001", "H000002", "SM", "XR", "C901X", amount, "E1002"}};
@@ -381,6 +398,7 @@ TEST_F(RequestProcedures, AChargeCalledDirectlyRefusesAnAmountNoChargeHoldsInThe
                                               {"out-patient exam", "The amount of CHEST PA"},
                                               {"supply", "The amount of SUP01"},
                                               {"doctor's fee", "The amount of the fee of DR005"},
+                                              {"assessment line", "The amount of XR001"},
                                               {"slip's discount", "The discount of slip C901X"}};
     const auto written = [&] {
         return rowsAsText(db(), {"SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE RefNum = 'C901X'",
@@ -409,10 +427,9 @@ TEST_F(RequestProcedures, ASlipsChargedLinesStayWithinWhatAChargeHolds)
     const auto lines = [&](const char* slip) {
         return count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE RefNum = ?", {QLatin1String(slip)});
     };
-    EXPECT_THROW(user().call("RADIOLOGY..spRadio_SaveInCharges",
-                             {QVariant(exam("XR001", "9999999999.99", "C901X")),
-                              QVariant(exam("XR002", "-9999999999.99", "C901X")),
-                              QVariant(exam("XR004", "9999999999.99", "C901X"))}),
+    EXPECT_THROW(user().call("RADIOLOGY..spRadio_SaveInCharges", {QVariant(exam("XR001", "9999999999.99", "C901X")),
+                                                                  QVariant(exam("XR002", "-9999999999.99", "C901X")),
+                                                                  QVariant(exam("XR004", "9999999999.99", "C901X"))}),
                  db::DbError);
     EXPECT_EQ(lines("C901X"), 0);
 
