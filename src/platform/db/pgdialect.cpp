@@ -936,22 +936,30 @@ class PostgresDialect final : public Dialect {
     // conditions anew, and the setting only by a trigger, none of which but
     // the program's own may stand while the removal runs (strangersRefused).
     // Every login calls it (PUBLIC keeps EXECUTE): a login's removal is
-    // asked it as any other, and is counted.
+    // asked it as any other, and is counted. Its body names every operator
+    // and type by its schema, so that no session's search path turns it;
+    // kept parsed where the server can (a SQL function's RETURN, version
+    // 14 on), since a body read anew at each statement costs a connection's
+    // close some of its time.
     static QStringList exemptionByStatementDdl(const QString& horizonKey)
     {
         const QString key = QStringLiteral("'%1'").arg(QString(horizonKey).replace(u'\'', QStringLiteral("''")));
-        const QString exemption =
-            QStringLiteral("CREATE OR REPLACE FUNCTION RADIOLOGY..fnForgettingMarks() RETURNS boolean LANGUAGE sql "
-                           "IMMUTABLE SET search_path = pg_catalog, pg_temp AS $body$ SELECT "
-                           "pg_catalog.current_setting('%1', true) IS NOT DISTINCT FROM 'on' AND CURRENT_USER = "
-                           "%%OWNER%% $body$")
-                .arg(QLatin1String(kForgetting));
+        const QString function = mapSqlNames(QStringLiteral("RADIOLOGY..fnForgettingMarks"), Backend::PostgreSQL);
         const QString removals = QLatin1String(kRemovalsTrigger);
         return {
-            QStringLiteral("DO $do$ BEGIN EXECUTE replace(%1, '%%OWNER%%', quote_literal((SELECT "
-                           "pg_catalog.pg_get_userbyid(proowner) FROM pg_catalog.pg_proc WHERE oid = "
-                           "CAST('%2' AS regprocedure)))); END $do$")
-                .arg(dollarQuoted(mapSqlNames(exemption, Backend::PostgreSQL)), forgetFunction()),
+            QStringLiteral(
+                "DO $do$ DECLARE test text; BEGIN "
+                "test := replace($test$COALESCE(pg_catalog.current_setting('%1', true) OPERATOR(pg_catalog.=) "
+                "CAST('on' AS pg_catalog.text), false) AND CURRENT_USER OPERATOR(pg_catalog.=) CAST(%%OWNER%% AS "
+                "pg_catalog.name)$test$, '%%OWNER%%', quote_literal((SELECT pg_catalog.pg_get_userbyid(proowner) "
+                "FROM pg_catalog.pg_proc WHERE oid = CAST('%2' AS regprocedure)))); "
+                "IF CAST(current_setting('server_version_num') AS integer) >= 140000 THEN "
+                "EXECUTE 'CREATE OR REPLACE FUNCTION %3() RETURNS boolean LANGUAGE sql IMMUTABLE RETURN ' || test; "
+                "ELSE "
+                "EXECUTE 'CREATE OR REPLACE FUNCTION %3() RETURNS boolean LANGUAGE sql IMMUTABLE AS ' || "
+                "quote_literal('SELECT ' || test); "
+                "END IF; END $do$")
+                .arg(QLatin1String(kForgetting), forgetFunction(), function),
             QStringLiteral("DROP TRIGGER IF EXISTS %1 ON RADIOLOGY..tbSaveMarks").arg(removals),
             removalTriggerDdl(key, notTheSessionsOwn(true), QStringLiteral("NOT RADIOLOGY..fnForgettingMarks() AND ")),
             QStringLiteral("ALTER TABLE RADIOLOGY..tbSaveMarks ENABLE ALWAYS TRIGGER %1").arg(removals),
