@@ -29,9 +29,10 @@
 # once; the removals trigger leaves its rows to it by asking, for every row
 # removed, the function's setting and the role the statement runs as. "202"
 # with steps 201 and 202: the function refuses to run while a trigger not the
-# program's own stands on the marks or the count (a catalogue look a call),
-# and the trigger asks its exemption of a function the server works out once
-# a statement (fnForgettingMarks, declared immutable).
+# program's own stands on the marks or the count (a catalogue look a call)
+# and learns the latest row it removes from the index rather than from every
+# row removed, and the trigger asks its exemption of a function the server
+# works out once a statement (fnForgettingMarks, declared immutable).
 # Last, a connection's close: a fresh connection writes its own young mark and
 # removes it, as a workstation's program does at its exit or log-off (the
 # removal's execution time, triggers included); and the plan of a log-in's
@@ -162,13 +163,21 @@ count_reached="SELECT Generation, CutOff, xmin = CAST(pg_current_xact_id() AS xi
  ELSE INSERT INTO radiology.tbSaveMarkCutOffs AS c (Generation, CutOff)
  SELECT COALESCE(MAX(Generation), 0) + 1, reached FROM radiology.tbSaveMarkCutOffs
  ON CONFLICT (Generation) DO UPDATE SET CutOff = GREATEST(c.CutOff, EXCLUDED.CutOff); END IF;"
-forget() { # $1: what the function does first
+removed_200="WITH removed AS (DELETE FROM radiology.tbSaveMarks WHERE SavedAt < cut AND Station <> $key RETURNING SavedAt)
+ SELECT date_trunc('day', MAX(SavedAt)) + INTERVAL '1 day' INTO reached FROM removed;"
+# Step 201's: the latest row before the cut-off read on the index first, then
+# everything up to it removed, then what came before the cut-off since.
+removed_201="SELECT MAX(SavedAt) INTO seen FROM radiology.tbSaveMarks WHERE SavedAt < cut AND Station <> $key;
+ IF seen IS NOT NULL THEN DELETE FROM radiology.tbSaveMarks WHERE SavedAt <= seen AND Station <> $key;
+ IF FOUND THEN reached := date_trunc('day', seen) + INTERVAL '1 day'; END IF; END IF;
+ WITH removed AS (DELETE FROM radiology.tbSaveMarks WHERE SavedAt < cut AND Station <> $key RETURNING SavedAt)
+ SELECT GREATEST(reached, date_trunc('day', MAX(SavedAt)) + INTERVAL '1 day') INTO reached FROM removed;"
+forget() { # $1: what the function does first; $2: its removal
   printf '%s' "CREATE OR REPLACE FUNCTION radiology.fnForgetSaveMarks(cut timestamp) RETURNS void LANGUAGE plpgsql SECURITY DEFINER
  SET search_path = pg_catalog, pg_temp AS \$body\$
- DECLARE reached timestamp; latest bigint; kept timestamp; ours boolean; before text; strangers text; BEGIN $1
+ DECLARE reached timestamp; latest bigint; kept timestamp; ours boolean; before text; strangers text; seen timestamp; BEGIN $1
  before := current_setting('talvir.forgetting_marks', true); PERFORM set_config('talvir.forgetting_marks', 'on', true);
- WITH removed AS (DELETE FROM radiology.tbSaveMarks WHERE SavedAt < cut AND Station <> $key RETURNING SavedAt)
- SELECT date_trunc('day', MAX(SavedAt)) + INTERVAL '1 day' INTO reached FROM removed;
+ $2
  IF reached IS NOT NULL THEN $count_reached END IF;
  INSERT INTO radiology.tbSaveMarks AS m (Station, Mark, SavedAt, Told)
  SELECT $key, $key, GREATEST(cut, (SELECT MAX(CutOff) FROM radiology.tbSaveMarkCutOffs)), $key
@@ -178,7 +187,7 @@ forget() { # $1: what the function does first
 }
 by_the_server_200="NOT (pg_catalog.current_setting('talvir.forgetting_marks', true) IS NOT DISTINCT FROM 'on' AND CURRENT_USER = '$TALVIR_TEST_PG_USER') AND "
 trigger_200="$trigger_199
-$(forget "")"
+$(forget "" "$removed_200")"
 trigger_200="${trigger_200//"FOR EACH ROW
  WHEN (OLD.Station <> $key AND (OLD.Told"/"FOR EACH ROW
  WHEN (${by_the_server_200}OLD.Station <> $key AND (OLD.Told"}"
@@ -191,10 +200,10 @@ strangers="LOCK TABLE radiology.tbsavemarks, radiology.tbsavemarkcutoffs IN ROW 
  ('tr_tbsavemarks_removals', 'tr_tbsavemarks_changes', 'tr_tbsavemarks_truncated') AND t.tgfoid = CAST('radiology.fncountsavemarkchange()' AS regprocedure));
  IF strangers IS NOT NULL THEN RAISE EXCEPTION 'a stranger''s trigger: %', strangers; END IF;"
 trigger_202="CREATE FUNCTION radiology.fnForgettingMarks() RETURNS boolean LANGUAGE sql IMMUTABLE
- SET search_path = pg_catalog, pg_temp AS \$body\$ SELECT pg_catalog.current_setting('talvir.forgetting_marks', true)
- IS NOT DISTINCT FROM 'on' AND CURRENT_USER = '$TALVIR_TEST_PG_USER' \$body\$;
+ RETURN COALESCE(pg_catalog.current_setting('talvir.forgetting_marks', true) OPERATOR(pg_catalog.=)
+ CAST('on' AS pg_catalog.text), false) AND CURRENT_USER OPERATOR(pg_catalog.=) CAST('$TALVIR_TEST_PG_USER' AS pg_catalog.name);
 $trigger_199
-$(forget "$strangers")"
+$(forget "$strangers" "$removed_201")"
 trigger_202="${trigger_202//"FOR EACH ROW
  WHEN (OLD.Station <> $key AND (OLD.Told"/"FOR EACH ROW
  WHEN (NOT radiology.fnForgettingMarks() AND OLD.Station <> $key AND (OLD.Told"}"

@@ -214,6 +214,12 @@ class ServerSetup : public DepartmentTool {
         c.user = login;
         return c;
     }
+    // A workstation pointed at the department with `login`.
+    QStringList workstationOnlyAs(const QString& login) const
+    {
+        return {QStringLiteral("--database"), name, QStringLiteral("--user"), login,
+                QStringLiteral("--workstation-only")};
+    }
     // The owner's upgrade through the tool, as the README's upgrade runs it.
     Run upgrade()
     {
@@ -575,8 +581,7 @@ TEST_F(ServerSetup, AnUpgradeByTheOwnerLeavesTheCountToTheServerAlone)
           QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO \"%2\""),
           QStringLiteral("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %1 TO \"%2\"")})
         owner->ddl(grant.arg(schemas(), clerk));
-    const QStringList asClerk = {QStringLiteral("--database"), name, QStringLiteral("--user"), clerk,
-                                 QStringLiteral("--workstation-only")};
+    const QStringList asClerk = workstationOnlyAs(clerk);
 
     const Run early = setup(asClerk);
     EXPECT_EQ(early.exitCode, 1) << early.output.toStdString();
@@ -642,7 +647,8 @@ static std::string rightsOn(db::Database& d, const char* table, const QString& g
 
 // A department of the version before whose administrator gave the count and
 // the marks' table to everyone and to a workstation's login with every right
-// (a GRANT ALL, a usual shortcut), one login column by column too. The
+// (a GRANT ALL, a usual shortcut), one login column by column too and with
+// the right to give TRIGGER, which it gave everyone in its turn. The
 // owner's upgrade leaves them only reading the count and adding no trigger
 // to the marks: the login's trigger on the count is refused by the server.
 // The server's removal is the README's logins' to call, no longer anyone's.
@@ -657,6 +663,9 @@ TEST_F(ServerSetup, AnUpgradeLeavesEveryoneOnlyReadingTheCountAndAddingNoTrigger
     owner->ddl(QStringLiteral("GRANT INSERT (Generation, CutOff), UPDATE (CutOff) ON radiology.tbsavemarkcutoffs TO "
                               "\"%1\"")
                    .arg(clerk));
+    // The login given them to give as well gives TRIGGER on the count to everyone in its turn.
+    owner->ddl(QStringLiteral("GRANT TRIGGER ON radiology.tbsavemarkcutoffs TO \"%1\" WITH GRANT OPTION").arg(clerk));
+    db::Database::open(as(clerk))->ddl("GRANT TRIGGER ON radiology.tbsavemarkcutoffs TO PUBLIC");
 
     const Run upgraded = upgrade();
     ASSERT_EQ(upgraded.exitCode, 0) << upgraded.output.toStdString();
@@ -787,8 +796,7 @@ TEST_F(ServerSetup, AWorkstationWhoseLoginMayNotCallTheServersRemovalIsToldSo)
                    .arg(clerk));
     owner->ddl(QStringLiteral("REVOKE UPDATE ON SEQUENCE radiology.sqsavemarksessions FROM \"%1\"").arg(clerk));
     owner->ddl("REVOKE ALL ON ALL FUNCTIONS IN SCHEMA radiology FROM PUBLIC");
-    const QStringList asClerk = {QStringLiteral("--database"), name, QStringLiteral("--user"), clerk,
-                                 QStringLiteral("--workstation-only")};
+    const QStringList asClerk = workstationOnlyAs(clerk);
     const Run lacking = setup(asClerk);
     EXPECT_EQ(lacking.exitCode, 1) << lacking.output.toStdString();
     EXPECT_TRUE(lacking.output.contains(QLatin1String("EXECUTE on the function radiology.fnforgetsavemarks(timestamp)")))

@@ -789,21 +789,46 @@ class PostgresDialect final : public Dialect {
     // cut-off, as the program's statement did. It runs with its owner's
     // rights; what any login may call it to remove it counts, as the
     // triggers count that login's own removal.
-    static QStringList forgetDdl(const QString& key, bool guarded = false)
+    //
+    // `now`: as this version makes it (schema step RADIOLOGY 201). It does
+    // nothing while a stranger's trigger stands (strangersRefused), and
+    // learns the latest row it removes from the index of the marks' day
+    // rather than from every row removed: the latest row before the cut-off
+    // is read first, everything up to it removed, then what came before the
+    // cut-off since (a row written or moved there meanwhile, seldom any)
+    // removed with its day returned. Every row removed lies at or before a
+    // day counted, and a row that another removal took meanwhile only
+    // counts a day it may have had. Returning each of 10,000 rows to the
+    // count cost as much as the trigger's look at them.
+    static QStringList forgetDdl(const QString& key, bool now = false)
     {
+        const QString removed =
+            now ? QStringLiteral("SELECT MAX(SavedAt) INTO seen FROM RADIOLOGY..tbSaveMarks WHERE SavedAt < cut AND "
+                                 "Station <> %1; "
+                                 "IF seen IS NOT NULL THEN "
+                                 "DELETE FROM RADIOLOGY..tbSaveMarks WHERE SavedAt <= seen AND Station <> %1; "
+                                 "IF FOUND THEN reached := date_trunc('day', seen) + INTERVAL '1 day'; END IF; "
+                                 "END IF; "
+                                 "WITH removed AS (DELETE FROM RADIOLOGY..tbSaveMarks WHERE SavedAt < cut AND Station "
+                                 "<> %1 RETURNING SavedAt) "
+                                 "SELECT GREATEST(reached, date_trunc('day', MAX(SavedAt)) + INTERVAL '1 day') INTO "
+                                 "reached FROM removed; ")
+                      .arg(key)
+                : QStringLiteral("WITH removed AS (DELETE FROM RADIOLOGY..tbSaveMarks WHERE SavedAt < cut AND Station "
+                                 "<> %1 RETURNING SavedAt) "
+                                 "SELECT date_trunc('day', MAX(SavedAt)) + INTERVAL '1 day' INTO reached FROM removed; ")
+                      .arg(key);
         return {
             QStringLiteral(
                 "CREATE OR REPLACE FUNCTION RADIOLOGY..fnForgetSaveMarks(cut timestamp) RETURNS void "
                 "LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $body$ "
                 "DECLARE reached timestamp; latest bigint; kept timestamp; ours boolean; before text; "
-                "strangers text; "
+                "strangers text; seen timestamp; "
                 "BEGIN "
                 "%4"
                 "before := current_setting('%2', true); "
                 "PERFORM set_config('%2', 'on', true); "
-                "WITH removed AS (DELETE FROM RADIOLOGY..tbSaveMarks WHERE SavedAt < cut AND Station <> %1 "
-                "RETURNING SavedAt) "
-                "SELECT date_trunc('day', MAX(SavedAt)) + INTERVAL '1 day' INTO reached FROM removed; "
+                "%5"
                 "IF reached IS NOT NULL THEN %3END IF; "
                 "INSERT INTO RADIOLOGY..tbSaveMarks AS m (Station, Mark, SavedAt, Told) "
                 "SELECT %1, %1, GREATEST(cut, (SELECT MAX(CutOff) FROM RADIOLOGY..tbSaveMarkCutOffs)), %1 "
@@ -811,7 +836,7 @@ class PostgresDialect final : public Dialect {
                 "ON CONFLICT (Station) DO UPDATE SET SavedAt = EXCLUDED.SavedAt WHERE m.SavedAt < EXCLUDED.SavedAt; "
                 "PERFORM set_config('%2', COALESCE(before, ''), true); "
                 "END $body$")
-                .arg(key, QLatin1String(kForgetting), countReached(), guarded ? strangersRefused() : QString()),
+                .arg(key, QLatin1String(kForgetting), countReached(), now ? strangersRefused() : QString(), removed),
         };
     }
 
@@ -920,8 +945,8 @@ class PostgresDialect final : public Dialect {
                       "quote_ident(pg_catalog.pg_get_userbyid(r.grantee))); "
                       "END LOOP; END $do$")
                       .arg(marks, forgetFunction())
-               << revokeAllButReading(QStringLiteral("RADIOLOGY..tbSaveMarkCutOffs"))
-               << revokeFromEveryLogin(QStringLiteral("RADIOLOGY..tbSaveMarks"), {QStringLiteral("TRIGGER")}, false);
+               << takeRights(QStringLiteral("RADIOLOGY..tbSaveMarkCutOffs"), QStringLiteral("a.privilege_type <> 'SELECT'"))
+               << takeRights(QStringLiteral("RADIOLOGY..tbSaveMarks"), QStringLiteral("a.privilege_type = 'TRIGGER'"));
     }
 
     // The server's removal exempted from the removals' row trigger by one
@@ -966,24 +991,25 @@ class PostgresDialect final : public Dialect {
         };
     }
 
-    // Takes every right on a table but SELECT from whoever was given it
-    // (PUBLIC included) but its owner, on the table and on its columns (a
-    // table's right taken takes the same right on each column), as the
-    // owner runs it.
-    static QString revokeAllButReading(const QString& table)
+    // Takes from whoever was given them (PUBLIC included) but the table's
+    // owner the rights on a table that `which` (a condition on
+    // `a.privilege_type`) names, on the table and on its columns (a table's
+    // right taken takes the same right on each column), with what those
+    // given them with the right to give them gave in turn: as the owner runs
+    // it.
+    static QString takeRights(const QString& table, const QString& which)
     {
         return QStringLiteral(
                    "DO $do$ DECLARE r record; BEGIN "
                    "FOR r IN SELECT DISTINCT a.grantee, a.privilege_type FROM pg_catalog.pg_class c, LATERAL "
                    "(SELECT c.relacl AS acl UNION ALL SELECT attacl FROM pg_catalog.pg_attribute WHERE attrelid = "
                    "c.oid AND attacl IS NOT NULL) x, pg_catalog.aclexplode(x.acl) a "
-                   "WHERE c.oid = CAST('%1' AS regclass) AND a.grantee <> c.relowner "
-                   "AND a.privilege_type <> 'SELECT' LOOP "
-                   "EXECUTE format('REVOKE %s ON %1 FROM %s', r.privilege_type, "
+                   "WHERE c.oid = CAST('%1' AS regclass) AND a.grantee <> c.relowner AND %2 LOOP "
+                   "EXECUTE format('REVOKE %s ON %1 FROM %s CASCADE', r.privilege_type, "
                    "CASE WHEN r.grantee = 0 THEN 'PUBLIC' ELSE quote_ident(pg_catalog.pg_get_userbyid(r.grantee)) "
                    "END); "
                    "END LOOP; END $do$")
-            .arg(mapSqlNames(table, Backend::PostgreSQL));
+            .arg(mapSqlNames(table, Backend::PostgreSQL), which);
     }
 
     static QString dollarQuoted(const QString& text)
