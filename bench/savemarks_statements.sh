@@ -24,9 +24,20 @@
 # (drawn from a sequence as the connection opens, written on its marks) is
 # judged by that number against the session's last draw (currval), so that
 # no statement reads the server's table of processes.
+# "200" with the triggers of step 200: a log-in's removal past the horizon is
+# the server's own function (fnForgetSaveMarks), which counts what it removes
+# once; the removals trigger leaves its rows to it by asking, for every row
+# removed, the function's setting and the role the statement runs as. "202"
+# with steps 201 and 202: the function refuses to run while a trigger not the
+# program's own stands on the marks or the count (a catalogue look a call)
+# and learns the latest row it removes from the index rather than from every
+# row removed, and the trigger asks its exemption of a function the server
+# works out once a statement (fnForgettingMarks, declared immutable).
 # Last, a connection's close: a fresh connection writes its own young mark and
 # removes it, as a workstation's program does at its exit or log-off (the
-# removal's execution time, triggers included).
+# removal's execution time, triggers included); and the plan of a log-in's
+# look at the marks with nothing past the horizon on the sides "197", "200"
+# and "202", right after their last removal.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 pairs="${1:-8}"
@@ -36,7 +47,7 @@ talvir_pg_start >/dev/null
 trap talvir_pg_stop EXIT
 psql() { command psql -X -q -h "$TALVIR_TEST_PG_HOST" -p "$TALVIR_TEST_PG_PORT" -U "$TALVIR_TEST_PG_USER" "$@"; }
 pgbench() { command pgbench -h "$TALVIR_TEST_PG_HOST" -p "$TALVIR_TEST_PG_PORT" -U "$TALVIR_TEST_PG_USER" "$@"; }
-sides="none 196 197 198 199"
+sides="${SIDES:-none 196 197 198 199 200 202}"
 
 cut="(date_trunc('day', date_trunc('second', LOCALTIMESTAMP)) - 30 * INTERVAL '1 day')"
 key="'latest cut-off of the marks'"
@@ -145,12 +156,67 @@ $trigger_198"
 trigger_199="${trigger_199//"$not_own"/"$not_own_199"}"
 trigger_199="${trigger_199//"NEW.ServerStarted IS DISTINCT FROM OLD.ServerStarted)"/"NEW.ServerStarted IS DISTINCT FROM OLD.ServerStarted OR NEW.SessionKey IS DISTINCT FROM OLD.SessionKey)"}"
 
+# Step 200: the server's removal, counting once what it removes.
+count_reached="SELECT Generation, CutOff, xmin = CAST(pg_current_xact_id() AS xid) INTO latest, kept, ours
+ FROM radiology.tbSaveMarkCutOffs ORDER BY Generation DESC LIMIT 1;
+ IF ours THEN IF kept < reached THEN UPDATE radiology.tbSaveMarkCutOffs SET CutOff = reached WHERE Generation = latest; END IF;
+ ELSE INSERT INTO radiology.tbSaveMarkCutOffs AS c (Generation, CutOff)
+ SELECT COALESCE(MAX(Generation), 0) + 1, reached FROM radiology.tbSaveMarkCutOffs
+ ON CONFLICT (Generation) DO UPDATE SET CutOff = GREATEST(c.CutOff, EXCLUDED.CutOff); END IF;"
+removed_200="WITH removed AS (DELETE FROM radiology.tbSaveMarks WHERE SavedAt < cut AND Station <> $key RETURNING SavedAt)
+ SELECT date_trunc('day', MAX(SavedAt)) + INTERVAL '1 day' INTO reached FROM removed;"
+# Step 201's: the latest row before the cut-off read on the index first, then
+# everything up to it removed, then what came before the cut-off since.
+removed_201="SELECT MAX(SavedAt) INTO seen FROM radiology.tbSaveMarks WHERE SavedAt < cut AND Station <> $key;
+ IF seen IS NOT NULL THEN DELETE FROM radiology.tbSaveMarks WHERE SavedAt <= seen AND Station <> $key;
+ IF FOUND THEN reached := date_trunc('day', seen) + INTERVAL '1 day'; END IF; END IF;
+ WITH removed AS (DELETE FROM radiology.tbSaveMarks WHERE SavedAt < cut AND Station <> $key RETURNING SavedAt)
+ SELECT GREATEST(reached, date_trunc('day', MAX(SavedAt)) + INTERVAL '1 day') INTO reached FROM removed;"
+forget() { # $1: what the function does first; $2: its removal
+  printf '%s' "CREATE OR REPLACE FUNCTION radiology.fnForgetSaveMarks(cut timestamp) RETURNS void LANGUAGE plpgsql SECURITY DEFINER
+ SET search_path = pg_catalog, pg_temp AS \$body\$
+ DECLARE reached timestamp; latest bigint; kept timestamp; ours boolean; before text; strangers text; seen timestamp; BEGIN $1
+ before := current_setting('talvir.forgetting_marks', true); PERFORM set_config('talvir.forgetting_marks', 'on', true);
+ $2
+ IF reached IS NOT NULL THEN $count_reached END IF;
+ INSERT INTO radiology.tbSaveMarks AS m (Station, Mark, SavedAt, Told)
+ SELECT $key, $key, GREATEST(cut, (SELECT MAX(CutOff) FROM radiology.tbSaveMarkCutOffs)), $key
+ WHERE NOT EXISTS (SELECT 1 FROM radiology.tbSaveMarks WHERE Station = $key AND SavedAt >= cut)
+ ON CONFLICT (Station) DO UPDATE SET SavedAt = EXCLUDED.SavedAt WHERE m.SavedAt < EXCLUDED.SavedAt;
+ PERFORM set_config('talvir.forgetting_marks', COALESCE(before, ''), true); END \$body\$;"
+}
+by_the_server_200="NOT (pg_catalog.current_setting('talvir.forgetting_marks', true) IS NOT DISTINCT FROM 'on' AND CURRENT_USER = '$TALVIR_TEST_PG_USER') AND "
+trigger_200="$trigger_199
+$(forget "" "$removed_200")"
+trigger_200="${trigger_200//"FOR EACH ROW
+ WHEN (OLD.Station <> $key AND (OLD.Told"/"FOR EACH ROW
+ WHEN (${by_the_server_200}OLD.Station <> $key AND (OLD.Told"}"
+# Steps 201 and 202: the functions refuse a stranger's trigger; the exemption
+# worked out once a statement.
+strangers="LOCK TABLE radiology.tbsavemarks, radiology.tbsavemarkcutoffs IN ROW EXCLUSIVE MODE;
+ SELECT string_agg(pg_catalog.format('%I on %s', t.tgname, CAST(t.tgrelid AS regclass)), ', ' ORDER BY t.tgname) INTO strangers
+ FROM pg_catalog.pg_trigger t WHERE t.tgrelid IN (CAST('radiology.tbsavemarks' AS regclass), CAST('radiology.tbsavemarkcutoffs' AS regclass))
+ AND NOT t.tgisinternal AND NOT (t.tgrelid = CAST('radiology.tbsavemarks' AS regclass) AND t.tgname IN
+ ('tr_tbsavemarks_removals', 'tr_tbsavemarks_changes', 'tr_tbsavemarks_truncated') AND t.tgfoid = CAST('radiology.fncountsavemarkchange()' AS regprocedure));
+ IF strangers IS NOT NULL THEN RAISE EXCEPTION 'a stranger''s trigger: %', strangers; END IF;"
+trigger_202="CREATE FUNCTION radiology.fnForgettingMarks() RETURNS boolean LANGUAGE sql IMMUTABLE
+ RETURN COALESCE(pg_catalog.current_setting('talvir.forgetting_marks', true) OPERATOR(pg_catalog.=)
+ CAST('on' AS pg_catalog.text), false) AND CURRENT_USER OPERATOR(pg_catalog.=) CAST('$TALVIR_TEST_PG_USER' AS pg_catalog.name);
+$trigger_199
+$(forget "$strangers" "$removed_201")"
+trigger_202="${trigger_202//"FOR EACH ROW
+ WHEN (OLD.Station <> $key AND (OLD.Told"/"FOR EACH ROW
+ WHEN (NOT radiology.fnForgettingMarks() AND OLD.Station <> $key AND (OLD.Told"}"
+trigger_202="${trigger_202//"IF reached IS NULL THEN RETURN NULL; END IF;"/"IF reached IS NULL THEN RETURN NULL; END IF; $strangers"}"
+trigger_202="${trigger_202//"DECLARE reached timestamp; latest bigint; cut timestamp; ours boolean; BEGIN"/"DECLARE reached timestamp; latest bigint; cut timestamp; ours boolean; strangers text; BEGIN"}"
+
 for side in $sides; do
   db="side_$side"
   psql -d postgres -c "CREATE DATABASE $db"
   triggers=""
   case "$side" in
   196) triggers="$trigger_196" ;; 197) triggers="$trigger_197" ;; 198) triggers="$trigger_198" ;; 199) triggers="$trigger_199" ;;
+  200) triggers="$trigger_200" ;; 202) triggers="$trigger_202" ;;
   esac
   psql -d "$db" <<SQL
 CREATE SCHEMA radiology;
@@ -168,6 +234,13 @@ VACUUM ANALYZE radiology.tbSaveMarks;
 SQL
 done
 
+# A log-in's removal on a side: the server's function where the side has it.
+removal_of() {
+  case "$1" in
+  200|202) echo "SELECT radiology.fnForgetSaveMarks(CAST($cut AS TIMESTAMP))" ;;
+  *) echo "$removal" ;;
+  esac
+}
 for size in $sizes; do
   old="INSERT INTO radiology.tbSaveMarks (Station, Mark, SavedAt, Workstation, ServerPid, ServerStarted)
     SELECT 'old-' || g, 'mark', LOCALTIMESTAMP(0) - (31 + g % 60) * INTERVAL '1 day', 'a workstation', 900000 + g, 1
@@ -177,7 +250,7 @@ for size in $sizes; do
     line=""
     for side in $sides; do
       psql -d "side_$side" -c "$old" -c "VACUUM ANALYZE radiology.tbSaveMarks"
-      t=$(psql -d "side_$side" -At -c "EXPLAIN (ANALYZE, TIMING OFF) $removal" | sed -n 's/^Execution Time: \([0-9.]*\) ms/\1/p')
+      t=$(psql -d "side_$side" -At -c "EXPLAIN (ANALYZE, TIMING OFF) $(removal_of "$side")" | sed -n 's/^Execution Time: \([0-9.]*\) ms/\1/p')
       line="$line $t"
     done
     echo "round $i:$line"
@@ -210,7 +283,7 @@ for side in $sides; do
   for round in 1 2 3; do
     echo "$side, round $round, a log-in with nothing to remove on one connection: $(pgbench -n -M prepared -t 1000 -f "$login" "side_$side" 2>/dev/null | sed -n 's/^latency average = //p')"
     marks=/tmp/savemarks_mark.sql
-    [ "$side" = 199 ] && marks=/tmp/savemarks_mark_199.sql
+    case "$side" in 199|200|202) marks=/tmp/savemarks_mark_199.sql ;; esac
     echo "$side, round $round, a save's mark (4 clients): $(pgbench -n -M prepared -c 4 -t 1000 -D started=0 -D drawn=0 -f "$marks" "side_$side" 2>/dev/null | sed -n 's/^latency average = //p')"
   done
 done
@@ -226,7 +299,7 @@ for round in 1 2 3; do
   for side in $sides; do
     t=$(for i in $(seq 1 30); do
       key="NULL"
-      [ "$side" = 199 ] && key="nextval('radiology.sqsavemarksessions')"
+      case "$side" in 199|200|202) key="nextval('radiology.sqsavemarksessions')" ;; esac
       psql -d "side_$side" -At \
         -c "SELECT set_config('talvir.session_started', CAST($own_start AS TEXT), false)" \
         -c "INSERT INTO radiology.tbSaveMarks (Station, Mark, SavedAt, Workstation, ServerPid, ServerStarted, SessionKey)
@@ -240,3 +313,11 @@ for round in 1 2 3; do
   echo "round $round:$line"
 done
 echo "generations after the closes (none counted where equal to before):$(generations)"
+
+# The plan of a log-in's look with nothing past the horizon, right after the
+# last removal of each side that removes by its statement or by the server.
+for side in $sides; do
+  case "$side" in 197|200|202) ;; *) continue ;; esac
+  echo "a log-in's look at the marks on $side:"
+  psql -d "side_$side" -At -c "EXPLAIN (ANALYZE, BUFFERS, COSTS OFF) $needed"
+done

@@ -1,5 +1,6 @@
 #include "platform/db/database.h"
 #include "platform/db/migrations.h"
+#include "platform/db/savemarkcount.h"
 #include "server/schema.h"
 
 namespace talvir::server {
@@ -157,6 +158,12 @@ void registerSharedSchema()
                      db::keySaveMarkSessions});
     Migrations::add({"RADIOLOGY", 200, "a log-in's removal of the marks past their horizon counted once by the server",
                      db::forgetSaveMarksOnTheServer});
+    Migrations::add({"RADIOLOGY", 201,
+                     "the count of the saves' marks read-only to every login, its functions run with no login's "
+                     "trigger",
+                     db::guardSaveMarkCount});
+    Migrations::add({"RADIOLOGY", 202, "the server's removal of the marks told from the others once a statement",
+                     db::exemptTheServersRemovalByStatement});
     Migrations::add(
         {"BUILD_FILE", 15, "a re-created dictionary staged beside the one in use", buildFileDictionaryStaging});
 }

@@ -861,6 +861,9 @@ int main(int argc, char** argv)
     } catch (const db::RightsRefusedError& e) {
         err << e.message() << "\n" << e.advice() << "\n";
         return 1;
+    } catch (const db::NewerDepartmentError& e) {
+        err << e.advice() << "\n";
+        return 1;
     } catch (const db::DbError& e) {
         err << e.message() << "\n";
         return 1;

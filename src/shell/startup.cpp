@@ -4,6 +4,7 @@
 #include "platform/db/database.h"
 #include "platform/db/dbconfig.h"
 #include "platform/db/departmentfile.h"
+#include "platform/db/migrations.h"
 #include "platform/ui/ui.h"
 #include <QDir>
 
@@ -54,6 +55,11 @@ QString departmentOpenProblem(const db::DbError& error, const db::ConnectionConf
     // the file and what to do, and no new department was made.
     if (const auto* gone = dynamic_cast<const db::DepartmentFileGoneError*>(&error))
         return gone->advice();
+    // A newer program upgraded the department: this one can do nothing
+    // with it, and no wait mends that; the workstation takes the new program.
+    if (const auto* newer = dynamic_cast<const db::NewerDepartmentError*>(&error))
+        return newer->advice() + QStringLiteral("\n\n") +
+               (local ? QDir::toNativeSeparators(config.dataDir) : config.describe());
     // The server answered and refused: no wait or restart mends a right
     // the workstation's login lacks.
     if (const auto* refused = dynamic_cast<const db::RightsRefusedError*>(&error))
@@ -66,15 +72,17 @@ void tellDepartmentOpenProblem(const db::DbError& e, const db::ConnectionConfig&
 {
     // A settings problem is its own sentence, and so are a refused
     // password, a server that does not answer, a damaged file, a
-    // department's file gone from its folder and a login's missing rights
-    // (the sentence says the advice already: it is not said again after it),
+    // department's file gone from its folder, a login's missing rights and a
+    // department of a newer program (the sentence says the advice already:
+    // it is not said again after it),
     // with the driver's text in the details; anything else keeps the
     // driver's text for the details and the log.
     if (dynamic_cast<const db::SettingsError*>(&e))
         ui::ui().showError(departmentOpenProblem(e, config), QString());
     else if (dynamic_cast<const db::PasswordRefusedError*>(&e) || dynamic_cast<const db::ConnectionLostError*>(&e) ||
              dynamic_cast<const db::ServerNotProvenError*>(&e) || dynamic_cast<const db::DamagedDatabaseError*>(&e) ||
-             dynamic_cast<const db::DepartmentFileGoneError*>(&e) || dynamic_cast<const db::RightsRefusedError*>(&e))
+             dynamic_cast<const db::DepartmentFileGoneError*>(&e) || dynamic_cast<const db::RightsRefusedError*>(&e) ||
+             dynamic_cast<const db::NewerDepartmentError*>(&e))
         ui::ui().showError(departmentOpenProblem(e, config), e.message());
     else
         ui::ui().showError(departmentOpenProblem(e, config), e);

@@ -9,6 +9,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/paths.h"
 #include "platform/db/savekeeper.h"
+#include "platform/db/savemarkcount.h"
 #include "support/ownserver.h"
 #include <QDir>
 #include <QFile>
@@ -1690,7 +1691,18 @@ QStringList rightsOfAWorkstationLogin(const QString& owner, const QString& login
             .arg(owner, schemas, login),
         QStringLiteral("REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON radiology.tbsavemarkcutoffs FROM %1").arg(login),
         QStringLiteral("REVOKE UPDATE ON SEQUENCE radiology.sqsavemarksessions FROM %1").arg(login),
+        QStringLiteral("GRANT EXECUTE ON FUNCTION radiology.fnforgetsavemarks(timestamp), radiology.fnforgettingmarks(), "
+                       "radiology.fnsavemarksession() TO %1")
+            .arg(login),
     };
+}
+
+// The marks and their count as this version's steps leave them, after
+// those createSaveMarks runs.
+void countAsNow(Database& d)
+{
+    guardSaveMarkCount(d);
+    exemptTheServersRemovalByStatement(d);
 }
 
 // A workstation's database login that may not read or write what keeps the
@@ -1711,6 +1723,7 @@ TEST(KeeperRights, ALoginWithoutTheKeepersRightsIsToldSoAtItsLogIn)
     admin->actAsSystem();
     createTables(*admin);
     createSaveMarks(*admin);
+    countAsNow(*admin);
     admin->ddl("CREATE TABLE IF NOT EXISTS RADIOLOGY..tbEntries (K INTEGER NOT NULL)");
     for (const DatabaseMapping& m : hospitalDatabases())
         admin->ddl(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(m.pgSchema));
@@ -1826,6 +1839,7 @@ class WorkstationLogin : public OwnDepartment {
         OwnDepartment::SetUp();
         if (IsSkipped())
             return;
+        countAsNow(*admin);
         for (const DatabaseMapping& m : hospitalDatabases())
             admin->ddl(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(m.pgSchema));
         admin->ddl("CREATE ROLE talvir_clerk LOGIN NOSUPERUSER");

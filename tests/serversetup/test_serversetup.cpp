@@ -2,6 +2,7 @@
 // the PostgreSQL test server.
 #include "platform/db/dbconfig.h"
 #include "platform/db/migrations.h"
+#include "platform/db/savekeeper.h"
 #include "platform/settings/settings.h"
 #include "server/accounts.h"
 #include "server/bootstrap.h"
@@ -172,6 +173,78 @@ class ServerSetup : public DepartmentTool {
         return c;
     }
     bool settingsWritten() const { return QFile::exists(home.filePath(QStringLiteral("config/talvir/registry.ini"))); }
+
+    // The department as an earlier program made it: the registered steps of
+    // RADIOLOGY up to `version` (the later ones are the upgrade's). Opens the
+    // owner's connection and the server's.
+    void departmentAt(int version)
+    {
+        server::registerAll();
+        serverDb = db::Database::open(test::testServerConfig(QStringLiteral("postgres")));
+        serverDb->ddl(QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' TEMPLATE template0").arg(name));
+        std::vector<db::Migration> later;
+        for (const db::Migration& m : db::Migrations::all())
+            if (m.database == QLatin1String("RADIOLOGY") && m.version > version)
+                later.push_back(m);
+        for (const db::Migration& m : later)
+            db::Migrations::remove(m.database, m.version);
+        {
+            auto before = db::Database::open(test::testServerConfig(name));
+            before->actAsSystem();
+            server::prepareDepartment(*before, server::DemoWhen::Never);
+            ASSERT_EQ(db::appliedVersion(*before, QStringLiteral("RADIOLOGY")), version);
+        }
+        for (const db::Migration& m : later)
+            db::Migrations::add(m);
+        owner = db::Database::open(test::testServerConfig(name));
+        owner->actAsSystem();
+    }
+    // A workstation's login of the test's own beside the owner, dropped with
+    // what it was given at the end.
+    QString addLogin()
+    {
+        const QString login = name + QStringLiteral("_clerk");
+        serverDb->ddl(QStringLiteral("CREATE ROLE \"%1\" LOGIN NOSUPERUSER").arg(login));
+        logins << login;
+        return login;
+    }
+    db::ConnectionConfig as(const QString& login) const
+    {
+        db::ConnectionConfig c = test::testServerConfig(name);
+        c.user = login;
+        return c;
+    }
+    // A workstation pointed at the department with `login`.
+    QStringList workstationOnlyAs(const QString& login) const
+    {
+        return {QStringLiteral("--database"), name, QStringLiteral("--user"), login,
+                QStringLiteral("--workstation-only")};
+    }
+    // The owner's upgrade through the tool, as the README's upgrade runs it.
+    Run upgrade()
+    {
+        return setup({QStringLiteral("--database"), name, QStringLiteral("--admin"), QStringLiteral("chief")},
+                     "Chief's 1\nChief's 1\n");
+    }
+    void TearDown() override
+    {
+        for (const QString& login : logins)
+            owner->ddl(QStringLiteral("DROP OWNED BY \"%1\" CASCADE").arg(login));
+        owner.reset();
+        for (const QString& login : logins)
+            serverDb->ddl(QStringLiteral("DROP ROLE \"%1\"").arg(login));
+        serverDb.reset();
+        DepartmentTool::TearDown();
+    }
+    static QString schemas()
+    {
+        return QStringLiteral("radiology, patient_data, billing, build_file, nuclear, laboratory, password, station, "
+                              "cardio, hemodialysis, reports, inventory");
+    }
+
+    std::unique_ptr<db::Database> serverDb;
+    std::unique_ptr<db::Database> owner;
+    QStringList logins;
 };
 
 TEST_F(ServerSetup, CreatesTheDepartmentOnceAndPointsTheWorkstationAtIt)
@@ -501,42 +574,14 @@ TEST_F(ServerSetup, AWorkstationLoginWithoutRightsIsToldItLacksThem)
 // is refused by the set-up of its workstation as by the log-in.
 TEST_F(ServerSetup, AnUpgradeByTheOwnerLeavesTheCountToTheServerAlone)
 {
-    server::registerAll();
-    auto server = db::Database::open(test::testServerConfig(QStringLiteral("postgres")));
-    server->ddl(QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' TEMPLATE template0").arg(name));
-    std::vector<db::Migration> later;
-    for (const db::Migration& m : db::Migrations::all())
-        if (m.database == QLatin1String("RADIOLOGY") && m.version > 196)
-            later.push_back(m);
-    for (const db::Migration& m : later)
-        db::Migrations::remove(m.database, m.version);
-    {
-        auto before = db::Database::open(test::testServerConfig(name));
-        before->actAsSystem();
-        server::prepareDepartment(*before, server::DemoWhen::Never);
-        ASSERT_EQ(db::appliedVersion(*before, QStringLiteral("RADIOLOGY")), 196);
-    }
-    for (const db::Migration& m : later)
-        db::Migrations::add(m);
-
-    const QString clerk = name + QStringLiteral("_clerk");
-    server->ddl(QStringLiteral("CREATE ROLE \"%1\" LOGIN NOSUPERUSER").arg(clerk));
-    auto owner = db::Database::open(test::testServerConfig(name));
-    owner->actAsSystem();
-    const auto dropClerk = qScopeGuard([&] {
-        owner->ddl(QStringLiteral("DROP OWNED BY \"%1\"").arg(clerk));
-        owner.reset();
-        server->ddl(QStringLiteral("DROP ROLE \"%1\"").arg(clerk));
-    });
-    const QString schemas = QStringLiteral("radiology, patient_data, billing, build_file, nuclear, laboratory, "
-                                           "password, station, cardio, hemodialysis, reports, inventory");
+    departmentAt(196);
+    const QString clerk = addLogin();
     for (const QString& grant :
          {QStringLiteral("GRANT USAGE ON SCHEMA %1 TO \"%2\""),
           QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO \"%2\""),
           QStringLiteral("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %1 TO \"%2\"")})
-        owner->ddl(grant.arg(schemas, clerk));
-    const QStringList asClerk = {QStringLiteral("--database"), name, QStringLiteral("--user"), clerk,
-                                 QStringLiteral("--workstation-only")};
+        owner->ddl(grant.arg(schemas(), clerk));
+    const QStringList asClerk = workstationOnlyAs(clerk);
 
     const Run early = setup(asClerk);
     EXPECT_EQ(early.exitCode, 1) << early.output.toStdString();
@@ -544,9 +589,8 @@ TEST_F(ServerSetup, AnUpgradeByTheOwnerLeavesTheCountToTheServerAlone)
         << early.output.toStdString();
     EXPECT_FALSE(settingsWritten());
 
-    const Run upgrade = setup({QStringLiteral("--database"), name, QStringLiteral("--admin"), QStringLiteral("chief")},
-                              "Chief's 1\nChief's 1\n");
-    ASSERT_EQ(upgrade.exitCode, 0) << upgrade.output.toStdString();
+    const Run upgraded = upgrade();
+    ASSERT_EQ(upgraded.exitCode, 0) << upgraded.output.toStdString();
     EXPECT_EQ(db::appliedVersion(*owner, QStringLiteral("RADIOLOGY")), db::Migrations::latest(QStringLiteral("RADIOLOGY")));
     for (const char* right : {"INSERT", "UPDATE", "DELETE", "TRUNCATE"})
         EXPECT_FALSE(owner->scalar("SELECT has_table_privilege(?, 'radiology.tbsavemarkcutoffs', ?)", {clerk, right})
@@ -564,9 +608,7 @@ TEST_F(ServerSetup, AnUpgradeByTheOwnerLeavesTheCountToTheServerAlone)
                 "VALUES ('another workstation''s', 'its mark', date_trunc('day', LOCALTIMESTAMP), 'there', 1, 1)");
     const qint64 counted = owner->scalar("SELECT MAX(Generation) FROM RADIOLOGY..tbSaveMarkCutOffs").toLongLong();
     {
-        db::ConnectionConfig c = test::testServerConfig(name);
-        c.user = clerk;
-        auto d = db::Database::open(c);
+        auto d = db::Database::open(as(clerk));
         d->exec("DELETE FROM RADIOLOGY..tbSaveMarks WHERE Station = 'another workstation''s'");
         EXPECT_THROW(d->exec("INSERT INTO RADIOLOGY..tbSaveMarkCutOffs (Generation, CutOff) VALUES (999, "
                              "LOCALTIMESTAMP)"),
@@ -585,6 +627,188 @@ TEST_F(ServerSetup, AnUpgradeByTheOwnerLeavesTheCountToTheServerAlone)
     EXPECT_TRUE(lacking.output.contains(QLatin1String("it lacks SELECT on the table radiology.tbsavemarkcutoffs")))
         << lacking.output.toStdString();
     EXPECT_TRUE(lacking.output.contains(QLatin1String("\"A workstation's database login\""))) << lacking.output.toStdString();
+}
+
+// What a login, or everyone, may do on the count and the marks' table beyond
+// the README's grants, as the server's catalogue lists it: each right on the
+// table and each on one of its columns.
+static std::string rightsOn(db::Database& d, const char* table, const QString& grantee)
+{
+    QStringList rights;
+    for (const db::Row& r :
+         d.query("SELECT DISTINCT a.privilege_type FROM (SELECT relacl AS acl FROM pg_catalog.pg_class WHERE oid = "
+                 "to_regclass(?) UNION ALL SELECT attacl FROM pg_catalog.pg_attribute WHERE attrelid = to_regclass(?)) "
+                 "x, pg_catalog.aclexplode(x.acl) a WHERE a.grantee = COALESCE(CAST(to_regrole(?) AS oid), 0) "
+                 "ORDER BY 1",
+                 {QLatin1String(table), QLatin1String(table), grantee == QLatin1String("PUBLIC") ? QString() : grantee}))
+        rights << r.at(0).toString();
+    return rights.join(QStringLiteral(", ")).toStdString();
+}
+
+// A department of the version before whose administrator gave the count and
+// the marks' table to everyone and to a workstation's login with every right
+// (a GRANT ALL, a usual shortcut), one login column by column too and with
+// the right to give TRIGGER, which it gave everyone in its turn. The
+// owner's upgrade leaves them only reading the count and adding no trigger
+// to the marks: the login's trigger on the count is refused by the server.
+// The server's removal is the README's logins' to call, no longer anyone's.
+TEST_F(ServerSetup, AnUpgradeLeavesEveryoneOnlyReadingTheCountAndAddingNoTriggerToTheMarks)
+{
+    departmentAt(197);
+    const QString clerk = addLogin();
+    owner->ddl(QStringLiteral("GRANT USAGE ON SCHEMA %1 TO \"%2\"").arg(schemas(), clerk));
+    for (const char* table : {"radiology.tbsavemarkcutoffs", "radiology.tbsavemarks"})
+        for (const QString& to : {QStringLiteral("PUBLIC"), QStringLiteral("\"%1\"").arg(clerk)})
+            owner->ddl(QStringLiteral("GRANT ALL ON %1 TO %2").arg(QLatin1String(table), to));
+    owner->ddl(QStringLiteral("GRANT INSERT (Generation, CutOff), UPDATE (CutOff) ON radiology.tbsavemarkcutoffs TO "
+                              "\"%1\"")
+                   .arg(clerk));
+    // The login given them to give as well gives TRIGGER on the count to everyone in its turn.
+    owner->ddl(QStringLiteral("GRANT TRIGGER ON radiology.tbsavemarkcutoffs TO \"%1\" WITH GRANT OPTION").arg(clerk));
+    db::Database::open(as(clerk))->ddl("GRANT TRIGGER ON radiology.tbsavemarkcutoffs TO PUBLIC");
+
+    const Run upgraded = upgrade();
+    ASSERT_EQ(upgraded.exitCode, 0) << upgraded.output.toStdString();
+    for (const QString& grantee : {QStringLiteral("PUBLIC"), clerk}) {
+        SCOPED_TRACE(grantee.toStdString());
+        EXPECT_EQ(rightsOn(*owner, "radiology.tbsavemarkcutoffs", grantee), "SELECT");
+        EXPECT_EQ(rightsOn(*owner, "radiology.tbsavemarks", grantee), "DELETE, INSERT, REFERENCES, SELECT, TRUNCATE, UPDATE");
+    }
+    EXPECT_FALSE(owner
+                     ->scalar("SELECT EXISTS (SELECT 1 FROM pg_catalog.pg_proc p, pg_catalog.aclexplode(p.proacl) a "
+                              "WHERE p.oid = to_regprocedure('radiology.fnforgetsavemarks(timestamp)') AND a.grantee = "
+                              "0) OR (SELECT proacl IS NULL FROM pg_catalog.pg_proc WHERE oid = "
+                              "to_regprocedure('radiology.fnforgetsavemarks(timestamp)'))")
+                     .toBool())
+        << "everyone may still call the server's removal";
+    EXPECT_TRUE(owner
+                    ->scalar("SELECT has_function_privilege(?, 'radiology.fnforgetsavemarks(timestamp)', 'EXECUTE')",
+                             {clerk})
+                    .toBool())
+        << "the login that removes the marks may no longer call the server's removal";
+
+    auto d = db::Database::open(as(clerk));
+    d->exec("CREATE FUNCTION pg_temp.nothing() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN NULL; END $$");
+    EXPECT_THROW(d->exec("CREATE TRIGGER not_counted BEFORE INSERT OR UPDATE ON radiology.tbsavemarkcutoffs FOR EACH "
+                         "ROW EXECUTE FUNCTION pg_temp.nothing()"),
+                 db::DbError);
+}
+
+// A login given every right after the upgrade (a GRANT ALL of everything)
+// turns no removal of the marks uncounted, in either of two ways, each with
+// a temporary trigger of its own session, which vanishes with it: one on the
+// count that keeps every count from being written, and one on the marks that
+// the server's removal would run with its owner's rights (it gives the login
+// every right on the count). The removals are counted or refused while such
+// a trigger stands, and the login gains nothing.
+TEST_F(ServerSetup, ALoginGivenEveryRightTurnsNoRemovalUncounted)
+{
+    departmentAt(db::Migrations::latest(QStringLiteral("RADIOLOGY")));
+    const QString clerk = addLogin();
+    owner->ddl(QStringLiteral("GRANT USAGE ON SCHEMA %1 TO \"%2\"").arg(schemas(), clerk));
+    owner->ddl(QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA %1 TO \"%2\"").arg(schemas(), clerk));
+    owner->ddl(QStringLiteral("GRANT ALL ON ALL SEQUENCES IN SCHEMA %1 TO \"%2\"").arg(schemas(), clerk));
+    owner->ddl(QStringLiteral("GRANT ALL ON ALL FUNCTIONS IN SCHEMA radiology TO \"%1\"").arg(clerk));
+    owner->ddl(QStringLiteral("REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON radiology.tbsavemarkcutoffs FROM \"%1\"")
+                   .arg(clerk));
+    const auto generation = [&] {
+        return owner->scalar("SELECT MAX(Generation) FROM RADIOLOGY..tbSaveMarkCutOffs").toLongLong();
+    };
+    const auto marks = [&](const char* station) {
+        return owner->scalar("SELECT COUNT(*) FROM RADIOLOGY..tbSaveMarks WHERE Station = ?", {QLatin1String(station)})
+            .toInt();
+    };
+    struct Way {
+        const char* name;
+        QStringList trigger; // run by the login, whose session keeps it
+    };
+    const Way ways[] = {
+        {"a trigger on the count that writes nothing",
+         {"CREATE FUNCTION pg_temp.nothing() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN NULL; END $$",
+          "CREATE TRIGGER not_counted BEFORE INSERT OR UPDATE ON radiology.tbsavemarkcutoffs FOR EACH ROW EXECUTE "
+          "FUNCTION pg_temp.nothing()"}},
+        {"a trigger on the marks run by the server's removal",
+         {QStringLiteral("CREATE FUNCTION pg_temp.turn() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN EXECUTE "
+                         "'GRANT ALL ON radiology.tbsavemarkcutoffs TO %1'; RETURN OLD; END $$")
+              .arg(QStringLiteral("\"%1\"").arg(clerk)),
+          "CREATE TRIGGER turned BEFORE DELETE ON radiology.tbsavemarks FOR EACH ROW EXECUTE FUNCTION "
+          "pg_temp.turn()"}},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        owner->exec("INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt, Workstation, ServerPid, "
+                    "ServerStarted) VALUES ('young', 'a mark', date_trunc('day', LOCALTIMESTAMP), 'there', 1, 1), "
+                    "('old', 'a mark', date_trunc('day', LOCALTIMESTAMP) - INTERVAL '40 days', 'there', 1, 1)");
+        auto turning = db::Database::open(as(clerk));
+        for (const QString& statement : way.trigger)
+            turning->exec(statement);
+        // Another workstation's login removes a young mark not its own, and
+        // a log-in removes the marks past the horizon through the server.
+        auto other = db::Database::open(as(clerk));
+        qint64 before = generation();
+        try {
+            other->exec("DELETE FROM RADIOLOGY..tbSaveMarks WHERE Station = 'young'");
+            EXPECT_EQ(generation(), before + 1) << "a young mark's removal went uncounted";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(marks("young"), 1) << "refused, yet removed: " << e.message().toStdString();
+        }
+        before = generation();
+        try {
+            const auto [sql, values] = db::marksRemoval(*other);
+            other->exec(sql, values);
+            EXPECT_EQ(generation(), before + 1) << "the server's removal went uncounted";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(marks("old"), 1) << "refused, yet removed: " << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains("trigger")) << e.message().toStdString();
+        }
+        for (const char* right : {"INSERT", "UPDATE", "DELETE", "TRUNCATE"})
+            EXPECT_FALSE(owner
+                             ->scalar("SELECT has_table_privilege(?, 'radiology.tbsavemarkcutoffs', ?)",
+                                      {clerk, QLatin1String(right)})
+                             .toBool())
+                << "the login was given " << right << " on the count";
+        turning.reset();
+        other.reset();
+        EXPECT_TRUE(test::waitUntil([&] {
+            return owner
+                       ->scalar("SELECT COUNT(*) FROM pg_catalog.pg_trigger WHERE tgname IN ('not_counted', 'turned')")
+                       .toInt() == 0;
+        })) << "the session's trigger outlived it";
+        owner->exec("DELETE FROM RADIOLOGY..tbSaveMarks WHERE Station IN ('young', 'old')");
+    }
+}
+
+// A workstation whose login may not call the server's removal of the marks
+// past their horizon (a hardening script took EXECUTE on every function
+// from everyone) would never remove them: the set-up of the workstation
+// says which right it lacks and points it at nothing, until the owner gives
+// the README's grants.
+TEST_F(ServerSetup, AWorkstationWhoseLoginMayNotCallTheServersRemovalIsToldSo)
+{
+    departmentAt(db::Migrations::latest(QStringLiteral("RADIOLOGY")));
+    const QString clerk = addLogin();
+    owner->ddl(QStringLiteral("GRANT USAGE ON SCHEMA %1 TO \"%2\"").arg(schemas(), clerk));
+    owner->ddl(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO \"%2\"")
+                   .arg(schemas(), clerk));
+    owner->ddl(QStringLiteral("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %1 TO \"%2\"")
+                   .arg(schemas(), clerk));
+    owner->ddl(QStringLiteral("REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON radiology.tbsavemarkcutoffs FROM \"%1\"")
+                   .arg(clerk));
+    owner->ddl(QStringLiteral("REVOKE UPDATE ON SEQUENCE radiology.sqsavemarksessions FROM \"%1\"").arg(clerk));
+    owner->ddl("REVOKE ALL ON ALL FUNCTIONS IN SCHEMA radiology FROM PUBLIC");
+    const QStringList asClerk = workstationOnlyAs(clerk);
+    const Run lacking = setup(asClerk);
+    EXPECT_EQ(lacking.exitCode, 1) << lacking.output.toStdString();
+    EXPECT_TRUE(lacking.output.contains(QLatin1String("EXECUTE on the function radiology.fnforgetsavemarks(timestamp)")))
+        << lacking.output.toStdString();
+    EXPECT_FALSE(settingsWritten());
+
+    owner->ddl(QStringLiteral("GRANT EXECUTE ON FUNCTION radiology.fnforgetsavemarks(timestamp), "
+                              "radiology.fnforgettingmarks(), radiology.fnsavemarksession() TO \"%1\"")
+                   .arg(clerk));
+    const Run pointed = setup(asClerk);
+    EXPECT_EQ(pointed.exitCode, 0) << pointed.output.toStdString();
+    EXPECT_TRUE(settingsWritten());
 }
 
 TEST_F(ServerSetup, ARoleThatMayNotCreateTheDatabaseIsToldBeforeAnyPassword)

@@ -821,18 +821,56 @@ TEST(StartUpRules, APageCheckStoppedMidwayEndsWithoutAVerdict)
 }
 
 // A department written by a newer program is refused by the start, before
-// anything is written to it, though every step this program knows is there.
+// anything is written to it, though every step this program knows is there:
+// its first words say which version the department is at and that this
+// workstation needs the newer program, whoever logs in (on a server, its
+// owner, or a workstation's login that is not and could upgrade nothing).
 TEST_F(StartUp, ADepartmentWrittenByANewerProgramIsRefusedAtTheStart)
 {
     loadDemo();
     const int latest = db::Migrations::latest("RADIOLOGY");
     db().exec("INSERT INTO RADIOLOGY..tbSchemaMigrations (DatabaseName, Version, Description) VALUES (?, ?, ?)",
               {"RADIOLOGY", latest + 1, "a step of a newer program"});
-    try {
-        server::openDepartment(config_, false);
-        ADD_FAILURE() << "a department of a newer program was opened";
-    } catch (const db::DbError& e) {
-        EXPECT_TRUE(e.message().contains("newer than this program knows")) << e.message().toStdString();
+    std::vector<db::ConnectionConfig> logins{config_};
+    const QString role = QStringLiteral("talvir_older_%1").arg(QCoreApplication::applicationPid());
+    const auto dropRole = qScopeGuard([&] {
+        if (logins.size() < 2)
+            return;
+        db().ddl(QStringLiteral("DROP OWNED BY %1").arg(role));
+        db().ddl(QStringLiteral("DROP ROLE %1").arg(role));
+    });
+    if (testBackend() == db::Backend::PostgreSQL) {
+        db().ddl(QStringLiteral("CREATE ROLE %1 LOGIN").arg(role));
+        logins.push_back(config_);
+        logins.back().user = role;
+        for (const db::DatabaseMapping& m : db::hospitalDatabases()) {
+            db().ddl(QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(m.pgSchema, role));
+            db().ddl(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO %2")
+                         .arg(m.pgSchema, role));
+        }
+    }
+    for (const db::ConnectionConfig& login : logins) {
+        SCOPED_TRACE(login.user.toStdString());
+        try {
+            server::openDepartment(login, false);
+            ADD_FAILURE() << "a department of a newer program was opened";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.message().contains("newer than this program knows")) << e.message().toStdString();
+            ui_->clear();
+            tellDepartmentOpenProblem(e, login);
+            const auto shown = ui_->errors();
+            ASSERT_EQ(shown.size(), 1u);
+            const QString said = shown[0].text;
+            EXPECT_TRUE(said.startsWith(QStringLiteral("The department's database was brought up to date by a newer "
+                                                       "version of the program (its RADIOLOGY database is at version "
+                                                       "%1; this program knows up to %2): this workstation needs "
+                                                       "that newer program.")
+                                            .arg(latest + 1)
+                                            .arg(latest)))
+                << said.toStdString();
+            EXPECT_FALSE(said.contains("cannot be opened")) << said.toStdString();
+            EXPECT_FALSE(said.contains("owner runs the set-up tool first")) << said.toStdString();
+        }
     }
     EXPECT_EQ(db::appliedVersion(db(), "RADIOLOGY"), latest + 1);
 }

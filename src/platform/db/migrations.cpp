@@ -36,6 +36,27 @@ void bootstrap(Database& db)
 }
 } // namespace
 
+NewerDepartmentError::NewerDepartmentError(const QString& database, int version, int known)
+    : DbError(QStringLiteral("The %1 database is at version %2, newer than this program knows (%3).")
+                  .arg(database)
+                  .arg(version)
+                  .arg(known)),
+      database_(database), version_(version), known_(known)
+{
+}
+
+QString NewerDepartmentError::advice() const
+{
+    // Whatever the login: an older program neither upgrades nor may use it.
+    return QStringLiteral("The department's database was brought up to date by a newer version of the program (its "
+                          "%1 database is at version %2; this program knows up to %3): this workstation needs that "
+                          "newer program. Install it here, as on every workstation of the department, then start it "
+                          "again. Nothing was changed.")
+        .arg(database_)
+        .arg(version_)
+        .arg(known_);
+}
+
 void Migrations::add(Migration migration)
 {
     std::lock_guard lock(mutex);
@@ -102,10 +123,9 @@ bool isUpToDate(Database& db)
     }
     if (done.isEmpty())
         return false;
-    // A database written by a newer program is refused by migrate().
     for (auto it = highest.constBegin(); it != highest.constEnd(); ++it)
         if (it.value() > Migrations::latest(it.key()))
-            return false;
+            throw NewerDepartmentError(it.key(), it.value(), Migrations::latest(it.key()));
     const auto steps = Migrations::all();
     return std::all_of(steps.begin(), steps.end(), [&done](const Migration& step) {
         return done.contains(step.database.toUpper() + u'/' + QString::number(step.version));
@@ -152,10 +172,7 @@ void migrate(Database& db)
         const int have = appliedVersion(db, m.name);
         const int known = Migrations::latest(m.name);
         if (have > known)
-            throw DbError(QStringLiteral("The %1 database is at version %2, newer than this program knows (%3).")
-                              .arg(m.name)
-                              .arg(have)
-                              .arg(known));
+            throw NewerDepartmentError(m.name, have, known);
     }
     // Every step not recorded is applied, in number order: a department
     // upgraded between two landings that numbered their steps out of order

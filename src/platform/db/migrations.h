@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/dberror.h"
 #include <QString>
 #include <functional>
 #include <vector>
@@ -26,16 +27,33 @@ class Migrations {
     static void remove(const QString& database, int version);
 };
 
+// A department brought up to date by a newer program than this one: this
+// program cannot use it, and the department needs no step from it. Said in
+// its advice first: the version the department is at, and that this
+// workstation needs the newer program.
+class NewerDepartmentError : public DbError {
+  public:
+    NewerDepartmentError(const QString& database, int version, int known);
+    QString advice() const override;
+
+  private:
+    QString database_;
+    int version_;
+    int known_;
+};
+
 // Brings every database up to the latest version. Throws DbError when a step
-// fails (the step leaves nothing behind) or when a database was written by a
-// newer program.
+// fails (the step leaves nothing behind), NewerDepartmentError when a
+// database was written by a newer program.
 void migrate(Database& db);
 
 // The version a database is at; 0 when none was applied.
 int appliedVersion(Database& db, const QString& database);
 
-// True when every step this program knows is recorded here and none it does
-// not know: migrate() has nothing to write. Reads only.
+// True when every step this program knows is recorded here: migrate() has
+// nothing to write. Reads only. Throws NewerDepartmentError where a database
+// holds a step this program does not know: no program of this version may
+// use it, whoever logs in.
 bool isUpToDate(Database& db);
 
 // True when no migration was ever applied here: a new installation.

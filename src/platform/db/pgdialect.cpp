@@ -1,5 +1,6 @@
 #include "platform/db/database.h"
 #include "platform/db/pgping.h"
+#include "platform/db/savemarkcount.h"
 #include "platform/db/serverproof.h"
 #include <QDeadlineTimer>
 #include <QScopeGuard>
@@ -695,15 +696,7 @@ class PostgresDialect final : public Dialect {
         // (it cannot be that row's session: its process id is a later one's
         // of the same value). A row without one (written before the step, or
         // by a session that may not draw) is judged by the process's start.
-        const QString sequence = mapSqlNames(QLatin1String(kSessionKeys), Backend::PostgreSQL);
-        const QString notOwn =
-            sessions ? QStringLiteral("(OLD.ServerPid IS DISTINCT FROM pg_catalog.pg_backend_pid() OR CASE WHEN "
-                                      "OLD.SessionKey IS NULL THEN OLD.ServerStarted IS DISTINCT FROM "
-                                      "RADIOLOGY..fnSaveMarkSession() ELSE OLD.SessionKey <> "
-                                      "pg_catalog.currval(CAST('%1' AS regclass)) END)")
-                           .arg(sequence)
-                     : QStringLiteral("(OLD.ServerPid IS DISTINCT FROM pg_catalog.pg_backend_pid() OR "
-                                      "OLD.ServerStarted IS DISTINCT FROM RADIOLOGY..fnSaveMarkSession())");
+        const QString notOwn = notTheSessionsOwn(sessions);
         const QString keyMoved = sessions ? QStringLiteral(" OR NEW.SessionKey IS DISTINCT FROM OLD.SessionKey")
                                           : QString();
         const QString removals = QLatin1String(kRemovalsTrigger);
@@ -720,22 +713,7 @@ class PostgresDialect final : public Dialect {
                            "STABLE SET search_path = pg_catalog, pg_temp AS $body$ "
                            "SELECT %1 FROM pg_catalog.pg_stat_get_activity(pg_catalog.pg_backend_pid()) $body$")
                 .arg(QLatin1String(kStartedUs)),
-            QStringLiteral(
-                "CREATE OR REPLACE FUNCTION RADIOLOGY..fnCountSaveMarkChange() RETURNS trigger "
-                "LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $body$ "
-                "DECLARE reached timestamp; latest bigint; kept timestamp; ours boolean; "
-                "BEGIN "
-                "IF TG_OP = 'TRUNCATE' THEN "
-                "SELECT date_trunc('day', MAX(SavedAt)) + INTERVAL '1 day' INTO reached "
-                "FROM RADIOLOGY..tbSaveMarks WHERE Station <> %1; "
-                "ELSE "
-                "reached := date_trunc('day', OLD.SavedAt) + INTERVAL '1 day'; "
-                "END IF; "
-                "IF reached IS NULL THEN RETURN NULL; END IF; "
-                "%2"
-                "RETURN NULL; "
-                "END $body$")
-                .arg(key, countReached()),
+            countFunctionDdl(key, false),
             QStringLiteral("REVOKE ALL ON FUNCTION RADIOLOGY..fnCountSaveMarkChange() FROM PUBLIC"),
         };
         for (const QString& trigger : {removals, truncated, changes})
@@ -754,12 +732,7 @@ class PostgresDialect final : public Dialect {
                                      "CURRENT_USER = %2) AND ")
                           .arg(QLatin1String(kForgetting), QStringLiteral("%%OWNER%%"))
                     : QString();
-        const QString removalTrigger =
-            QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON RADIOLOGY..tbSaveMarks FOR EACH ROW WHEN "
-                           "(%4OLD.Station <> %2 AND (OLD.Told IS NOT NULL OR OLD.SavedAt < date_trunc('day', "
-                           "LOCALTIMESTAMP) - INTERVAL '29 days' OR %3)) "
-                           "EXECUTE FUNCTION RADIOLOGY..fnCountSaveMarkChange()")
-                .arg(removals, key, notOwn, byTheServer);
+        const QString removalTrigger = removalTriggerDdl(key, notOwn, byTheServer);
         if (forgets)
             ddl << forgetDdl(key)
                 << QStringLiteral("DO $do$ BEGIN EXECUTE replace(%1, '%%OWNER%%', quote_literal(CURRENT_USER)); END $do$")
@@ -816,19 +789,46 @@ class PostgresDialect final : public Dialect {
     // cut-off, as the program's statement did. It runs with its owner's
     // rights; what any login may call it to remove it counts, as the
     // triggers count that login's own removal.
-    static QStringList forgetDdl(const QString& key)
+    //
+    // `now`: as this version makes it (schema step RADIOLOGY 201). It does
+    // nothing while a stranger's trigger stands (strangersRefused), and
+    // learns the latest row it removes from the index of the marks' day
+    // rather than from every row removed: the latest row before the cut-off
+    // is read first, everything up to it removed, then what came before the
+    // cut-off since (a row written or moved there meanwhile, seldom any)
+    // removed with its day returned. Every row removed lies at or before a
+    // day counted, and a row that another removal took meanwhile only
+    // counts a day it may have had. Returning each of 10,000 rows to the
+    // count cost as much as the trigger's look at them.
+    static QStringList forgetDdl(const QString& key, bool now = false)
     {
+        const QString removed =
+            now ? QStringLiteral("SELECT MAX(SavedAt) INTO seen FROM RADIOLOGY..tbSaveMarks WHERE SavedAt < cut AND "
+                                 "Station <> %1; "
+                                 "IF seen IS NOT NULL THEN "
+                                 "DELETE FROM RADIOLOGY..tbSaveMarks WHERE SavedAt <= seen AND Station <> %1; "
+                                 "IF FOUND THEN reached := date_trunc('day', seen) + INTERVAL '1 day'; END IF; "
+                                 "END IF; "
+                                 "WITH removed AS (DELETE FROM RADIOLOGY..tbSaveMarks WHERE SavedAt < cut AND Station "
+                                 "<> %1 RETURNING SavedAt) "
+                                 "SELECT GREATEST(reached, date_trunc('day', MAX(SavedAt)) + INTERVAL '1 day') INTO "
+                                 "reached FROM removed; ")
+                      .arg(key)
+                : QStringLiteral("WITH removed AS (DELETE FROM RADIOLOGY..tbSaveMarks WHERE SavedAt < cut AND Station "
+                                 "<> %1 RETURNING SavedAt) "
+                                 "SELECT date_trunc('day', MAX(SavedAt)) + INTERVAL '1 day' INTO reached FROM removed; ")
+                      .arg(key);
         return {
             QStringLiteral(
                 "CREATE OR REPLACE FUNCTION RADIOLOGY..fnForgetSaveMarks(cut timestamp) RETURNS void "
                 "LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $body$ "
                 "DECLARE reached timestamp; latest bigint; kept timestamp; ours boolean; before text; "
+                "strangers text; seen timestamp; "
                 "BEGIN "
+                "%4"
                 "before := current_setting('%2', true); "
                 "PERFORM set_config('%2', 'on', true); "
-                "WITH removed AS (DELETE FROM RADIOLOGY..tbSaveMarks WHERE SavedAt < cut AND Station <> %1 "
-                "RETURNING SavedAt) "
-                "SELECT date_trunc('day', MAX(SavedAt)) + INTERVAL '1 day' INTO reached FROM removed; "
+                "%5"
                 "IF reached IS NOT NULL THEN %3END IF; "
                 "INSERT INTO RADIOLOGY..tbSaveMarks AS m (Station, Mark, SavedAt, Told) "
                 "SELECT %1, %1, GREATEST(cut, (SELECT MAX(CutOff) FROM RADIOLOGY..tbSaveMarkCutOffs)), %1 "
@@ -836,8 +836,180 @@ class PostgresDialect final : public Dialect {
                 "ON CONFLICT (Station) DO UPDATE SET SavedAt = EXCLUDED.SavedAt WHERE m.SavedAt < EXCLUDED.SavedAt; "
                 "PERFORM set_config('%2', COALESCE(before, ''), true); "
                 "END $body$")
-                .arg(key, QLatin1String(kForgetting), countReached()),
+                .arg(key, QLatin1String(kForgetting), countReached(), now ? strangersRefused() : QString(), removed),
         };
+    }
+
+    // A connection's own row (countChangesDdl): its process, and the number
+    // its session drew where it carries one (`sessions`), else that
+    // process's start.
+    static QString notTheSessionsOwn(bool sessions)
+    {
+        if (!sessions)
+            return QStringLiteral("(OLD.ServerPid IS DISTINCT FROM pg_catalog.pg_backend_pid() OR "
+                                  "OLD.ServerStarted IS DISTINCT FROM RADIOLOGY..fnSaveMarkSession())");
+        return QStringLiteral("(OLD.ServerPid IS DISTINCT FROM pg_catalog.pg_backend_pid() OR CASE WHEN "
+                              "OLD.SessionKey IS NULL THEN OLD.ServerStarted IS DISTINCT FROM "
+                              "RADIOLOGY..fnSaveMarkSession() ELSE OLD.SessionKey <> "
+                              "pg_catalog.currval(CAST('%1' AS regclass)) END)")
+            .arg(mapSqlNames(QLatin1String(kSessionKeys), Backend::PostgreSQL));
+    }
+
+    // The count's function that the triggers call for a row counted (see
+    // countChangesDdl), `guarded` as the server's removal is (strangersRefused).
+    static QString countFunctionDdl(const QString& key, bool guarded)
+    {
+        return QStringLiteral("CREATE OR REPLACE FUNCTION RADIOLOGY..fnCountSaveMarkChange() RETURNS trigger "
+                              "LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $body$ "
+                              "DECLARE reached timestamp; latest bigint; kept timestamp; ours boolean; "
+                              "strangers text; "
+                              "BEGIN "
+                              "IF TG_OP = 'TRUNCATE' THEN "
+                              "SELECT date_trunc('day', MAX(SavedAt)) + INTERVAL '1 day' INTO reached "
+                              "FROM RADIOLOGY..tbSaveMarks WHERE Station <> %1; "
+                              "ELSE "
+                              "reached := date_trunc('day', OLD.SavedAt) + INTERVAL '1 day'; "
+                              "END IF; "
+                              "IF reached IS NULL THEN RETURN NULL; END IF; "
+                              "%3%2"
+                              "RETURN NULL; "
+                              "END $body$")
+            .arg(key, countReached(), guarded ? strangersRefused() : QString());
+    }
+
+    // The removals' trigger: a removed row is counted where its condition
+    // holds (countChangesDdl); `byTheServer` is what exempts the server's
+    // own removal, asked first.
+    static QString removalTriggerDdl(const QString& key, const QString& notOwn, const QString& byTheServer)
+    {
+        return QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON RADIOLOGY..tbSaveMarks FOR EACH ROW WHEN "
+                              "(%4OLD.Station <> %2 AND (OLD.Told IS NOT NULL OR OLD.SavedAt < date_trunc('day', "
+                              "LOCALTIMESTAMP) - INTERVAL '29 days' OR %3)) "
+                              "EXECUTE FUNCTION RADIOLOGY..fnCountSaveMarkChange()")
+            .arg(QLatin1String(kRemovalsTrigger), key, notOwn, byTheServer);
+    }
+
+    // In a body of the owner's functions that write the count or remove
+    // marks (a variable `strangers text`): nothing more is done while a
+    // trigger that is not the program's own stands on the marks or the
+    // count, a session's temporary one included. Such a trigger runs inside
+    // these functions with the owner's rights, whoever made it (a login
+    // given TRIGGER on them), and could leave a removal uncounted or give
+    // the login the count to write. Their tables are taken first, as the
+    // function's own statements take them (the catalogue then changes no
+    // more under it: a trigger's making waits for them); the server's own
+    // triggers (a foreign key's) run no login's code and are left alone.
+    static QString strangersRefused()
+    {
+        const QString marks = mapSqlNames(QStringLiteral("RADIOLOGY..tbSaveMarks"), Backend::PostgreSQL);
+        const QString cutOffs = mapSqlNames(QStringLiteral("RADIOLOGY..tbSaveMarkCutOffs"), Backend::PostgreSQL);
+        return QStringLiteral(
+                   "LOCK TABLE %1, %2 IN ROW EXCLUSIVE MODE; "
+                   "SELECT string_agg(pg_catalog.format('%I on %s', t.tgname, CAST(t.tgrelid AS regclass)), ', ' "
+                   "ORDER BY t.tgname) INTO strangers FROM pg_catalog.pg_trigger t "
+                   "WHERE t.tgrelid IN (CAST('%1' AS regclass), CAST('%2' AS regclass)) AND NOT t.tgisinternal "
+                   "AND NOT (t.tgrelid = CAST('%1' AS regclass) AND t.tgname IN ('%3', '%4', '%5') AND t.tgfoid = "
+                   "CAST('%6()' AS regprocedure)); "
+                   "IF strangers IS NOT NULL THEN "
+                   "RAISE EXCEPTION 'The saves'' marks are neither removed nor counted while a trigger that is not "
+                   "the program''s own stands on their tables: %. The department''s owner removes it (DROP "
+                   "TRIGGER); a trigger of a session goes with the session.', strangers "
+                   "USING ERRCODE = 'object_not_in_prerequisite_state'; "
+                   "END IF; ")
+            .arg(marks, cutOffs, QLatin1String(kRemovalsTrigger), QLatin1String(kChangesTrigger),
+                 QLatin1String(kTruncateTrigger),
+                 mapSqlNames(QStringLiteral("RADIOLOGY..fnCountSaveMarkChange"), Backend::PostgreSQL));
+    }
+
+    // A count no right gets around, as the owner makes it (schema step
+    // RADIOLOGY 201): every right on the count but reading it taken from
+    // every role but the owner (PUBLIC too, its columns' rights too), and
+    // TRIGGER on the marks; the owner's functions refuse to run while a
+    // stranger's trigger stands (strangersRefused); the server's removal
+    // no longer anyone's to call, but the logins' that remove the marks
+    // (each role given DELETE on them, as the README's grants give it; a
+    // right everyone was given names no login).
+    static QStringList guardedCountDdl(const QString& horizonKey)
+    {
+        const QString key = QStringLiteral("'%1'").arg(QString(horizonKey).replace(u'\'', QStringLiteral("''")));
+        const QString marks = mapSqlNames(QStringLiteral("RADIOLOGY..tbSaveMarks"), Backend::PostgreSQL);
+        return QStringList{countFunctionDdl(key, true)}
+               << forgetDdl(key, true)
+               << QStringLiteral("REVOKE ALL ON FUNCTION %1 FROM PUBLIC").arg(forgetFunction())
+               << QStringLiteral(
+                      "DO $do$ DECLARE r record; BEGIN "
+                      "FOR r IN SELECT DISTINCT a.grantee FROM pg_catalog.pg_class c, pg_catalog.aclexplode(c.relacl) a "
+                      "WHERE c.oid = CAST('%1' AS regclass) AND a.grantee NOT IN (c.relowner, 0) AND "
+                      "a.privilege_type = 'DELETE' LOOP "
+                      "EXECUTE format('GRANT EXECUTE ON FUNCTION %2 TO %s', "
+                      "quote_ident(pg_catalog.pg_get_userbyid(r.grantee))); "
+                      "END LOOP; END $do$")
+                      .arg(marks, forgetFunction())
+               << takeRights(QStringLiteral("RADIOLOGY..tbSaveMarkCutOffs"), QStringLiteral("a.privilege_type <> 'SELECT'"))
+               << takeRights(QStringLiteral("RADIOLOGY..tbSaveMarks"), QStringLiteral("a.privilege_type = 'TRIGGER'"));
+    }
+
+    // The server's removal exempted from the removals' row trigger by one
+    // value a statement (schema step RADIOLOGY 202): RADIOLOGY..fnForgettingMarks
+    // answers whether the statement runs under the removal's setting as the
+    // schema's owner (the owner of the removal, whose rights it runs with),
+    // and is declared immutable so that the server works it out once, as
+    // it readies the trigger's condition for the statement, where a
+    // condition of calls asked them again for every row removed. What it
+    // reads holds for the whole statement: the role a statement runs as
+    // changes only inside a function's own statements, which ready their
+    // conditions anew, and the setting only by a trigger, none of which but
+    // the program's own may stand while the removal runs (strangersRefused).
+    // Every login calls it (PUBLIC keeps EXECUTE): a login's removal is
+    // asked it as any other, and is counted. Its body names every operator
+    // and type by its schema, so that no session's search path turns it;
+    // kept parsed where the server can (a SQL function's RETURN, version
+    // 14 on), since a body read anew at each statement costs a connection's
+    // close some of its time.
+    static QStringList exemptionByStatementDdl(const QString& horizonKey)
+    {
+        const QString key = QStringLiteral("'%1'").arg(QString(horizonKey).replace(u'\'', QStringLiteral("''")));
+        const QString function = mapSqlNames(QStringLiteral("RADIOLOGY..fnForgettingMarks"), Backend::PostgreSQL);
+        const QString removals = QLatin1String(kRemovalsTrigger);
+        return {
+            QStringLiteral(
+                "DO $do$ DECLARE test text; BEGIN "
+                "test := replace($test$COALESCE(pg_catalog.current_setting('%1', true) OPERATOR(pg_catalog.=) "
+                "CAST('on' AS pg_catalog.text), false) AND CURRENT_USER OPERATOR(pg_catalog.=) CAST(%%OWNER%% AS "
+                "pg_catalog.name)$test$, '%%OWNER%%', quote_literal((SELECT pg_catalog.pg_get_userbyid(proowner) "
+                "FROM pg_catalog.pg_proc WHERE oid = CAST('%2' AS regprocedure)))); "
+                "IF CAST(current_setting('server_version_num') AS integer) >= 140000 THEN "
+                "EXECUTE 'CREATE OR REPLACE FUNCTION %3() RETURNS boolean LANGUAGE sql IMMUTABLE RETURN ' || test; "
+                "ELSE "
+                "EXECUTE 'CREATE OR REPLACE FUNCTION %3() RETURNS boolean LANGUAGE sql IMMUTABLE AS ' || "
+                "quote_literal('SELECT ' || test); "
+                "END IF; END $do$")
+                .arg(QLatin1String(kForgetting), forgetFunction(), function),
+            QStringLiteral("DROP TRIGGER IF EXISTS %1 ON RADIOLOGY..tbSaveMarks").arg(removals),
+            removalTriggerDdl(key, notTheSessionsOwn(true), QStringLiteral("NOT RADIOLOGY..fnForgettingMarks() AND ")),
+            QStringLiteral("ALTER TABLE RADIOLOGY..tbSaveMarks ENABLE ALWAYS TRIGGER %1").arg(removals),
+        };
+    }
+
+    // Takes from whoever was given them (PUBLIC included) but the table's
+    // owner the rights on a table that `which` (a condition on
+    // `a.privilege_type`) names, on the table and on its columns (a table's
+    // right taken takes the same right on each column), with what those
+    // given them with the right to give them gave in turn: as the owner runs
+    // it.
+    static QString takeRights(const QString& table, const QString& which)
+    {
+        return QStringLiteral(
+                   "DO $do$ DECLARE r record; BEGIN "
+                   "FOR r IN SELECT DISTINCT a.grantee, a.privilege_type FROM pg_catalog.pg_class c, LATERAL "
+                   "(SELECT c.relacl AS acl UNION ALL SELECT attacl FROM pg_catalog.pg_attribute WHERE attrelid = "
+                   "c.oid AND attacl IS NOT NULL) x, pg_catalog.aclexplode(x.acl) a "
+                   "WHERE c.oid = CAST('%1' AS regclass) AND a.grantee <> c.relowner AND %2 LOOP "
+                   "EXECUTE format('REVOKE %s ON %1 FROM %s CASCADE', r.privilege_type, "
+                   "CASE WHEN r.grantee = 0 THEN 'PUBLIC' ELSE quote_ident(pg_catalog.pg_get_userbyid(r.grantee)) "
+                   "END); "
+                   "END LOOP; END $do$")
+            .arg(mapSqlNames(table, Backend::PostgreSQL), which);
     }
 
     static QString dollarQuoted(const QString& text)
@@ -947,28 +1119,54 @@ class PostgresDialect final : public Dialect {
         const QString marks = mapSqlNames(QStringLiteral("RADIOLOGY..tbSaveMarks"), Backend::PostgreSQL);
         const QString cutOffs = mapSqlNames(QStringLiteral("RADIOLOGY..tbSaveMarkCutOffs"), Backend::PostgreSQL);
         const QString schema = marks.section(QLatin1Char('.'), 0, 0);
-        const QList<QPair<QString, QString>> wanted = {
-            {marks, QStringLiteral("SELECT")}, {marks, QStringLiteral("INSERT")},   {marks, QStringLiteral("UPDATE")},
-            {marks, QStringLiteral("DELETE")}, {cutOffs, QStringLiteral("SELECT")},
+        // A save writes its mark and reads the count; only the removal of
+        // the marks past their horizon (and of a connection's own row as it
+        // closes) deletes. The count's triggers call functions as the
+        // session's login where they are there: the one that reads a
+        // session's start in an UPDATE's condition (a save's mark on its
+        // row) and a DELETE's, the one that tells the server's own removal
+        // in a DELETE's; and a log-in's removal past the horizon is the
+        // server's function.
+        struct Wanted {
+            QString object;
+            QString right;
+            bool forRemoval;
+        };
+        const QList<Wanted> wanted = {
+            {marks, QStringLiteral("SELECT"), false},
+            {marks, QStringLiteral("INSERT"), false},
+            {marks, QStringLiteral("UPDATE"), false},
+            {marks, QStringLiteral("DELETE"), true},
+            {cutOffs, QStringLiteral("SELECT"), false},
+            {mapSqlNames(QStringLiteral("RADIOLOGY..fnSaveMarkSession"), Backend::PostgreSQL) + QStringLiteral("()"),
+             QStringLiteral("EXECUTE"), false},
+            {forgetFunction(), QStringLiteral("EXECUTE"), true},
+            {mapSqlNames(QStringLiteral("RADIOLOGY..fnForgettingMarks"), Backend::PostgreSQL) + QStringLiteral("()"),
+             QStringLiteral("EXECUTE"), true},
         };
         QString sql = QStringLiteral("SELECT has_schema_privilege(?, 'USAGE')");
         QVariantList values{schema};
-        for (const auto& [table, right] : wanted) {
-            sql += QStringLiteral(", CASE WHEN has_schema_privilege(?, 'USAGE') THEN CASE WHEN to_regclass(?) IS "
-                                  "NOT NULL THEN has_table_privilege(?, ?) ELSE true END ELSE true END");
-            values << schema << table << table << right;
+        for (const Wanted& w : wanted) {
+            sql += w.right == QLatin1String("EXECUTE")
+                       ? QStringLiteral(", CASE WHEN has_schema_privilege(?, 'USAGE') THEN CASE WHEN "
+                                        "to_regprocedure(?) IS NOT NULL THEN has_function_privilege(to_regprocedure(?), "
+                                        "?) ELSE true END ELSE true END")
+                       : QStringLiteral(", CASE WHEN has_schema_privilege(?, 'USAGE') THEN CASE WHEN to_regclass(?) IS "
+                                        "NOT NULL THEN has_table_privilege(?, ?) ELSE true END ELSE true END");
+            values << schema << w.object << w.object << w.right;
         }
         const Row r = db.query(sql, values).first();
         if (!r.at(0).toBool())
             return {{QStringLiteral("USAGE on the schema %1").arg(schema)}, {}};
-        // A save writes its mark and reads the count; only the removal of
-        // the marks past their horizon (and of a connection's own row as it
-        // closes) deletes.
         KeeperRights missing;
         for (int i = 0; i < wanted.size(); ++i)
             if (!r.at(i + 1).toBool())
-                (wanted[i].second == QLatin1String("DELETE") ? missing.forRemoval : missing.forSaves)
-                    << QStringLiteral("%1 on the table %2").arg(wanted[i].second, wanted[i].first.toLower());
+                (wanted[i].forRemoval ? missing.forRemoval : missing.forSaves)
+                    << QStringLiteral("%1 on the %2 %3")
+                           .arg(wanted[i].right,
+                                wanted[i].right == QLatin1String("EXECUTE") ? QStringLiteral("function")
+                                                                            : QStringLiteral("table"),
+                                wanted[i].object.toLower());
         return missing;
     }
 
@@ -1123,6 +1321,50 @@ class PostgresDialect final : public Dialect {
 QStringList postgresCountChangesDdl(const QString& horizonKey, bool sessions, bool forgets)
 {
     return PostgresDialect::countChangesDdl(horizonKey, sessions, forgets);
+}
+
+QStringList postgresGuardedCountDdl(const QString& horizonKey)
+{
+    return PostgresDialect::guardedCountDdl(horizonKey);
+}
+
+QStringList postgresExemptionByStatementDdl(const QString& horizonKey)
+{
+    return PostgresDialect::exemptionByStatementDdl(horizonKey);
+}
+
+namespace {
+// The row of the latest cut-off of the marks, which is no mark (the keeper's
+// own, savekeeper.cpp).
+const QString kHorizonKey = QStringLiteral("latest cut-off of the marks");
+
+// The count's later steps find the marks, their count and the server's
+// removal made by the steps before.
+bool countedOnTheServer(Database& db)
+{
+    return db.backend() == Backend::PostgreSQL && db.tableExists(QStringLiteral("RADIOLOGY..tbSaveMarks")) &&
+           db.tableExists(QStringLiteral("RADIOLOGY..tbSaveMarkCutOffs")) &&
+           db.scalar(QStringLiteral("SELECT to_regprocedure(?) IS NOT NULL"),
+                     {mapSqlNames(QStringLiteral("RADIOLOGY..fnForgetSaveMarks"), Backend::PostgreSQL) +
+                      QStringLiteral("(timestamp)")})
+               .toBool();
+}
+} // namespace
+
+void guardSaveMarkCount(Database& db)
+{
+    if (!countedOnTheServer(db))
+        return; // no answer is ever lost on a file's database; an older schema's steps come first
+    for (const QString& statement : postgresGuardedCountDdl(kHorizonKey))
+        db.ddl(statement);
+}
+
+void exemptTheServersRemovalByStatement(Database& db)
+{
+    if (!countedOnTheServer(db))
+        return;
+    for (const QString& statement : postgresExemptionByStatementDdl(kHorizonKey))
+        db.ddl(statement);
 }
 
 std::unique_ptr<Dialect> makePostgresDialect()
