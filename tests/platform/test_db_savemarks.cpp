@@ -24,6 +24,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,7 +70,17 @@ struct Place {
     // The machine's boot id where it is another than this one's (a machine
     // cloned from the same disk keeps its machine id, not its boot).
     QString bootId = {};
+    // A process table of its own (a machine cloned while it ran, from one
+    // snapshot: the same machine id and boot, other processes).
+    bool ownProcessTable = false;
 };
+
+// This machine's id, which a clone of its disk keeps.
+QString machineIdHere()
+{
+    QFile id(QStringLiteral("/etc/machine-id"));
+    return id.open(QIODevice::ReadOnly) ? QString::fromLatin1(id.readAll()).trimmed() : QString();
+}
 
 // A program at `place` logs in through `config`, is told what became of the
 // unfinished saves it finds and does as told: a save not written is entered
@@ -98,7 +109,8 @@ QString startAt(QProcess& program, const QString& role, const ConnectionConfig& 
         env.insert("TALVIR_TEST_PG_USER", config.user);
     const QStringList test = {QCoreApplication::applicationFilePath(),
                               "--gtest_filter=PendingRecords.TellingProgramProcess"};
-    if (asRoot() && (!place.readOnly.isEmpty() || !place.machineId.isEmpty() || !place.bootId.isEmpty())) {
+    if (asRoot() && (!place.readOnly.isEmpty() || !place.machineId.isEmpty() || !place.bootId.isEmpty() ||
+                     place.ownProcessTable)) {
         env.insert("TALVIR_READ_ONLY", place.readOnly);
         if (!place.machineId.isEmpty()) {
             QFile id(machine.filePath("machine-id"));
@@ -124,10 +136,15 @@ QString startAt(QProcess& program, const QString& role, const ConnectionConfig& 
             "if [ -n \"$TALVIR_BOOT_ID\" ]; then mount --bind \"$TALVIR_BOOT_ID\" /proc/sys/kernel/random/boot_id; fi; "
             "exec \"$0\" \"$@\"");
         program.setProcessEnvironment(env);
-        program.start("unshare", QStringList{"--mount", "--propagation", "private", "sh", "-c", script} + test);
+        QStringList unshare{"--mount", "--propagation", "private"};
+        // Its own process table, as the system shows it (/proc), the
+        // program's process ended with unshare's.
+        if (place.ownProcessTable)
+            unshare << "--pid" << "--mount-proc" << "--kill-child";
+        program.start("unshare", unshare + QStringList{"sh", "-c", script} + test);
         return {};
     }
-    if (!place.machineId.isEmpty() || !place.bootId.isEmpty())
+    if (!place.machineId.isEmpty() || !place.bootId.isEmpty() || place.ownProcessTable)
         return "another machine needs root";
     program.setProcessEnvironment(env);
     program.start(test.first(), test.mid(1));
@@ -165,7 +182,7 @@ QStringList loggedIn(const ConnectionConfig& config, const Place& place, QString
     QTemporaryDir machine;
     struct stat was {};
     const QByteArray readOnly = QFile::encodeName(place.readOnly);
-    if (!asRoot() && (!place.machineId.isEmpty() || !place.bootId.isEmpty()))
+    if (!asRoot() && (!place.machineId.isEmpty() || !place.bootId.isEmpty() || place.ownProcessTable))
         return {"another machine needs root"};
     if (!asRoot() && !place.readOnly.isEmpty()) {
         ::stat(readOnly.constData(), &was);
@@ -240,6 +257,11 @@ class ShowingProgram {
         program_.kill();
         program_.waitForFinished();
     }
+    // Frozen (a virtual desktop paused, a workstation put to sleep) with its
+    // box up, and woken: it notices nothing meanwhile. A program started
+    // directly (not at another machine).
+    void freeze() { ::kill(pid_t(program_.processId()), SIGSTOP); }
+    void wake() { ::kill(pid_t(program_.processId()), SIGCONT); }
 
   private:
     QTemporaryDir machine_;
@@ -723,7 +745,8 @@ TEST_F(SaveMarks, TheReasonsToldSayWhatHolds)
 
 // Two copies of one data folder (on one computer: nothing tells them apart)
 // judge one save not written at the same moment: one claims its telling and
-// tells "not written", the other tells it as one that cannot be told.
+// tells "not written"; the other tells nothing while the first shows it, nor
+// once it was told.
 TEST_F(SaveMarks, TwoCopiesJudgingOneSaveNotWrittenTellItOnce)
 {
     QTemporaryDir original, copied;
@@ -731,7 +754,6 @@ TEST_F(SaveMarks, TwoCopiesJudgingOneSaveNotWrittenTellItOnce)
     ASSERT_EQ(QProcess::execute("cp", {"-a", original.path() + "/.", copied.path()}), 0);
     std::unique_ptr<Database> copies[2];
     const QString homes[2] = {original.path(), copied.path()};
-    std::optional<SettledSave> next[2];
     for (int i = 0; i < 2; ++i) {
         const DataHome here(homes[i]);
         copies[i] = Database::open(road(), std::make_shared<SaveKeeper>());
@@ -744,23 +766,27 @@ TEST_F(SaveMarks, TwoCopiesJudgingOneSaveNotWrittenTellItOnce)
             return !copies[i]->keeper().hasPending();
         });
     }
-    for (int i = 0; i < 2; ++i) {
-        const DataHome here(homes[i]);
-        next[i] = copies[i]->keeper().nextToTell(*copies[i]);
-        ASSERT_TRUE(next[i]) << "copy " << i << " told nothing";
+    std::optional<SettledSave> first;
+    {
+        const DataHome here(homes[0]);
+        first = copies[0]->keeper().nextToTell(*copies[0]);
     }
-    for (int i = 0; i < 2; ++i) {
-        const DataHome here(homes[i]);
-        copies[i]->keeper().told(*copies[i], *next[i]);
+    ASSERT_TRUE(first) << "the first copy told nothing";
+    EXPECT_EQ(int(first->outcome), int(SaveOutcome::NotWritten)) << tellSettled(*first).toStdString();
+    {
+        const DataHome here(homes[1]);
+        const std::optional<SettledSave> second = copies[1]->keeper().nextToTell(*copies[1]);
+        EXPECT_FALSE(second) << "told at both: " << tellSettled(*second).toStdString();
     }
-    const auto outcome = [&](int i) { return int(next[i]->outcome); };
-    EXPECT_EQ(outcome(0) + outcome(1), int(SaveOutcome::NotWritten) + int(SaveOutcome::CannotTell))
-        << tellSettled(*next[0]).toStdString() << " | " << tellSettled(*next[1]).toStdString();
-    for (int i = 0; i < 2; ++i)
-        if (next[i]->outcome == SaveOutcome::CannotTell) {
-            EXPECT_TRUE(tellSettled(*next[i]).contains("was not written, and it may have been entered again since"))
-                << tellSettled(*next[i]).toStdString();
-        }
+    {
+        const DataHome here(homes[0]);
+        copies[0]->keeper().told(*copies[0], *first);
+    }
+    {
+        const DataHome here(homes[1]);
+        const std::optional<SettledSave> second = copies[1]->keeper().nextToTell(*copies[1]);
+        EXPECT_FALSE(second) << "told again once told: " << tellSettled(*second).toStdString();
+    }
     EXPECT_EQ(loggedIn(road(), {original.path(), {}, {}}), QStringList());
     EXPECT_EQ(loggedIn(road(), {copied.path(), {}, {}}), QStringList());
 }
@@ -1441,6 +1467,47 @@ TEST_F(SaveMarks, AClaimWhoseHolderLivesIsToldByItAlone)
     EXPECT_EQ(claimsHeld(*admin), 0) << "the claim was not let go once told";
 }
 
+// A save not written is told at its own workstation, its box up ("Enter it
+// again"), nothing cut. A copy of that workstation's data folder logs in at a
+// clone of its machine (the same machine id, another boot) or at the same
+// machine in another folder (a backup put back under another account): to
+// it the record is its own workstation's, as it is to the holder. It tells
+// nothing while the holder shows it, nor once the holder's clerk entered it:
+// told at one place, stored once.
+TEST_F(SaveMarks, ACopyOfTheFolderTellsNothingWhileItsOwnWorkstationShowsIt)
+{
+    struct Case {
+        const char* name;
+        QString machine;
+        QString boot;
+    };
+    const Case cases[] = {
+        {"at a clone of the holder's machine", machineIdHere(), "11111111-2222-3333-4444-555555555555"},
+        {"at the same machine in another folder", {}, {}},
+    };
+    qint64 k = 2600;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++k;
+        if (!c.boot.isEmpty() && !asRoot()) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": only root can give a program another boot id\n";
+            continue;
+        }
+        QTemporaryDir original, copied;
+        saveInDoubt(original.path(), k, false);
+        ASSERT_EQ(QProcess::execute("cp", {"-a", original.path() + "/.", copied.path()}), 0);
+        ShowingProgram holder(road(), {original.path(), {}, {}});
+        ASSERT_TRUE(holder.up());
+        ASSERT_TRUE(talvir::test::waitUntil([&] { return claimsHeld(*admin) == 1; }));
+        const Place copy{copied.path(), {}, c.machine, c.boot};
+        EXPECT_EQ(loggedIn(road(), copy), QStringList()) << "told at the copy while its workstation shows it";
+        EXPECT_EQ(claimsHeld(*admin), 1) << "the holder's claim was taken";
+        EXPECT_EQ(holder.closed(), QStringList{told(false, k)});
+        EXPECT_EQ(loggedIn(road(), copy), QStringList()) << "told at the copy once told at its workstation";
+        EXPECT_EQ(entries(k), 1) << "stored twice, or lost";
+    }
+}
+
 // A save not written is told at its workstation, the message up, while that
 // program's session ends: the server restarted, or the session ended as the
 // server's keepalives end that of a workstation out of reach for a while. A
@@ -1510,23 +1577,32 @@ class AwayHolder : public RestartedServer {
     static inline const QString kHolderMachine = QStringLiteral("0123456789abcdef0123456789abcdef");
 };
 
-// A record made elsewhere is told at a workstation of another machine, its
-// box up, when that workstation's connection is away for a few seconds. A
-// copy of its data folder looks meanwhile, every half second, twice and
-// more: at a clone of the holder's machine (the same machine id, another
-// boot) or at a third machine. It tells nothing, for the holder may be
+// A record is told at a workstation, its box up, when that workstation's
+// connection is away for a few seconds. A copy of its data folder looks
+// meanwhile, every half second, twice and more: at a clone of the holder's
+// machine (the same machine id, another boot), at a third machine, or at a
+// clone made of the running machine (the same machine id and boot, a process
+// table of its own, where the holder's process is not to be seen). The
+// record is made elsewhere to both, or (at the running machine's clone) the
+// workstation's own to both. The copy tells nothing, for the holder may be
 // showing it; the holder back takes its claim again, its clerk checks and
-// enters the save, and the copy tells nothing after: stored once.
+// enters the save (enters it, told "not written"), and the copy tells nothing
+// after: stored once.
 TEST_F(AwayHolder, AHolderAwayForAMomentIsWaitedForWhateverMachineLooks)
 {
     struct Case {
         const char* name;
         QString machine;
         QString boot;
+        bool ownProcessTable = false;
+        // The holder at the workstation the record was made at.
+        bool ownRecord = false;
     };
     const Case cases[] = {
         {"at a clone of the holder's machine", kHolderMachine, "11111111-2222-3333-4444-555555555555"},
         {"at another machine", "fedcba9876543210fedcba9876543210", {}},
+        {"at a clone of the running machine, a record made elsewhere", kHolderMachine, {}, true},
+        {"at a clone of the running machine, the workstation's own record", {}, {}, true, true},
     };
     qint64 k = 2300;
     for (const Case& c : cases) {
@@ -1536,8 +1612,9 @@ TEST_F(AwayHolder, AHolderAwayForAMomentIsWaitedForWhateverMachineLooks)
         saveInDoubt(original.path(), k, false);
         for (const QTemporaryDir* copy : {&held, &looking})
             ASSERT_EQ(QProcess::execute("cp", {"-a", original.path() + "/.", copy->path()}), 0);
-        const Place copy{looking.path(), {}, c.machine, c.boot};
-        ShowingProgram holder(holderRoad(), {held.path(), {}, kHolderMachine});
+        const Place copy{looking.path(), {}, c.machine, c.boot, c.ownProcessTable};
+        ShowingProgram holder(holderRoad(), c.ownRecord ? Place{original.path(), {}, {}}
+                                                        : Place{held.path(), {}, kHolderMachine});
         ASSERT_TRUE(holder.up());
         ASSERT_TRUE(talvir::test::waitUntil([&] { return claimsHeld(*admin) == 1; }));
         cutHolder();
@@ -1549,7 +1626,8 @@ TEST_F(AwayHolder, AHolderAwayForAMomentIsWaitedForWhateverMachineLooks)
             << "the holder did not take its claim again";
         EXPECT_EQ(loggedIn(road(), copy), QStringList()) << "told at the copy while the holder shows it";
         EXPECT_FALSE(holder.said("taken back away")) << "the holder took its message away for a moment's cut";
-        EXPECT_EQ(holder.closed(), QStringList{QStringLiteral("made-elsewhere entry-%1").arg(k)});
+        EXPECT_EQ(holder.closed(), QStringList{c.ownRecord ? told(false, k)
+                                                           : QStringLiteral("made-elsewhere entry-%1").arg(k)});
         EXPECT_EQ(loggedIn(road(), copy), QStringList()) << "told at the copy once told by the holder";
         EXPECT_EQ(entries(k), 1) << "stored twice, or lost";
     }
@@ -1622,6 +1700,119 @@ TEST_F(AwayHolder, ACutLongerThanAMinuteLeavesOnePlaceTelling)
     holderBack();
     EXPECT_EQ(holder.closed(), QStringList{QStringLiteral("passed-on entry-%1").arg(k)});
     EXPECT_EQ(entries(k), 1) << "stored twice, or lost";
+}
+
+// A save not written is told at its workstation, its box up, when that
+// workstation's network is cut long enough for its box to be taken back ("do
+// not act on it yet"); no copy of its data folder looks meanwhile. Back, the
+// holder claims its telling again and tells the save again, and its clerk
+// enters it: stored once, never left as told elsewhere where none tells it.
+TEST_F(AwayHolder, AHolderBackAfterItsBoxWasTakenBackTellsTheSaveAgain)
+{
+    const qint64 k = 2701;
+    QTemporaryDir original;
+    saveInDoubt(original.path(), k, false);
+    ShowingProgram holder(holderRoad(), {original.path(), {}, {}});
+    ASSERT_TRUE(holder.up());
+    ASSERT_TRUE(talvir::test::waitUntil([&] { return claimsHeld(*admin) == 1; }));
+    cutHolder();
+    EXPECT_TRUE(talvir::test::waitUntil([&] { return holder.said("taken back away"); }))
+        << "the holder's box was not taken back";
+    holderBack();
+    // Its clerk closes the box that said why, and the save is told again.
+    EXPECT_EQ(holder.closed(), QStringList{told(false, k)});
+    EXPECT_EQ(entries(k), 1) << "lost, or stored twice";
+}
+
+// A save not written is told at its workstation, its box up, when its
+// program is frozen (a virtual desktop paused) and the server ends its
+// session: the holder cannot notice, nor take its box away. A copy of its
+// data folder looks meanwhile: at the same machine in another folder (the
+// holder's process still runs there) or at another machine (its lock not free
+// long enough); it tells nothing. The holder woken takes its claim again, its
+// clerk enters the save: stored once. Frozen past the wait of a copy at a
+// clone of its machine, the copy takes the telling over and tells it as one
+// to check (the holder's clerk may have read "Enter it again"), its clerk
+// checks and enters it; the holder woken says once that it is told there and
+// enters nothing: stored once.
+TEST_F(AwayHolder, AHolderFrozenWhileItsSessionEndsIsWaitedForThenTakenOverOnce)
+{
+    struct Case {
+        const char* name;
+        QString machine;
+        QString boot;
+        bool pastTheWait = false;
+    };
+    const Case cases[] = {
+        {"at the same machine in another folder", {}, {}},
+        {"at another machine", kHolderMachine, {}},
+        {"at a clone of its machine, frozen past the wait", machineIdHere(), "11111111-2222-3333-4444-555555555555",
+         true},
+    };
+    qint64 k = 2800;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++k;
+        QTemporaryDir original, copied;
+        saveInDoubt(original.path(), k, false);
+        ASSERT_EQ(QProcess::execute("cp", {"-a", original.path() + "/.", copied.path()}), 0);
+        const Place copy{copied.path(), {}, c.machine, c.boot};
+        ShowingProgram holder(holderRoad(), {original.path(), {}, {}});
+        ASSERT_TRUE(holder.up());
+        ASSERT_TRUE(talvir::test::waitUntil([&] { return claimsHeld(*admin) == 1; }));
+        holder.freeze();
+        admin->scalar("SELECT COUNT(pg_terminate_backend(pid)) FROM pg_catalog.pg_stat_activity WHERE usename = "
+                      "'holder'");
+        ASSERT_TRUE(talvir::test::waitUntil([&] { return claimsHeld(*admin) == 0; }));
+        if (!c.pastTheWait) {
+            EXPECT_EQ(loggedIn(road(), copy, nullptr, 0, true, 8000), QStringList())
+                << "told at the copy while the holder may show it";
+            holder.wake();
+            EXPECT_TRUE(talvir::test::waitUntil([&] { return claimsHeld(*admin) == 1; }))
+                << "the holder did not take its claim again";
+            EXPECT_EQ(holder.closed(), QStringList{told(false, k)});
+        } else {
+            EXPECT_EQ(loggedIn(road(), copy, nullptr, 0, true), QStringList{QStringLiteral("cannot-tell entry-%1").arg(k)})
+                << "the copy never took the telling over, or told it as not written";
+            holder.wake();
+            EXPECT_TRUE(talvir::test::waitUntil([&] { return holder.said("taken back passed-on"); }))
+                << "the holder woken did not say that it is told elsewhere";
+            EXPECT_EQ(holder.closed(), QStringList()) << "passed on twice, or told again";
+        }
+        EXPECT_EQ(loggedIn(road(), copy), QStringList()) << "told again at the copy";
+        EXPECT_EQ(entries(k), 1) << "stored twice, or lost";
+    }
+}
+
+// The times a department is told of, as the program keeps them: a holder
+// whose connection stays away 15 s after it noticed takes its box away, and a
+// copy at another machine takes a claim over only once its lock stayed free
+// for a minute and a half; the box is taken away well before any copy may
+// take the telling over.
+TEST_F(SaveMarks, TheTimesAClaimWaitsAreTheOnesTheDepartmentIsTold)
+{
+    QFile readme(QStringLiteral(TALVIR_SOURCE_DIR "/README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString said = QString::fromUtf8(readme.readAll()).simplified();
+    struct Case {
+        const char* what;
+        int seconds;
+        int expected;
+        const char* readme;
+    };
+    const Dialect& dialect = admin->dialect();
+    const Case cases[] = {
+        {"the holder's box taken back", dialect.claimShownAwaySeconds(), 15, "stays away 15 s after it noticed"},
+        {"a copy's take-over", dialect.claimHolderAwaySeconds(), 90, "lock stayed free for a minute and a half"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.seconds, c.expected);
+        EXPECT_TRUE(said.contains(QLatin1String(c.readme))) << "the README no longer says: " << c.readme;
+    }
+    // The holder notices its connection gone within some 50 s, then shows its
+    // box 15 s more: a copy waits longer than both.
+    EXPECT_GT(dialect.claimHolderAwaySeconds(), 50 + dialect.claimShownAwaySeconds());
 }
 
 // The version before held no lock of its claims, nor named the program on

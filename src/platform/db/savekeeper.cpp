@@ -107,10 +107,10 @@ bool isTellingClaim(const QString& word)
     return isClaim(kTellingNotWritten, word);
 }
 
-// A record told, or being told, as made elsewhere, by whichever copy.
-bool isToldMadeElsewhere(const QString& word)
+// A telling begun and not finished, by whichever program: its claim.
+bool isUnfinished(const QString& word)
 {
-    return word == kToldMadeElsewhere || isClaim(kTellingMadeElsewhere, word);
+    return isTellingClaim(word) || isClaim(kTellingMadeElsewhere, word);
 }
 
 // The workstation a claim names, or empty.
@@ -121,20 +121,24 @@ QString claimant(const QString& telling, const QString& word)
 
 // The program that holds a claim, as the claim's row names it: its
 // workstation, then the program as a record names the program that sent a
-// save (its process, that process's start, the machine's boot). A claim
-// whose row names no program was written by an older program, which holds
-// no lock of it.
+// save (its process, that process's start, the machine's boot, and the table
+// of processes its process is one of). A claim whose row names no program was
+// written by an older program, which holds no lock of it; one that names no
+// table of processes, by an older program too: its table is not known.
 constexpr QStringView kProgramOf = u" program ";
 
 QString thisHolder()
 {
     PendingSave me;
     nameThisProgram(me);
-    return QStringLiteral("%1%2%3 %4 %5")
-        .arg(thisWorkstation(), kProgramOf)
-        .arg(me.programPid)
-        .arg(me.programStarted)
-        .arg(me.boot);
+    QString holder = QStringLiteral("%1%2%3 %4 %5")
+                         .arg(thisWorkstation(), kProgramOf)
+                         .arg(me.programPid)
+                         .arg(me.programStarted)
+                         .arg(me.boot);
+    if (!me.processTable.isEmpty())
+        holder += u' ' + me.processTable;
+    return holder;
 }
 
 // The holder a claim's row names: its workstation and program; false where
@@ -145,29 +149,32 @@ bool holderNamed(const QString& holder, QString* workstation, PendingSave* progr
     if (at <= 0)
         return false;
     const QStringList parts = holder.mid(at + kProgramOf.size()).split(u' ');
-    if (parts.size() != 3)
+    if (parts.size() != 3 && parts.size() != 4)
         return false;
     *workstation = holder.left(at);
     program->programPid = parts[0].toLongLong();
     program->programStarted = parts[1].toLongLong();
     program->boot = parts[2];
+    program->processTable = parts.value(3);
     return program->programPid > 0;
 }
 
 // Why a save found not written whose telling another program claimed
-// (`word`) cannot be told here as not written: the message may have been
-// read, and the save entered again (SettledSave::notWrittenThen).
-QString toldElsewhere(const QString& word)
+// (`word`) and can no longer finish is not told here as not written: that
+// message may have been read, and the save entered again
+// (SettledSave::notWrittenThen).
+QString takenOverFrom(const QString& word)
 {
-    const QString by = claimant(kTellingNotWritten, word);
+    const QString by = isTellingClaim(word) ? claimant(kTellingNotWritten, word)
+                                            : claimant(kTellingMadeElsewhere, word);
     if (!by.isEmpty() && by == thisWorkstation())
-        return QStringLiteral("its outcome was being shown on this workstation when the program showing it ended, "
-                              "or is shown by another program of this workstation now");
+        return QStringLiteral("its outcome was being shown on this workstation when the program showing it ended or "
+                              "lost its connection, before that was finished");
     if (!by.isEmpty())
-        return QStringLiteral("its outcome is or was shown at another workstation that holds a copy of this data "
-                              "folder");
-    return QStringLiteral("its outcome was told by another copy of the program, which may have ended with that "
-                          "message on screen");
+        return QStringLiteral("its outcome was being told at another workstation that holds a record of it, which "
+                              "ended or lost its connection before that was finished");
+    return QStringLiteral("its outcome was told by another copy of the program, which ended with that message on "
+                          "screen");
 }
 
 // Why a save whose record was told as made elsewhere cannot be told here.
@@ -319,7 +326,14 @@ SaveKeeper::Recorded SaveKeeper::recordTold(Database& db, const Kept& kept, bool
     try {
         if (!db.marksTable() || !db.markTold_.value_or(false))
             return Recorded::NothingToWrite;
-        db.exec(db.dialect().markToldSql(true), {save.mark, save.mark, word});
+        // Never over another program's telling under way (its claim): that
+        // program writes what it told once told. Over this program's own
+        // claim, or a finished word, it is the last word.
+        if (db.exec(db.dialect().markToldSql(false), {save.mark, save.mark, word}) == 1)
+            return Recorded::Written;
+        db.exec(QStringLiteral("UPDATE RADIOLOGY..tbSaveMarks SET Told = ? WHERE Station = ? AND (Told IS NULL OR "
+                               "Told NOT LIKE ? OR (Told = ? AND (Workstation IS NULL OR Workstation = ?)))"),
+                {word, save.mark, QStringLiteral("telling %"), kept.claimWord, thisHolder()});
         return Recorded::Written;
     } catch (const DbError& e) {
         if (orThrow)
@@ -554,11 +568,14 @@ bool SaveKeeper::claimHolderGone(Database& db, const QString& mark, const QStrin
         presence_->together();
         return true;
     }
-    // A program of this machine and boot is asked by its process. One of
-    // the same machine id and another boot is of a machine cloned from the
-    // same disk, or of this machine before it started again: nothing tells
-    // which, so it is waited for as one of another machine.
-    if (!machineOf(here).isEmpty() && machineOf(workstation) == machineOf(here) && ofThisBoot(program))
+    // A program of this machine, this boot and this table of processes is
+    // asked by its process. One of the same machine id and another boot is
+    // of a machine cloned from the same disk, or of this machine before it
+    // started again; one of the same boot and another table of processes (or
+    // one not named: an older program's claim) may be of a machine cloned
+    // while it ran, whose processes this one cannot see: nothing tells which,
+    // so it is waited for as one of another machine.
+    if (!machineOf(here).isEmpty() && machineOf(workstation) == machineOf(here) && ofThisProcessTable(program))
         return !programRuns(program);
     // One of another machine cannot be asked: it is gone once its claim's
     // lock was found free, its row naming the same session, for longer than
@@ -639,9 +656,6 @@ std::optional<SettledSave> SaveKeeper::nextToTell(Database& db)
                 return std::pair{r.at(0).toString(), r.at(1).toString()};
             };
             const QString mine = claimOf(madeElsewhere ? kTellingMadeElsewhere : kTellingNotWritten);
-            const auto unfinished = [](const QString& w) {
-                return isTellingClaim(w) || isClaim(kTellingMadeElsewhere, w);
-            };
             const QString holder = thisHolder();
             const auto claimed = [&] {
                 k.claimed = true;
@@ -665,16 +679,17 @@ std::optional<SettledSave> SaveKeeper::nextToTell(Database& db)
             };
             QString found;
             if (held == false) {
-                // Its holder lives: a record made elsewhere is told there (and
-                // looked at again later, for its holder may end before it
-                // finishes); a save not written is told here as one that may
-                // have been entered since. This program's own claim is looked
-                // at by another for a moment: again at the next look.
+                // Its holder lives: the record is told there, whether it is
+                // this workstation's own (a copy of this data folder, at a
+                // clone of this machine or at this machine, holds it too) or
+                // made elsewhere, and looked at again later, for its holder
+                // may end before it finishes. This program's own claim is
+                // looked at by another for a moment: again at the next look.
                 const auto r = row();
                 found = r.first;
                 if (before && !k.passedOnSaid && !found.isEmpty() && !ownClaim(r))
                     return passedOn();
-                if (found.isEmpty() || ((madeElsewhere || before) && unfinished(found))) {
+                if (found.isEmpty() || isUnfinished(found)) {
                     ++i;
                     continue;
                 }
@@ -693,12 +708,13 @@ std::optional<SettledSave> SaveKeeper::nextToTell(Database& db)
                     return claimed();
                 if (before && !k.passedOnSaid && !found.isEmpty())
                     return passedOn();
-                if ((madeElsewhere || before) && unfinished(found)) {
-                    // A telling claimed and never finished, here, where it
-                    // was made or at another copy, its holder gone: told
-                    // here, for nothing to be lost; what it asks is to check
-                    // first. The row's word and holder are replaced only
-                    // where they are still those read.
+                if (isUnfinished(found)) {
+                    // A telling claimed and never finished, at this
+                    // workstation, where it was made or at another copy: told
+                    // here only once its holder is gone, for nothing to be
+                    // lost; what it asks is to check first. The row's word
+                    // and holder are replaced only where they are still those
+                    // read.
                     if (claimHolderGone(db, save.mark, found) &&
                         db.exec(QStringLiteral("UPDATE RADIOLOGY..tbSaveMarks SET Told = ?, Workstation = ?, "
                                                "ServerPid = ?, ServerStarted = ? WHERE Station = ? AND Told = ?"),
@@ -709,9 +725,7 @@ std::optional<SettledSave> SaveKeeper::nextToTell(Database& db)
                             // stayed away before it finished: that clerk may
                             // have entered it.
                             k.settled.outcome = SaveOutcome::CannotTell;
-                            k.settled.why = QStringLiteral("its outcome was being told at another workstation that "
-                                                           "holds a record of it, which ended or lost its connection "
-                                                           "before that was finished");
+                            k.settled.why = takenOverFrom(found);
                             k.settled.notWrittenThen = true;
                         }
                         return claimed();
@@ -727,16 +741,7 @@ std::optional<SettledSave> SaveKeeper::nextToTell(Database& db)
                 settleTold(i, Recorded::Written);
                 continue;
             }
-            if (!madeElsewhere && isTellingClaim(found)) {
-                // Another program (a copy of this data folder, or one of
-                // this workstation) tells it now or ended with its message
-                // up: it may have been entered already.
-                k.settled.outcome = SaveOutcome::CannotTell;
-                k.settled.why = toldElsewhere(found);
-                k.settled.notWrittenThen = true;
-                return k.settled;
-            }
-            if (!madeElsewhere && isToldMadeElsewhere(found)) {
+            if (!madeElsewhere && found == kToldMadeElsewhere) {
                 // A copy of the data folder told its clerk to enter it
                 // again if it was not there.
                 k.settled.outcome = SaveOutcome::CannotTell;
@@ -856,19 +861,23 @@ SaveKeeper::Outcome SaveKeeper::outcomeOf(Database& db, const Kept* kept, const 
         return says;
     };
     const auto judged = [&](const Says& says) -> std::optional<Outcome> {
-        if (says.toldRow) {
-            if (isTellingClaim(says.told)) {
-                cannotTell(toldElsewhere(says.told));
-                return Outcome::NotWrittenToldElsewhere;
-            }
+        // A telling under way (claimed, not finished) says nothing yet of
+        // what was told: the save is judged by its mark, and its telling
+        // waits for the claim's holder as anywhere (nextToTell), whether the
+        // record is this workstation's or made elsewhere.
+        const bool underWay = says.toldRow && isUnfinished(says.told);
+        if (says.toldRow && !underWay) {
             // Told at a copy as made elsewhere: its clerk may have entered
             // it again, unless it is written.
-            if (isToldMadeElsewhere(says.told))
+            if (says.told == kToldMadeElsewhere)
                 return says.marked ? Outcome::Committed : cannotTell(toldAsMadeElsewhere());
             return Outcome::Told;
         }
         if (says.marked)
             return Outcome::Committed;
+        // Found not written by the program that claimed its telling.
+        if (underWay && isTellingClaim(says.told))
+            return Outcome::Undone;
         // Its mark gone: what its record learned still says it, but for a
         // save not written once its told row may be gone too; and a save
         // whose mark the removal past the horizon may have taken cannot be
@@ -908,8 +917,10 @@ SaveKeeper::Outcome SaveKeeper::outcomeOf(Database& db, const Kept* kept, const 
             // Read after the process is seen gone or idle: the save's end
             // came before this statement began, so its mark is seen.
             if (state == State::Gone || state == State::Idle) {
+                // A telling under way of a save whose mark is missing: not
+                // written, now that its process is gone.
                 const Says says = marks();
-                return says.nothing() ? Outcome::Undone : *judged(says);
+                return says.nothing() ? Outcome::Undone : judged(says).value_or(Outcome::Undone);
             }
             if (!endAsked && (state == State::IdleInTransaction || waited.elapsed() >= patienceMs)) {
                 endAsked = true;

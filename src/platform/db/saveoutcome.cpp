@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace talvir::db {
@@ -41,6 +42,19 @@ QString bootId()
     static const QString id = [] {
         QFile file(QStringLiteral("/proc/sys/kernel/random/boot_id"));
         return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).trimmed() : QString();
+    }();
+    return id;
+}
+
+// This program's table of processes, as the system names it: the device and
+// inode of its pid namespace, or empty where that cannot be read.
+QString processTableId()
+{
+    static const QString id = [] {
+        struct stat st {};
+        if (::stat("/proc/self/ns/pid", &st) != 0)
+            return QString();
+        return QStringLiteral("%1:%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
     }();
     return id;
 }
@@ -106,11 +120,17 @@ void nameThisProgram(PendingSave& save)
     save.programPid = ::getpid();
     save.programStarted = processStarted(save.programPid);
     save.boot = bootId();
+    save.processTable = processTableId();
 }
 
 bool ofThisBoot(const PendingSave& save)
 {
     return !save.boot.isEmpty() && save.boot == bootId();
+}
+
+bool ofThisProcessTable(const PendingSave& save)
+{
+    return ofThisBoot(save) && !save.processTable.isEmpty() && save.processTable == processTableId();
 }
 
 bool programRuns(const PendingSave& save)

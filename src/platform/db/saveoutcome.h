@@ -88,6 +88,11 @@ struct PendingSave {
     qint64 programPid = 0;
     qint64 programStarted = 0;
     QString boot;
+    // The table of processes its process id is one of (the system's pid
+    // namespace): a machine cloned while it ran keeps the machine id and the
+    // boot, and shows other processes under the same ids. Empty in a record
+    // of an older program: not known.
+    QString processTable;
     // The workstation it was made at (thisWorkstation); empty in a record of
     // an older program, which is taken for this workstation's.
     QString workstation;
@@ -99,6 +104,11 @@ void nameThisProgram(PendingSave& save);
 // same boot id (two machines cloned from one disk keep one machine id, and a
 // machine started again has another boot).
 bool ofThisBoot(const PendingSave& save);
+// Whether that program's process is one this program can see: of this boot
+// and of this table of processes (known on both sides). A clone made of a
+// running machine has the same boot and a table of its own, where that
+// program's process id names nothing, or another process.
+bool ofThisProcessTable(const PendingSave& save);
 // Whether the program that sent `save` still runs.
 bool programRuns(const PendingSave& save);
 

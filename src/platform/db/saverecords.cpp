@@ -43,6 +43,7 @@ QJsonObject toJson(const PendingSave& s)
         {QStringLiteral("program"), QString::number(s.programPid)},
         {QStringLiteral("programStarted"), QString::number(s.programStarted)},
         {QStringLiteral("boot"), s.boot},
+        {QStringLiteral("processTable"), s.processTable},
         {QStringLiteral("workstation"), s.workstation},
     };
 }
@@ -81,6 +82,7 @@ std::optional<ClaimedRecord> fromJson(const QJsonObject& o)
     s.programPid = o.value(QStringLiteral("program")).toString().toLongLong();
     s.programStarted = o.value(QStringLiteral("programStarted")).toString().toLongLong();
     s.boot = o.value(QStringLiteral("boot")).toString();
+    s.processTable = o.value(QStringLiteral("processTable")).toString();
     s.workstation = o.value(QStringLiteral("workstation")).toString();
     if (s.server.isEmpty() || s.station.isEmpty() || s.mark.isEmpty())
         return std::nullopt;
