@@ -136,7 +136,8 @@ QString conninfoValue(const QString& v)
 
 QString connectOptions(const ConnectionConfig& config)
 {
-    QStringList options = {QStringLiteral("connect_timeout=10"), QStringLiteral("application_name=talvir"),
+    QStringList options = {QStringLiteral("connect_timeout=10"),
+                           QStringLiteral("application_name=talvir"),
                            QStringLiteral("keepalives=1"),
                            QStringLiteral("keepalives_idle=%1").arg(keepAliveIdleSeconds),
                            QStringLiteral("keepalives_interval=%1").arg(keepAliveIntervalSeconds),
@@ -331,14 +332,15 @@ OpenFailure readOpenFailure(const QSqlError& error)
     case ServerAnswer::NotNow:
         throw notNow();
     case ServerAnswer::BadOptions:
-        throw DbError(QStringLiteral("The connection to the database server could not be made (%1): %2").arg(where, text));
+        throw DbError(
+            QStringLiteral("The connection to the database server could not be made (%1): %2").arg(where, text));
     case ServerAnswer::Answered:
         break;
     }
     const QString& database = config.database;
     if (!database.isEmpty() && text.contains(QStringLiteral("database \"%1\" does not exist").arg(database)))
-        throw NoSuchDatabaseError(QStringLiteral("The database server has no database %1 (%2): %3").arg(database, where, text),
-                                  database);
+        throw NoSuchDatabaseError(
+            QStringLiteral("The database server has no database %1 (%2): %3").arg(database, where, text), database);
     throw DbError(QStringLiteral("The database server refused the connection (%1): %2").arg(where, text));
 }
 
@@ -421,8 +423,8 @@ class PostgresDialect final : public Dialect {
             .arg(markCte(owners, sessions), lock(writers), seenCutOffs(owners, removals));
     }
 
-    QString rowsLockAndMarkSql(Writers writers, bool owners, bool removals, const QString& ctes,
-                               const QString& columns, bool sessions) const override
+    QString rowsLockAndMarkSql(Writers writers, bool owners, bool removals, const QString& ctes, const QString& columns,
+                               bool sessions) const override
     {
         // The mark is written whatever the rows' answer (a save that did not
         // take them all rolls back); the writer lock is asked only once the
@@ -593,8 +595,9 @@ class PostgresDialect final : public Dialect {
         // on the key of the latest cut-off's row: anything past the cut-off,
         // or that row behind it.
         const QString cut = QStringLiteral("(date_trunc('day', %1) - CAST(? AS INTEGER) * INTERVAL '1 day')").arg(now);
-        return QStringLiteral("SELECT EXISTS (SELECT 1 FROM RADIOLOGY..tbSaveMarks WHERE SavedAt < %1 AND Station <> ?) "
-                              "OR NOT EXISTS (SELECT 1 FROM RADIOLOGY..tbSaveMarks WHERE Station = ? AND SavedAt >= %1)")
+        return QStringLiteral(
+                   "SELECT EXISTS (SELECT 1 FROM RADIOLOGY..tbSaveMarks WHERE SavedAt < %1 AND Station <> ?) "
+                   "OR NOT EXISTS (SELECT 1 FROM RADIOLOGY..tbSaveMarks WHERE Station = ? AND SavedAt >= %1)")
             .arg(cut);
     }
 
@@ -697,8 +700,8 @@ class PostgresDialect final : public Dialect {
         // of the same value). A row without one (written before the step, or
         // by a session that may not draw) is judged by the process's start.
         const QString notOwn = notTheSessionsOwn(sessions);
-        const QString keyMoved = sessions ? QStringLiteral(" OR NEW.SessionKey IS DISTINCT FROM OLD.SessionKey")
-                                          : QString();
+        const QString keyMoved =
+            sessions ? QStringLiteral(" OR NEW.SessionKey IS DISTINCT FROM OLD.SessionKey") : QString();
         const QString removals = QLatin1String(kRemovalsTrigger);
         const QString truncated = QLatin1String(kTruncateTrigger);
         const QString changes = QLatin1String(kChangesTrigger);
@@ -735,12 +738,12 @@ class PostgresDialect final : public Dialect {
         const QString removalTrigger = removalTriggerDdl(key, notOwn, byTheServer);
         if (forgets)
             ddl << forgetDdl(key)
-                << QStringLiteral("DO $do$ BEGIN EXECUTE replace(%1, '%%OWNER%%', quote_literal(CURRENT_USER)); END $do$")
+                << QStringLiteral(
+                       "DO $do$ BEGIN EXECUTE replace(%1, '%%OWNER%%', quote_literal(CURRENT_USER)); END $do$")
                        .arg(dollarQuoted(mapSqlNames(removalTrigger, Backend::PostgreSQL)));
         else
             ddl << removalTrigger;
-        ddl
-            << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON RADIOLOGY..tbSaveMarks FOR EACH ROW WHEN "
+        ddl << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON RADIOLOGY..tbSaveMarks FOR EACH ROW WHEN "
                               "(OLD.Station <> %2 AND (NEW.Station IS DISTINCT FROM OLD.Station OR NEW.Mark IS "
                               "DISTINCT FROM OLD.Mark OR NEW.SavedAt IS DISTINCT FROM OLD.SavedAt OR (OLD.Told IS "
                               "NULL AND (NEW.Told IS NOT NULL OR NEW.ServerPid IS DISTINCT FROM OLD.ServerPid OR "
@@ -752,10 +755,10 @@ class PostgresDialect final : public Dialect {
                    .arg(truncated);
         for (const QString& trigger : {removals, truncated, changes})
             ddl << QStringLiteral("ALTER TABLE RADIOLOGY..tbSaveMarks ENABLE ALWAYS TRIGGER %1").arg(trigger);
-        ddl << revokeFromEveryLogin(QStringLiteral("RADIOLOGY..tbSaveMarkCutOffs"),
-                                    {QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
-                                     QStringLiteral("TRUNCATE")},
-                                    false);
+        ddl << revokeFromEveryLogin(
+            QStringLiteral("RADIOLOGY..tbSaveMarkCutOffs"),
+            {QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE"), QStringLiteral("TRUNCATE")},
+            false);
         return ddl;
     }
 
@@ -814,9 +817,10 @@ class PostgresDialect final : public Dialect {
                                  "SELECT GREATEST(reached, date_trunc('day', MAX(SavedAt)) + INTERVAL '1 day') INTO "
                                  "reached FROM removed; ")
                       .arg(key)
-                : QStringLiteral("WITH removed AS (DELETE FROM RADIOLOGY..tbSaveMarks WHERE SavedAt < cut AND Station "
-                                 "<> %1 RETURNING SavedAt) "
-                                 "SELECT date_trunc('day', MAX(SavedAt)) + INTERVAL '1 day' INTO reached FROM removed; ")
+                : QStringLiteral(
+                      "WITH removed AS (DELETE FROM RADIOLOGY..tbSaveMarks WHERE SavedAt < cut AND Station "
+                      "<> %1 RETURNING SavedAt) "
+                      "SELECT date_trunc('day', MAX(SavedAt)) + INTERVAL '1 day' INTO reached FROM removed; ")
                       .arg(key);
         return {
             QStringLiteral(
@@ -934,18 +938,18 @@ class PostgresDialect final : public Dialect {
         const QString key = QStringLiteral("'%1'").arg(QString(horizonKey).replace(u'\'', QStringLiteral("''")));
         const QString marks = mapSqlNames(QStringLiteral("RADIOLOGY..tbSaveMarks"), Backend::PostgreSQL);
         return QStringList{countFunctionDdl(key, true)}
-               << forgetDdl(key, true)
-               << QStringLiteral("REVOKE ALL ON FUNCTION %1 FROM PUBLIC").arg(forgetFunction())
-               << QStringLiteral(
-                      "DO $do$ DECLARE r record; BEGIN "
-                      "FOR r IN SELECT DISTINCT a.grantee FROM pg_catalog.pg_class c, pg_catalog.aclexplode(c.relacl) a "
-                      "WHERE c.oid = CAST('%1' AS regclass) AND a.grantee NOT IN (c.relowner, 0) AND "
-                      "a.privilege_type = 'DELETE' LOOP "
-                      "EXECUTE format('GRANT EXECUTE ON FUNCTION %2 TO %s', "
-                      "quote_ident(pg_catalog.pg_get_userbyid(r.grantee))); "
-                      "END LOOP; END $do$")
+               << forgetDdl(key, true) << QStringLiteral("REVOKE ALL ON FUNCTION %1 FROM PUBLIC").arg(forgetFunction())
+               << QStringLiteral("DO $do$ DECLARE r record; BEGIN "
+                                 "FOR r IN SELECT DISTINCT a.grantee FROM pg_catalog.pg_class c, "
+                                 "pg_catalog.aclexplode(c.relacl) a "
+                                 "WHERE c.oid = CAST('%1' AS regclass) AND a.grantee NOT IN (c.relowner, 0) AND "
+                                 "a.privilege_type = 'DELETE' LOOP "
+                                 "EXECUTE format('GRANT EXECUTE ON FUNCTION %2 TO %s', "
+                                 "quote_ident(pg_catalog.pg_get_userbyid(r.grantee))); "
+                                 "END LOOP; END $do$")
                       .arg(marks, forgetFunction())
-               << takeRights(QStringLiteral("RADIOLOGY..tbSaveMarkCutOffs"), QStringLiteral("a.privilege_type <> 'SELECT'"))
+               << takeRights(QStringLiteral("RADIOLOGY..tbSaveMarkCutOffs"),
+                             QStringLiteral("a.privilege_type <> 'SELECT'"))
                << takeRights(QStringLiteral("RADIOLOGY..tbSaveMarks"), QStringLiteral("a.privilege_type = 'TRIGGER'"));
     }
 
@@ -1012,10 +1016,7 @@ class PostgresDialect final : public Dialect {
             .arg(mapSqlNames(table, Backend::PostgreSQL), which);
     }
 
-    static QString dollarQuoted(const QString& text)
-    {
-        return QStringLiteral("$trigger$%1$trigger$").arg(text);
-    }
+    static QString dollarQuoted(const QString& text) { return QStringLiteral("$trigger$%1$trigger$").arg(text); }
 
     // Takes `rights` on a table or sequence from whoever was given them
     // (PUBLIC included) but its owner, as the server's administrator runs
@@ -1040,9 +1041,10 @@ class PostgresDialect final : public Dialect {
 
     bool removalsCounted(Database& db) const override
     {
-        return db.scalar(QStringLiteral("SELECT %1").arg(triggerFires(QStringLiteral("?"), QStringLiteral("?"))),
-                         {mapSqlNames(QStringLiteral("RADIOLOGY..tbSaveMarks"), Backend::PostgreSQL),
-                          QLatin1String(kRemovalsTrigger)})
+        return db
+            .scalar(QStringLiteral("SELECT %1").arg(triggerFires(QStringLiteral("?"), QStringLiteral("?"))),
+                    {mapSqlNames(QStringLiteral("RADIOLOGY..tbSaveMarks"), Backend::PostgreSQL),
+                     QLatin1String(kRemovalsTrigger)})
             .toBool();
     }
 
@@ -1079,17 +1081,17 @@ class PostgresDialect final : public Dialect {
         // another program's look at the claim (it holds the lock for the
         // moment it looks): the holder tries again, as that look lets go or
         // takes the claim over.
-        const Row r = db.query(QStringLiteral("WITH held AS (SELECT pg_try_advisory_lock(%1, ?) AS h), "
-                                              "moved AS (UPDATE RADIOLOGY..tbSaveMarks SET ServerPid = ?, "
-                                              "ServerStarted = ? FROM held WHERE held.h AND Station = ? AND "
-                                              "Told = ? AND Workstation = ? RETURNING 1) "
-                                              "SELECT h, (SELECT COUNT(*) FROM moved), EXISTS (SELECT 1 FROM "
-                                              "RADIOLOGY..tbSaveMarks WHERE Station = ? AND Told = ? AND "
-                                              "Workstation = ?) FROM held")
-                                   .arg(claimClass),
-                               {counterTurnKey(mark), session.pid, session.startedUs, mark, word, holder, mark, word,
-                                holder})
-                            .first();
+        const Row r =
+            db.query(QStringLiteral("WITH held AS (SELECT pg_try_advisory_lock(%1, ?) AS h), "
+                                    "moved AS (UPDATE RADIOLOGY..tbSaveMarks SET ServerPid = ?, "
+                                    "ServerStarted = ? FROM held WHERE held.h AND Station = ? AND "
+                                    "Told = ? AND Workstation = ? RETURNING 1) "
+                                    "SELECT h, (SELECT COUNT(*) FROM moved), EXISTS (SELECT 1 FROM "
+                                    "RADIOLOGY..tbSaveMarks WHERE Station = ? AND Told = ? AND "
+                                    "Workstation = ?) FROM held")
+                         .arg(claimClass),
+                     {counterTurnKey(mark), session.pid, session.startedUs, mark, word, holder, mark, word, holder})
+                .first();
         const bool held = r.at(0).toBool();
         if (held && r.at(1).toInt() == 1)
             return ClaimAgain::Taken;
@@ -1147,12 +1149,13 @@ class PostgresDialect final : public Dialect {
         QString sql = QStringLiteral("SELECT has_schema_privilege(?, 'USAGE')");
         QVariantList values{schema};
         for (const Wanted& w : wanted) {
-            sql += w.right == QLatin1String("EXECUTE")
-                       ? QStringLiteral(", CASE WHEN has_schema_privilege(?, 'USAGE') THEN CASE WHEN "
-                                        "to_regprocedure(?) IS NOT NULL THEN has_function_privilege(to_regprocedure(?), "
-                                        "?) ELSE true END ELSE true END")
-                       : QStringLiteral(", CASE WHEN has_schema_privilege(?, 'USAGE') THEN CASE WHEN to_regclass(?) IS "
-                                        "NOT NULL THEN has_table_privilege(?, ?) ELSE true END ELSE true END");
+            sql +=
+                w.right == QLatin1String("EXECUTE")
+                    ? QStringLiteral(", CASE WHEN has_schema_privilege(?, 'USAGE') THEN CASE WHEN "
+                                     "to_regprocedure(?) IS NOT NULL THEN has_function_privilege(to_regprocedure(?), "
+                                     "?) ELSE true END ELSE true END")
+                    : QStringLiteral(", CASE WHEN has_schema_privilege(?, 'USAGE') THEN CASE WHEN to_regclass(?) IS "
+                                     "NOT NULL THEN has_table_privilege(?, ?) ELSE true END ELSE true END");
             values << schema << w.object << w.object << w.right;
         }
         const Row r = db.query(sql, values).first();
@@ -1236,11 +1239,12 @@ class PostgresDialect final : public Dialect {
         // costs the planner some ten milliseconds a question, and a new
         // department's tables ask it hundreds of times.
         const auto [schema, table] = split(qualifiedTable);
-        return db.scalar(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_attribute a"
-                                        " JOIN pg_catalog.pg_class c ON c.oid = a.attrelid"
-                                        " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
-                                        " WHERE n.nspname = ? AND c.relname = lower(?) AND c.relkind IN ('r', 'p', 'v', 'f')"
-                                        " AND a.attname = lower(?) AND a.attnum > 0 AND NOT a.attisdropped"),
+        return db.scalar(QStringLiteral(
+                             "SELECT count(*) FROM pg_catalog.pg_attribute a"
+                             " JOIN pg_catalog.pg_class c ON c.oid = a.attrelid"
+                             " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+                             " WHERE n.nspname = ? AND c.relname = lower(?) AND c.relkind IN ('r', 'p', 'v', 'f')"
+                             " AND a.attname = lower(?) AND a.attnum > 0 AND NOT a.attisdropped"),
                          {schema, table, column})
                    .toInt() > 0;
     }
@@ -1331,40 +1335,6 @@ QStringList postgresGuardedCountDdl(const QString& horizonKey)
 QStringList postgresExemptionByStatementDdl(const QString& horizonKey)
 {
     return PostgresDialect::exemptionByStatementDdl(horizonKey);
-}
-
-namespace {
-// The row of the latest cut-off of the marks, which is no mark (the keeper's
-// own, savekeeper.cpp).
-const QString kHorizonKey = QStringLiteral("latest cut-off of the marks");
-
-// The count's later steps find the marks, their count and the server's
-// removal made by the steps before.
-bool countedOnTheServer(Database& db)
-{
-    return db.backend() == Backend::PostgreSQL && db.tableExists(QStringLiteral("RADIOLOGY..tbSaveMarks")) &&
-           db.tableExists(QStringLiteral("RADIOLOGY..tbSaveMarkCutOffs")) &&
-           db.scalar(QStringLiteral("SELECT to_regprocedure(?) IS NOT NULL"),
-                     {mapSqlNames(QStringLiteral("RADIOLOGY..fnForgetSaveMarks"), Backend::PostgreSQL) +
-                      QStringLiteral("(timestamp)")})
-               .toBool();
-}
-} // namespace
-
-void guardSaveMarkCount(Database& db)
-{
-    if (!countedOnTheServer(db))
-        return; // no answer is ever lost on a file's database; an older schema's steps come first
-    for (const QString& statement : postgresGuardedCountDdl(kHorizonKey))
-        db.ddl(statement);
-}
-
-void exemptTheServersRemovalByStatement(Database& db)
-{
-    if (!countedOnTheServer(db))
-        return;
-    for (const QString& statement : postgresExemptionByStatementDdl(kHorizonKey))
-        db.ddl(statement);
 }
 
 std::unique_ptr<Dialect> makePostgresDialect()

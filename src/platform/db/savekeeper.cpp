@@ -2,14 +2,15 @@
 #include "platform/base/clock.h"
 #include "platform/base/log.h"
 #include "platform/db/database.h"
+#include "platform/db/savemarkcount.h"
 #include "platform/db/saverecords.h"
+#include <QCoreApplication>
 #include <QDir>
-#include <QLocale>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QSet>
 #include <QThread>
 #include <QTimer>
-#include <QCoreApplication>
 #include <algorithm>
 #include <functional>
 #include <utility>
@@ -165,8 +166,8 @@ bool holderNamed(const QString& holder, QString* workstation, PendingSave* progr
 // (SettledSave::notWrittenThen).
 QString takenOverFrom(const QString& word)
 {
-    const QString by = isTellingClaim(word) ? claimant(kTellingNotWritten, word)
-                                            : claimant(kTellingMadeElsewhere, word);
+    const QString by =
+        isTellingClaim(word) ? claimant(kTellingNotWritten, word) : claimant(kTellingMadeElsewhere, word);
     if (!by.isEmpty() && by == thisWorkstation())
         return QStringLiteral("its outcome was being shown on this workstation when the program showing it ended or "
                               "lost its connection, before that was finished");
@@ -561,8 +562,8 @@ bool SaveKeeper::claimHolderGone(Database& db, const QString& mark, const QStrin
         // is this workstation's and no other program runs on this data
         // folder; else left to the workstation it names, which tells it at
         // its next log-in, whichever version runs there.
-        const QString by = isTellingClaim(word) ? claimant(kTellingNotWritten, word)
-                                                : claimant(kTellingMadeElsewhere, word);
+        const QString by =
+            isTellingClaim(word) ? claimant(kTellingNotWritten, word) : claimant(kTellingMadeElsewhere, word);
         if (by.isEmpty() || by != here || !presence_ || !presence_->alone())
             return false;
         presence_->together();
@@ -843,9 +844,9 @@ SaveKeeper::Outcome SaveKeeper::outcomeOf(Database& db, const Kept* kept, const 
     const auto marks = [&] {
         Says says;
         if (!db.markTold_.value_or(false)) {
-            says.marked = db.scalar(QStringLiteral("SELECT Mark FROM RADIOLOGY..tbSaveMarks WHERE Station = ?"),
-                                    {save.station})
-                              .toString() == save.mark;
+            says.marked =
+                db.scalar(QStringLiteral("SELECT Mark FROM RADIOLOGY..tbSaveMarks WHERE Station = ?"), {save.station})
+                    .toString() == save.mark;
             return says;
         }
         for (const Row& r : db.query(QStringLiteral("SELECT Station, Told FROM RADIOLOGY..tbSaveMarks WHERE "
@@ -1325,7 +1326,8 @@ void countSaveMarkRemovals(Database& db)
     // server's clock ahead moved only the row "latest cut-off of the marks")
     // is counted once, at that row's cut-off where it lies past every
     // generation: the saves made before this step are judged as they were.
-    if (db.dialect().countRemovalsDdl(kHorizon).isEmpty() || !db.tableExists(QStringLiteral("RADIOLOGY..tbSaveMarks")) ||
+    if (db.dialect().countRemovalsDdl(kHorizon).isEmpty() ||
+        !db.tableExists(QStringLiteral("RADIOLOGY..tbSaveMarks")) ||
         !db.tableExists(QStringLiteral("RADIOLOGY..tbSaveMarkCutOffs")))
         return;
     countEverySaveMarkRemoval(db);
@@ -1395,6 +1397,36 @@ void forgetSaveMarksOnTheServer(Database& db)
         !db.columnExists(QStringLiteral("RADIOLOGY..tbSaveMarks"), QStringLiteral("SessionKey")))
         return;
     for (const QString& statement : postgresCountChangesDdl(kHorizon, true, true))
+        db.ddl(statement);
+}
+
+namespace {
+// The count's later steps find the marks, their count and the server's
+// removal made by the steps before.
+bool countedOnTheServer(Database& db)
+{
+    return db.backend() == Backend::PostgreSQL && db.tableExists(QStringLiteral("RADIOLOGY..tbSaveMarks")) &&
+           db.tableExists(QStringLiteral("RADIOLOGY..tbSaveMarkCutOffs")) &&
+           db.scalar(QStringLiteral("SELECT to_regprocedure(?) IS NOT NULL"),
+                     {mapSqlNames(QStringLiteral("RADIOLOGY..fnForgetSaveMarks"), Backend::PostgreSQL) +
+                      QStringLiteral("(timestamp)")})
+               .toBool();
+}
+} // namespace
+
+void guardSaveMarkCount(Database& db)
+{
+    if (!countedOnTheServer(db))
+        return; // no answer is ever lost on a file's database; an older schema's steps come first
+    for (const QString& statement : postgresGuardedCountDdl(kHorizon))
+        db.ddl(statement);
+}
+
+void exemptTheServersRemovalByStatement(Database& db)
+{
+    if (!countedOnTheServer(db))
+        return;
+    for (const QString& statement : postgresExemptionByStatementDdl(kHorizon))
         db.ddl(statement);
 }
 
