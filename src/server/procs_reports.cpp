@@ -47,17 +47,32 @@ QString foldedKey(db::Backend backend, const QString& value)
 namespace {
 
 // The keys that PostgreSQL also holds folded, in an index of plain text: a
-// patient's number (an index on the folded number, ix_Master_HospNumKey) and
-// a doctor's code (its stored folded code, DoctorIDKey, ix_Doctor_CodeKey).
+// patient's number, an admission's, a room's (an index on the folded key,
+// foldedKeyIndexes) and a doctor's code (its stored folded code,
+// DoctorIDKey, with the names in ix_Doctor_CodeKeyNames).
 struct FoldedKey {
     const char* table;
     const char* key;
-    const char* stored; // the column that keeps the folded key, or none: the index folds the key
+    const char* stored; // the column that keeps the folded key, or none: an index folds the key
+    const char* index;  // that index
 };
 constexpr FoldedKey kFoldedKeys[] = {
-    {"PATIENT_DATA..tbMaster", "HospNum", nullptr},
-    {"BUILD_FILE..tbCoDoctor", "DoctorID", "DoctorIDKey"},
+    {"PATIENT_DATA..tbMaster", "HospNum", nullptr, "ix_Master_HospNumKey"},
+    {"PATIENT_DATA..tbPatient", "IdNum", nullptr, "ix_Patient_IdNumKey"},
+    {"BUILD_FILE..tbCoroom", "RoomID", nullptr, "ix_Coroom_RoomIDKey"},
+    {"BUILD_FILE..tbCoDoctor", "DoctorID", "DoctorIDKey", nullptr},
 };
+
+// The indexes of folded keys of one table (PostgreSQL; none on SQLite).
+void foldedKeyIndexes(Database& d, const char* table)
+{
+    if (d.backend() != db::Backend::PostgreSQL)
+        return;
+    for (const FoldedKey& f : kFoldedKeys)
+        if (!f.stored && qstrcmp(f.table, table) == 0)
+            d.createIndex(QLatin1String(table), QLatin1String(f.index),
+                          QStringLiteral("(%1)").arg(foldedKey(d.backend(), QLatin1String(f.key))));
+}
 
 } // namespace
 
@@ -116,9 +131,19 @@ void radiologyReportDays(Database& d)
 // its NOCASE keys as cheaply and takes no index.
 void patientDataFoldedNumbers(Database& d)
 {
-    if (d.backend() == db::Backend::PostgreSQL)
-        d.createIndex("PATIENT_DATA..tbMaster", "ix_Master_HospNumKey",
-                      QStringLiteral("(%1)").arg(foldedKey(d.backend(), QStringLiteral("HospNum"))));
+    foldedKeyIndexes(d, "PATIENT_DATA..tbMaster");
+}
+
+// The same for the admission of each of a report's rows.
+void patientDataFoldedAdmissions(Database& d)
+{
+    foldedKeyIndexes(d, "PATIENT_DATA..tbPatient");
+}
+
+// The same for the room of each of a report's rows.
+void buildFileFoldedRooms(Database& d)
+{
+    foldedKeyIndexes(d, "BUILD_FILE..tbCoroom");
 }
 
 // A doctor read by code for each of a report's rows: on PostgreSQL by the
@@ -204,6 +229,9 @@ void registerReports()
     db::Migrations::add({"PATIENT_DATA", 210, "the patients' numbers folded as the server compares them",
                          patientDataFoldedNumbers});
     db::Migrations::add({"BUILD_FILE", 210, "the doctors' names by their folded codes", buildFileDoctorsByFoldedCode});
+    db::Migrations::add({"PATIENT_DATA", 211, "the admissions' numbers folded as the server compares them",
+                         patientDataFoldedAdmissions});
+    db::Migrations::add({"BUILD_FILE", 211, "the rooms' codes folded as the server compares them", buildFileFoldedRooms});
     db::Procedures::add("PATIENT_DATA..sp_adm_censusallpatient", db::Need::reads(),
                         [](Database& d, const ProcArgs& a) { return census(d, a, false); });
     db::Procedures::add("PATIENT_DATA..sp_adm_censusbystation", db::Need::reads(),

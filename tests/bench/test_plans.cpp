@@ -343,9 +343,9 @@ TEST_F(Plans, TheAdmittedErListTheCensusAndTheMonthReportsProbeTheirKeys)
 }
 
 // On PostgreSQL a citext key folds both sides' case at every comparison of
-// an index's descent: the reports and the census read each row's patient by
-// the index of folded numbers and its doctor by the one of folded codes that
-// holds the names, and sort the census by folded names. On SQLite, whose
+// an index's descent: the reports and the census read each row's patient,
+// admission and room by the indexes of their folded keys and its doctor by
+// the one of folded codes that holds the names, and sort the census by folded names. On SQLite, whose
 // keys fold as cheaply, every section's requests of a month are read by the
 // index of days, in the table's order, not a section at a time.
 TEST_F(Plans, TheReportsReadPatientsAndDoctorsByTheirFoldedCodes)
@@ -360,7 +360,9 @@ TEST_F(Plans, TheReportsReadPatientsAndDoctorsByTheirFoldedCodes)
     } cases[] = {
         {"RADIOLOGY..spRadio_RptRequests",
          {"12/01/2025", "12/31/2025", "", "", "EXAM", "", ""},
-         server ? QStringList{"ix_master_hospnumkey", "ix_doctor_codekeynames"} : QStringList{"ix_requests_daynum"}},
+         server ? QStringList{"ix_master_hospnumkey", "ix_doctor_codekeynames", "ix_patient_idnumkey",
+                              "ix_coroom_roomidkey"}
+                : QStringList{"ix_requests_daynum"}},
         {"RADIOLOGY..spRadio_RptRequests",
          {"12/01/2025", "12/31/2025", "XR", "", "DATE", "", ""},
          server ? QStringList{"ix_master_hospnumkey", "ix_doctor_codekeynames"} : QStringList{}},
@@ -378,8 +380,8 @@ TEST_F(Plans, TheReportsReadPatientsAndDoctorsByTheirFoldedCodes)
             EXPECT_TRUE(text.contains(index)) << c.procedure << " " << index.toStdString() << "\n  "
                                               << lines.join(QStringLiteral("\n  ")).toStdString();
         if (server) {
-            // No key of a patient or doctor compared folding both sides.
-            EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("cond: \\((hospnum|doctorid) = "))))
+            // No key of a patient, admission or doctor compared folding both sides.
+            EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("cond: \\((hospnum|doctorid|idnum) = "))))
                 << c.procedure << "\n  " << lines.join(QStringLiteral("\n  ")).toStdString();
         }
     }

@@ -484,9 +484,17 @@ TEST_F(ReportsFixture, AReportNamesThePatientAndDoctorWhateverTheCaseOfTheirCode
     db().exec("INSERT INTO NUCLEAR..tbNucMaster (RequestNum, HospNum, DoctorID, RequestDate, Code, Description)"
               " VALUES ('CF-N1', 'CF-HOSP', 'CF-DR', ?, 'NU001', 'BONE SCAN')",
               {at});
-    db().exec("INSERT INTO PATIENT_DATA..tbPatient (IdNum, HospNum, AdmDate, RoomID, AttendingDr)"
-              " VALUES ('CF-ADM', 'CF-HOSP', ?, '205-B', 'CF-DR')",
+    db().exec("INSERT INTO PATIENT_DATA..tbPatient (IdNum, HospNum, AdmDate, RoomID, RoomClass, AttendingDr)"
+              " VALUES ('cf-adm', 'CF-HOSP', ?, 'CF-NOROOM', 'B', 'CF-DR')",
               {at.addDays(-1)});
+    // A request filed under its room's class, and one without its room under
+    // its admission's.
+    db().exec("INSERT INTO BUILD_FILE..tbCoroom (RoomID, RoomClassID, StationID) VALUES ('cf-room', 'C', '3W')");
+    db().exec("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, ItemID, Exam,"
+              " RequestDate, PatientType, RoomID, swfin) VALUES ('CF-2', 'XR', 'CF-HOSP', 'CF-ADM', 'XR001',"
+              " 'CHEST PA', ?, 'I', 'CF-ROOM', NULL), ('CF-3', 'XR', 'CF-HOSP', 'CF-ADM', 'XR001', 'CHEST PA', ?,"
+              " 'I', NULL, NULL)",
+              {at, at});
     const QString day = QStringLiteral("12/09/2026");
     const struct {
         const char* procedure;
@@ -502,22 +510,29 @@ TEST_F(ReportsFixture, AReportNamesThePatientAndDoctorWhateverTheCaseOfTheirCode
         {"RADIOLOGY..spRadio_RptTurnaround", {"XR", day, day, "EXAM", ""}, "RequestNum", "CF-1", nullptr},
         {"RADIOLOGY..spRadio_RptFilms", {day, day, "XR", "USED"}, "RequestNum", "CF-1", nullptr},
         {"NUCLEAR..spNuc_RptRequests", {day, day, "DATE"}, "RequestNum", "CF-N1", "RequestingDoctor"},
-        {"PATIENT_DATA..sp_adm_censusallpatient", {"2026/12/09", ""}, "IdNum", "CF-ADM", "AttendingDoctor"},
-        {"PATIENT_DATA..sp_adm_censusbystation", {"2026/12/09", ""}, "IdNum", "CF-ADM", "AttendingDoctor"},
+        {"PATIENT_DATA..sp_adm_censusallpatient", {"2026/12/09", ""}, "IdNum", "cf-adm", "AttendingDoctor"},
+        {"PATIENT_DATA..sp_adm_censusbystation", {"2026/12/09", ""}, "IdNum", "cf-adm", "AttendingDoctor"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.procedure + (" " + c.args.value(4).toString().toStdString()));
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(c.procedure), c.args.value(4).toString()).toStdString());
         int found = 0;
         for (const auto& row : db().call(QLatin1String(c.procedure), c.args)) {
             if (row.text(QLatin1String(c.keyColumn)) != QLatin1String(c.key))
                 continue;
             ++found;
             EXPECT_EQ(row.text("PatientName"), "CASEFOLD, ANA M");
-            if (c.doctorColumn)
+            if (c.doctorColumn) {
                 EXPECT_EQ(row.text(QLatin1String(c.doctorColumn)), "FOLDER, JUAN");
+            }
         }
         EXPECT_EQ(found, 1);
     }
+    QMap<QString, QString> classes;
+    for (const auto& row :
+         db().call("RADIOLOGY..spRadio_RptRequests", {day, day, "XR", "I", "ROOMCLASS", "", ""}))
+        classes.insert(row.text("RequestNum"), row.text("RoomClassText"));
+    EXPECT_EQ(classes.value("CF-2"), "CLASS C");
+    EXPECT_EQ(classes.value("CF-3"), "CLASS B");
 }
 
 // The launcher opens on the month of the program's clock, as every other
