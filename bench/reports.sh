@@ -6,6 +6,7 @@
 #
 #   bench/reports.sh [sqlite|postgresql|both] [runs of a month's report] [runs of a year's]
 #
+# (40 and 6 by default; 0 runs of a year's leaves the years out.)
 # The fill and the program are those bench/scale.sh takes: TALVIR_BENCH_CACHE,
 # TALVIR_BENCH_BIN (another build's bench_scale for the figures before a
 # change), TALVIR_BENCH_PG_DATABASE (a copy of the PostgreSQL fill). A build
@@ -23,6 +24,7 @@ for backend in "${backends[@]}"; do
   for group in "a month:$monthRuns" "census:200" "report of SOPs:200" "a year:$yearRuns"; do
     only="${group%%:*}"
     runs="${group##*:}"
+    [ "$runs" -gt 0 ] || continue
     echo "load before ($backend, \"$only\", $runs runs): $(uptime)"
     "$TALVIR_ROOT/bench/scale.sh" "$backend" --topics reports,turnaround --only "$only" --runs "$runs"
     echo "load after: $(uptime)"
