@@ -185,40 +185,67 @@ void extendInPlace(const db::ConnectionConfig& c)
 // would make the section's open-request lists measure the benchmark's own
 // leftovers rather than a department. Every run therefore starts from the
 // fill: the open requests dated after its ten years, their X-ray rows and
-// their charge lines are removed first. On PostgreSQL the removed rows stay
-// in the tables' pages and indexes as dead rows until a vacuum: after some
-// fifty runs the request table held 395,933 of them, and an index scan of
-// the cancellation picker read 1,516 pages for 286 rows (83-150 ms where
-// the fill gives 5-7). A department never removes open requests by the ten
-// thousand, and autovacuum keeps up with what it does remove; the benchmark
-// vacuums (and analyses) the three tables it removed from before it times
-// anything, outside a transaction as VACUUM must run. SQLite removes rows at
-// once and reuses their pages.
+// their charge lines, and the charge lines of the bare saves, are removed
+// first, each table's by their keys (the requests' numbers read once, then
+// each table's rows of those numbers through its key's index): the charge
+// lines' date and slip conditions in one statement read the whole index of
+// the charge lines by section and day, 5,000,000 entries, 6 to 11 s a run.
+// On PostgreSQL the removed rows stay in the tables' pages and indexes as
+// dead rows until a vacuum: after some fifty runs the request table held
+// 395,933 of them, and an index scan of the cancellation picker read 1,516
+// pages for 286 rows (83-150 ms where the fill gives 5-7). A department
+// never removes open requests by the thousand, and autovacuum keeps up with
+// what it does remove; the fill's three tables are given thresholds that let
+// the server's autovacuum take up a run's removals in the background as it
+// would a department's, instead of a vacuum and analysis of the three
+// tables in every run (20-30 s on the ten-year fill, most of it the
+// analysis's sample of their pages). SQLite removes rows at once and reuses
+// their pages.
 void removeEarlierRunsRequests(const db::ConnectionConfig& c)
 {
     const QVariant after = QStringLiteral("2026-01-01 00:00:00");
     auto d = db::Database::open(c);
     d->actAsSystem(); // the fill is the department's own work
+    if (c.backend == db::Backend::PostgreSQL) {
+        auto native = Native::open(c);
+        for (const char* table : {"radiology.tbxrrequest", "radiology.tbradiocharge", "radiology.tbradiologyrequests"})
+            native->exec(QStringLiteral("ALTER TABLE %1 SET (autovacuum_vacuum_scale_factor = 0,"
+                                        " autovacuum_vacuum_threshold = 1000)")
+                             .arg(QLatin1String(table)));
+    }
+    QElapsedTimer clock;
+    clock.start();
     db::Transaction tx(*d);
-    // Each statement is its whole text: the open requests are the same
-    // subquery in both.
-    int removedRows = d->exec(
-        QStringLiteral("DELETE FROM RADIOLOGY..tbXRRequest WHERE RequestDate >= ? AND RequestNum IN ("
-                       "SELECT RequestNum FROM RADIOLOGY..tbRadiologyRequests WHERE RequestDate >= ? AND Status = 'X')"),
-        {after, after});
-    removedRows += d->exec(
-        QStringLiteral("DELETE FROM RADIOLOGY..tbRadioCharge WHERE ChargeDate >= ? AND (RefNum = 'CBENCH' OR RequestNum IN ("
-                       "SELECT RequestNum FROM RADIOLOGY..tbRadiologyRequests WHERE RequestDate >= ? AND Status = 'X'))"),
-        {after, after});
-    const int removed = d->exec(
-        QStringLiteral("DELETE FROM RADIOLOGY..tbRadiologyRequests WHERE RequestDate >= ? AND Status = 'X'"), {after});
-    removedRows += removed;
+    QVariantList open;
+    for (const db::Row& row :
+         d->query("SELECT RequestNum FROM RADIOLOGY..tbRadiologyRequests WHERE RequestDate >= ? AND Status = 'X'", {after}))
+        open << row.at(0);
+    int removedRows = 0;
+    // A few hundred numbers a statement, each bound.
+    constexpr qsizetype kKeysPerStatement = 500;
+    for (qsizetype first = 0; first < open.size(); first += kKeysPerStatement) {
+        const QVariantList keys = open.mid(first, kKeysPerStatement);
+        const QString marks = QStringList(keys.size(), QStringLiteral("?")).join(QStringLiteral(", "));
+        removedRows += d->exec(QStringLiteral("DELETE FROM RADIOLOGY..tbXRRequest WHERE RequestNum IN (%1)"
+                                              " AND RequestDate >= ?")
+                                   .arg(marks),
+                               keys + QVariantList{after});
+        removedRows += d->exec(QStringLiteral("DELETE FROM RADIOLOGY..tbRadioCharge WHERE RequestNum IN (%1)"
+                                              " AND ChargeDate >= ?")
+                                   .arg(marks),
+                               keys + QVariantList{after});
+        removedRows += d->exec(QStringLiteral("DELETE FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum IN (%1)")
+                                   .arg(marks),
+                               keys);
+    }
+    // The bare saves' charge lines, by their slip.
+    removedRows += d->exec("DELETE FROM RADIOLOGY..tbRadioCharge WHERE RefNum = 'CBENCH' AND ChargeDate >= ?", {after});
     tx.commit();
-    if (removedRows > 0 && c.backend == db::Backend::PostgreSQL)
-        Native::open(c)->exec(QStringLiteral("VACUUM (ANALYZE) radiology.tbxrrequest, radiology.tbradiocharge,"
-                                             " radiology.tbradiologyrequests"));
-    if (removed > 0)
-        say(QStringLiteral("removed %1 open requests that earlier runs saved, and vacuumed their tables").arg(removed));
+    if (removedRows > 0)
+        say(QStringLiteral("removed %1 open requests that earlier runs saved, %2 rows in all, in %3 s")
+                .arg(open.size())
+                .arg(removedRows)
+                .arg(clock.elapsed() / 1000.0, 0, 'f', 1));
 }
 
 // The cached department of this backend, filled first when missing.

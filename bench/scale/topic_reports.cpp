@@ -124,18 +124,16 @@ QString doctorName(const char* alias)
 // as the program reads them (on PostgreSQL a lateral read per row, which
 // the planner would otherwise replace by hashing the ten-year tables).
 enum class RequestOrder { Date, Exam, None };
-void bareRequests(Native& n, const Range& r, const QStringList& revenues, RequestOrder order)
+// A section's requests, or every section's (`revenue` empty).
+void bareRequests(Native& n, const Range& r, const QString& revenue, RequestOrder order)
 {
-    QStringList marks;
-    for (int k = 0; k < revenues.size(); ++k)
-        marks << QStringLiteral("?");
     QVariantList params;
-    for (const QString& revenue : revenues)
+    if (!revenue.isEmpty())
         params << revenue;
     params << r.from << r.to;
     // A section's own results (nuclear medicine keeps none here); every
     // section's requests are read without.
-    const QString results = revenues.size() == 1 && revenues[0] != u"NU" ? resultTableOf(revenues[0]) : QString();
+    const QString results = !revenue.isEmpty() && revenue != u"NU" ? resultTableOf(revenue) : QString();
     const db::Backend b = n.backend();
     QString joins = server::keyedJoin(b, "PATIENT_DATA..tbMaster", "m", "LastName, FirstName, MiddleName, Sex",
                                       "HospNum", "r.HospNum") +
@@ -157,6 +155,11 @@ void bareRequests(Native& n, const Range& r, const QStringList& revenues, Reques
                                        " COALESCE(res.RadTech, '') AS RadTech, COALESCE(res.EquipmentUsed, '') AS Equipment")
                             .arg(doctorName("rad"));
     }
+    // Every section's requests are the month's of the department's sections,
+    // read by the index of days as the program reads them.
+    const QString sections = !revenue.isEmpty() ? QStringLiteral("r.RevenueID = ?")
+                                                : QStringLiteral("EXISTS (SELECT 1 FROM RADIOLOGY..tbRadiologyRevenues v"
+                                                                 " WHERE v.RevenueID = r.RevenueID)");
     n.run(QStringLiteral(
               "SELECT r.RequestDate, r.RequestNum, r.RefNum, r.HospNum, r.IdNum, %1 AS PatientName,"
               " COALESCE(m.Sex, '') AS Sex, COALESCE(r.PatientType, '') AS PatientType, r.ItemID,"
@@ -166,8 +169,8 @@ void bareRequests(Native& n, const Range& r, const QStringList& revenues, Reques
               " p.RoomClass, '') AS RoomClass,"
               " COALESCE(r.UserID, '') AS EnteredBy, %3"
               " FROM RADIOLOGY..tbRadiologyRequests r %4"
-              " WHERE r.RevenueID IN (%5) AND r.RequestDate >= ? AND r.RequestDate < ? AND COALESCE(r.swfin, '') <> 'C'%6")
-              .arg(QLatin1String(kFullName), doctorName("rd"), resultColumns, joins, marks.join(QStringLiteral(", ")),
+              " WHERE %5 AND r.RequestDate >= ? AND r.RequestDate < ? AND COALESCE(r.swfin, '') <> 'C'%6")
+              .arg(QLatin1String(kFullName), doctorName("rd"), resultColumns, joins, sections,
                    order == RequestOrder::Date   ? QStringLiteral(" ORDER BY r.RequestDate, r.RequestNum")
                    : order == RequestOrder::Exam ? QStringLiteral(" ORDER BY 10, r.RequestDate")
                                                  : QString()),
@@ -198,11 +201,14 @@ void bareFees(Native& n, const Range& r)
                          " (SELECT MAX(ca.PaidDate) FROM BILLING..tbCashAssessment ca WHERE ca.refnum = f.RefNum"
                          " AND ca.ORNumber IS NOT NULL AND ca.RecordStatus <> 'R' AND ca.CreditMemoNo IS NULL) AS PaidDate,"
                          " COALESCE((SELECT MAX(%2) FROM (SELECT DISTINCT HospNum FROM RADIOLOGY..tbRadioCharge"
-                         " WHERE RefNum = f.RefNum) c LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = c.HospNum), '')"
-                         " AS PatientName"
-                         " FROM RADIOLOGY..tbRadioDoctorFee f LEFT JOIN BUILD_FILE..tbCoDoctor dr ON dr.DoctorID = f.DoctorID"
+                         " WHERE RefNum = f.RefNum) c %3), '') AS PatientName"
+                         " FROM RADIOLOGY..tbRadioDoctorFee f %4"
                          " WHERE f.RevenueID = ? AND f.ChargeDate >= ? AND f.ChargeDate < ? ORDER BY 5, f.ChargeDate")
-              .arg(doctorName("dr"), QLatin1String(kFullName)),
+              .arg(doctorName("dr"), QLatin1String(kFullName),
+                   server::keyedJoin(n.backend(), "PATIENT_DATA..tbMaster", "m", "LastName, FirstName, MiddleName",
+                                     "HospNum", "c.HospNum"),
+                   server::keyedJoin(n.backend(), "BUILD_FILE..tbCoDoctor", "dr", "LastName, FirstName", "DoctorID",
+                                     "f.DoctorID")),
           {"XR", r.from, r.to});
 }
 
@@ -211,13 +217,14 @@ void bareTurnaround(Native& n, const Range& r, const QString& revenue)
     n.run(QStringLiteral("SELECT r.RequestNum, r.RequestDate, r.FirstVerifyDate AS VerifyDate, r.HospNum,"
                          " %1 AS PatientName, COALESCE(r.PatientType, '') AS PatientType, r.ItemID,"
                          " COALESCE(r.Exam, '') AS Exam, t.InHours, t.InMinutes, t.OutHours, t.OutMinutes"
-                         " FROM RADIOLOGY..tbRadiologyRequests r LEFT JOIN PATIENT_DATA..tbMaster m"
-                         " ON m.HospNum = r.HospNum LEFT JOIN RADIOLOGY..tbBuildTAT t ON t.itemid = r.ItemID"
+                         " FROM RADIOLOGY..tbRadiologyRequests r %2 LEFT JOIN RADIOLOGY..tbBuildTAT t ON t.itemid = r.ItemID"
                          " AND t.revenueid = r.RevenueID AND COALESCE(t.Status, '1') <> '0'"
                          " WHERE r.RevenueID = ? AND r.FirstVerifyDate >= ? AND r.FirstVerifyDate < ?"
                          " AND COALESCE(r.swfin, '') <> 'C'"
                          " ORDER BY 8, CASE WHEN r.PatientType = 'I' THEN 0 ELSE 1 END, r.RequestDate")
-              .arg(QLatin1String(kFullName)),
+              .arg(QLatin1String(kFullName),
+                   server::keyedJoin(n.backend(), "PATIENT_DATA..tbMaster", "m", "LastName, FirstName, MiddleName",
+                                     "HospNum", "r.HospNum")),
           {revenue, r.from, r.to});
 }
 
@@ -238,14 +245,26 @@ void bareFilms(Native& n, const Range& r)
         columns << QStringLiteral("COALESCE(x.Film%1, 0)").arg(i) << QStringLiteral("COALESCE(f.FilmWaste%1, 0)").arg(i);
         total << QStringLiteral("COALESCE(x.Film%1, 0)").arg(i) << QStringLiteral("COALESCE(f.FilmWaste%1, 0)").arg(i);
     }
+    QStringList films, wastes;
+    for (int i = 1; i <= 8; ++i) {
+        films << QStringLiteral("Film%1").arg(i);
+        wastes << QStringLiteral("FilmWaste%1").arg(i);
+    }
     n.run(QStringLiteral("SELECT x.RequestDate, x.RequestNum, x.HospNum, %1 AS PatientName,"
                          " COALESCE(x.Description, '') AS Exam, %2, COALESCE(f.WastageCause, '') AS Cause"
-                         " FROM RADIOLOGY..tbXRRequest x JOIN RADIOLOGY..tbRadiologyRequests r ON r.RequestNum = x.RequestNum"
-                         " LEFT JOIN RADIOLOGY..tbRadioRequestFilms f ON f.RevenueID = r.RevenueID"
-                         " AND f.RequestNum = x.RequestNum LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = x.HospNum"
+                         " FROM RADIOLOGY..tbRadiologyRequests r %4 %6 %5"
                          " WHERE r.RevenueID = ? AND r.RequestDate >= ? AND r.RequestDate < ?"
                          " AND COALESCE(x.swfin, '') <> 'C' AND (%3) > 0 ORDER BY x.RequestDate, x.RequestNum")
-              .arg(QLatin1String(kFullName), columns.join(QStringLiteral(", ")), total.join(QStringLiteral(" + "))),
+              .arg(QLatin1String(kFullName), columns.join(QStringLiteral(", ")), total.join(QStringLiteral(" + ")),
+                   server::keyedJoin(n.backend(), "RADIOLOGY..tbXRRequest", "x",
+                                     "RequestDate, RequestNum, HospNum, Description, swfin, " +
+                                         films.join(QStringLiteral(", ")),
+                                     "RequestNum", "r.RequestNum", true),
+                   server::keyedJoin(n.backend(), "PATIENT_DATA..tbMaster", "m", "LastName, FirstName, MiddleName",
+                                     "HospNum", "x.HospNum"),
+                   server::keyedJoin(n.backend(), "RADIOLOGY..tbRadioRequestFilms", "f",
+                                     wastes.join(QStringLiteral(", ")) + QStringLiteral(", WastageCause"),
+                                     {{"RevenueID", "r.RevenueID"}, {"RequestNum", "x.RequestNum"}})),
           {"XR", r.from, r.to});
 }
 
@@ -254,13 +273,16 @@ void bareNuclear(Native& n, const Range& r)
     n.run(QStringLiteral("SELECT n.RequestDate, n.RequestNum, n.HospNum, %1 AS PatientName, COALESCE(n.Code, '') AS ItemID,"
                          " COALESCE(n.Description, '') AS Exam, COALESCE(n.Amount, 0) AS Amount,"
                          " %2 AS RequestingDoctor, COALESCE(n.RadTech, '') AS Equipment, r.PatientType"
-                         " FROM NUCLEAR..tbNucMaster n"
-                         " LEFT JOIN RADIOLOGY..tbRadiologyRequests r ON r.RequestNum = n.RequestNum"
-                         " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = n.HospNum"
-                         " LEFT JOIN BUILD_FILE..tbCoDoctor rd ON rd.DoctorID = n.DoctorID"
+                         " FROM NUCLEAR..tbNucMaster n %3 %4 %5"
                          " WHERE n.RequestDate >= ? AND n.RequestDate < ? AND COALESCE(n.swfin, '') <> 'C'"
                          " ORDER BY n.RequestDate")
-              .arg(QLatin1String(kFullName), doctorName("rd")),
+              .arg(QLatin1String(kFullName), doctorName("rd"),
+                   server::keyedJoin(n.backend(), "RADIOLOGY..tbRadiologyRequests", "r", "PatientType", "RequestNum",
+                                     "n.RequestNum"),
+                   server::keyedJoin(n.backend(), "PATIENT_DATA..tbMaster", "m", "LastName, FirstName, MiddleName",
+                                     "HospNum", "n.HospNum"),
+                   server::keyedJoin(n.backend(), "BUILD_FILE..tbCoDoctor", "rd", "LastName, FirstName", "DoctorID",
+                                     "n.DoctorID")),
           {r.from, r.to});
 }
 
@@ -275,15 +297,21 @@ QDate censusDay(int i)
 // The day's admitted patients with their names, rooms' stations and doctors,
 // each patient and doctor read by key as the report reads them (a hash of
 // the ten-year patients' table took 85 ms of the bare statement's 100).
-void bareCensus(Native& n, int i, const char* order)
+void bareCensus(Native& n, int i, const QStringList& folded, const char* last = nullptr)
 {
     const QDate day = censusDay(i);
     const db::Backend b = n.backend();
+    // Sorted by the folded names as the program sorts them.
+    QStringList order;
+    for (const QString& column : folded)
+        order << server::foldedKey(b, column);
+    if (last)
+        order << QLatin1String(last);
     n.run(QStringLiteral("SELECT p.IdNum, p.HospNum, %1, p.AdmDate, p.RoomID, r.StationID, dr.LastName"
                          " FROM PATIENT_DATA..tbPatient p %3"
                          " LEFT JOIN BUILD_FILE..tbCoroom r ON r.RoomID = p.RoomID %4"
                          " WHERE p.AdmDate < ? AND (p.DcrDate IS NULL OR p.DcrDate >= ?) ORDER BY %2")
-              .arg(QLatin1String(kName), QLatin1String(order),
+              .arg(QLatin1String(kName), order.join(QStringLiteral(", ")),
                    server::keyedJoin(b, "PATIENT_DATA..tbMaster", "m", "LastName, FirstName", "HospNum", "p.HospNum"),
                    server::keyedJoin(b, "BUILD_FILE..tbCoDoctor", "dr", "LastName", "DoctorID", "p.AttendingDr")),
           {day.addDays(1).toString(QStringLiteral("yyyy-MM-dd 00:00:00")),
@@ -303,20 +331,20 @@ std::vector<Operation> operations()
                            const Range r = range(i);
                            d.call("RADIOLOGY..spRadio_RptRequests", {r.first, r.last, section(i), "", "DATE", "", ""});
                        },
-                       [range](Native& n, int i) { bareRequests(n, range(i), {section(i)}, RequestOrder::Date); }});
+                       [range](Native& n, int i) { bareRequests(n, range(i), section(i), RequestOrder::Date); }});
         ops.push_back({QStringLiteral("report of requests, every section's requests of %1").arg(span), kind,
                        [range](Database& d, int i) {
                            const Range r = range(i);
                            d.call("RADIOLOGY..spRadio_RptRequests", {r.first, r.last, "", "", "EXAM", "", ""});
                        },
-                       [range](Native& n, int i) { bareRequests(n, range(i), sectionIds(), RequestOrder::Exam); }});
+                       [range](Native& n, int i) { bareRequests(n, range(i), QString(), RequestOrder::Exam); }});
         ops.push_back({QStringLiteral("report of requests, a section's ten requesting doctors of %1").arg(span),
                        kind,
                        [range](Database& d, int i) {
                            const Range r = range(i);
                            d.call("RADIOLOGY..spRadio_RptRequests", {r.first, r.last, section(i), "", "TOP", "", ""});
                        },
-                       [range](Native& n, int i) { bareRequests(n, range(i), {section(i)}, RequestOrder::None); }});
+                       [range](Native& n, int i) { bareRequests(n, range(i), section(i), RequestOrder::None); }});
         ops.push_back({QStringLiteral("report of income, the X-ray slips' lines of %1").arg(span), kind,
                        [range](Database& d, int i) {
                            const Range r = range(i);
@@ -359,13 +387,13 @@ std::vector<Operation> operations()
                        d.call("PATIENT_DATA..sp_adm_censusallpatient",
                               {censusDay(i).toString(QStringLiteral("yyyy/MM/dd")), ""});
                    },
-                   [](Native& n, int i) { bareCensus(n, i, "m.LastName, m.FirstName, p.IdNum"); }});
+                   [](Native& n, int i) { bareCensus(n, i, {"m.LastName", "m.FirstName"}, "p.IdNum"); }});
     ops.push_back({"report of the in-patient census, by station", Kind::List,
                    [](Database& d, int i) {
                        d.call("PATIENT_DATA..sp_adm_censusbystation",
                               {censusDay(i).toString(QStringLiteral("yyyy/MM/dd")), ""});
                    },
-                   [](Native& n, int i) { bareCensus(n, i, "r.StationID, p.RoomID, m.LastName, m.FirstName"); }});
+                   [](Native& n, int i) { bareCensus(n, i, {"r.StationID", "p.RoomID", "m.LastName", "m.FirstName"}); }});
     ops.push_back({"report of SOPs, a search by title", Kind::List,
                    [](Database& d, int i) { d.call("RADIOLOGY..spRadio_LoadSOP", {"XR", i % 2 ? "PAT" : "", "1"}); },
                    [](Native& n, int i) {

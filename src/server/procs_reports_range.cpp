@@ -379,9 +379,12 @@ Result requests(Database& d, const ProcArgs& a)
                keyedJoin(d.backend(), QStringLiteral("BUILD_FILE..tbCoDoctor"), QStringLiteral("rad"),
                          QStringLiteral("LastName, FirstName"), QStringLiteral("DoctorID"),
                          QStringLiteral("res.RadiologistID"));
-    // No section named: every section's requests, each through its own index.
-    sql += revenue.isEmpty() ? QStringLiteral(" WHERE r.RevenueID IN (SELECT RevenueID FROM"
-                                              " RADIOLOGY..tbRadiologyRevenues) AND r.RequestDate >= ?")
+    // No section named: every section's requests, the month's read in date
+    // order by the index of days and each kept when its section is one of
+    // the department's. (By each section's own index, SQLite read the
+    // table's rows a section at a time, one and a half times as long.)
+    sql += revenue.isEmpty() ? QStringLiteral(" WHERE EXISTS (SELECT 1 FROM RADIOLOGY..tbRadiologyRevenues v"
+                                              " WHERE v.RevenueID = r.RevenueID) AND r.RequestDate >= ?")
                              : QStringLiteral(" WHERE r.RevenueID = ? AND r.RequestDate >= ?");
     sql += QStringLiteral(" AND r.RequestDate < ? AND COALESCE(r.swfin, '') <> 'C'");
     QVariantList params = {range.from, range.to};
@@ -516,6 +519,9 @@ Result fees(Database& d, const ProcArgs& a)
 {
     const ReportRange range = reportRange(a.value(0), a.value(1));
     const QString basis = a.text(3).trimmed().toUpper();
+    // The doctor and the slip's patients are read by key (keyedJoin): on
+    // PostgreSQL the doctors were sorted and merged with the fees, folding
+    // the case of their codes at every comparison.
     QString sql = QStringLiteral(
                       "SELECT f.ChargeDate, f.RefNum, f.IdNum, f.DoctorID, %1 AS DoctorName,"
                       " COALESCE(f.PatientType, '') AS PatientType, COALESCE(f.Amount, 0) AS Amount,"
@@ -523,11 +529,16 @@ Result fees(Database& d, const ProcArgs& a)
                       " AND ca.ORNumber IS NOT NULL AND ca.RecordStatus <> 'R' AND ca.CreditMemoNo IS NULL)"
                       " AS PaidDate,"
                       " COALESCE((SELECT MAX(%2) FROM (SELECT DISTINCT HospNum FROM RADIOLOGY..tbRadioCharge"
-                      " WHERE RefNum = f.RefNum) c LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = c.HospNum), '')"
-                      " AS PatientName FROM RADIOLOGY..tbRadioDoctorFee f"
-                      " LEFT JOIN BUILD_FILE..tbCoDoctor dr ON dr.DoctorID = f.DoctorID"
+                      " WHERE RefNum = f.RefNum) c %3), '')"
+                      " AS PatientName FROM RADIOLOGY..tbRadioDoctorFee f %4"
                       " WHERE f.RevenueID = ? AND f.ChargeDate >= ? AND f.ChargeDate < ?")
-                      .arg(doctorName(QStringLiteral("dr")), kPatientName);
+                      .arg(doctorName(QStringLiteral("dr")), kPatientName,
+                           keyedJoin(d.backend(), QStringLiteral("PATIENT_DATA..tbMaster"), QStringLiteral("m"),
+                                     QStringLiteral("LastName, FirstName, MiddleName"), QStringLiteral("HospNum"),
+                                     QStringLiteral("c.HospNum")),
+                           keyedJoin(d.backend(), QStringLiteral("BUILD_FILE..tbCoDoctor"), QStringLiteral("dr"),
+                                     QStringLiteral("LastName, FirstName"), QStringLiteral("DoctorID"),
+                                     QStringLiteral("f.DoctorID")));
     // A fee is paid when its slip's assessment was paid at the cashier (and
     // not all refunded by a credit memo since); the paid basis reads the fees
     // of the days before the last too, by payment.
@@ -573,13 +584,14 @@ Result turnaround(Database& d, const ProcArgs& a)
         QStringLiteral("SELECT r.RequestNum, r.RequestDate, r.FirstVerifyDate AS VerifyDate, r.HospNum,"
                        " %1 AS PatientName,"
                        " COALESCE(r.PatientType, '') AS PatientType, r.ItemID, COALESCE(r.Exam, '') AS Exam,"
-                       " t.InHours, t.InMinutes, t.OutHours, t.OutMinutes FROM RADIOLOGY..tbRadiologyRequests r"
-                       " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = r.HospNum"
+                       " t.InHours, t.InMinutes, t.OutHours, t.OutMinutes FROM RADIOLOGY..tbRadiologyRequests r %2"
                        " LEFT JOIN RADIOLOGY..tbBuildTAT t ON t.itemid = r.ItemID AND t.revenueid = r.RevenueID"
                        " AND COALESCE(t.Status, '1') <> '0'"
                        " WHERE r.RevenueID = ? AND r.FirstVerifyDate >= ? AND r.FirstVerifyDate < ?"
                        " AND COALESCE(r.swfin, '') <> 'C'")
-            .arg(kPatientName),
+            .arg(kPatientName, keyedJoin(d.backend(), QStringLiteral("PATIENT_DATA..tbMaster"), QStringLiteral("m"),
+                                         QStringLiteral("LastName, FirstName, MiddleName"),
+                                         QStringLiteral("HospNum"), QStringLiteral("r.HospNum"))),
         {revenue, range.from, range.to});
     const QString which = a.text(4).trimmed().toUpper();
     std::vector<QVariantList> rows;
@@ -652,19 +664,35 @@ Result films(Database& d, const ProcArgs& a)
     }
     if (!section || QString::fromLatin1(section->requestTable).isEmpty())
         return Result::make(QStringList{QStringLiteral("RequestDate")}, {});
+    // The section's requests of the days, each with its row of the section's
+    // own table and its patient read by key: PostgreSQL hashed the month's
+    // requests and read the section's table whole (ten years) to match them.
+    QStringList films, wastes;
+    for (int i = 1; i <= 8; ++i) {
+        films << QStringLiteral("Film%1").arg(i);
+        wastes << QStringLiteral("FilmWaste%1").arg(i);
+    }
     const QString sql =
         QStringLiteral("SELECT x.RequestDate, x.RequestNum, x.HospNum, %1 AS PatientName, COALESCE(x.Description, '')"
-                       " AS Exam, %2, %3, COALESCE(f.WastageCause, '') AS Cause, 1 AS Requests FROM %4 x"
-                       " JOIN RADIOLOGY..tbRadiologyRequests r ON r.RequestNum = x.RequestNum"
-                       " LEFT JOIN RADIOLOGY..tbRadioRequestFilms f ON f.RevenueID = r.RevenueID"
-                       " AND f.RequestNum = x.RequestNum LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = x.HospNum"
+                       " AS Exam, %2, %3, COALESCE(f.WastageCause, '') AS Cause, 1 AS Requests"
+                       " FROM RADIOLOGY..tbRadiologyRequests r %4 %7 %6"
                        " WHERE r.RevenueID = ? AND r.RequestDate >= ? AND r.RequestDate < ?"
                        " AND COALESCE(x.swfin, '') <> 'C' AND (%5) > 0 ORDER BY x.RequestDate, x.RequestNum")
             .arg(kPatientName, used.join(QStringLiteral(", ")), wasted.join(QStringLiteral(", ")),
-                 QString::fromLatin1(section->requestTable),
+                 keyedJoin(d.backend(), QString::fromLatin1(section->requestTable), QStringLiteral("x"),
+                           QStringLiteral("RequestDate, RequestNum, HospNum, Description, swfin, ") +
+                               films.join(QStringLiteral(", ")),
+                           QStringLiteral("RequestNum"), QStringLiteral("r.RequestNum"), true),
                  a.text(3).trimmed().toUpper() == QLatin1String("WASTE")
                      ? QStringList(total.filter(QStringLiteral("FilmWaste"))).join(QStringLiteral(" + "))
-                     : total.join(QStringLiteral(" + ")));
+                     : total.join(QStringLiteral(" + ")),
+                 keyedJoin(d.backend(), QStringLiteral("PATIENT_DATA..tbMaster"), QStringLiteral("m"),
+                           QStringLiteral("LastName, FirstName, MiddleName"), QStringLiteral("HospNum"),
+                           QStringLiteral("x.HospNum")),
+                 keyedJoin(d.backend(), QStringLiteral("RADIOLOGY..tbRadioRequestFilms"), QStringLiteral("f"),
+                           wastes.join(QStringLiteral(", ")) + QStringLiteral(", WastageCause"),
+                           {{QStringLiteral("RevenueID"), QStringLiteral("r.RevenueID")},
+                            {QStringLiteral("RequestNum"), QStringLiteral("x.RequestNum")}}));
     return extend(d.query(sql, {revenue, range.from, range.to}, 1), {QStringLiteral("Day")},
                   [dayText = DayTexts()](const db::Row& r, QVariantList& out) mutable {
                       out << dayText(r.value(QStringLiteral("RequestDate")));
@@ -682,12 +710,18 @@ Result nuclear(Database& d, const ProcArgs& a)
                        " %2 AS RequestingDoctor, COALESCE(n.RadTech, '') AS Equipment, 1 AS Requests,"
                        " CASE WHEN COALESCE(r.PatientType, '') = 'I' THEN 1 ELSE 0 END AS InPatients,"
                        " CASE WHEN COALESCE(r.PatientType, '') = 'I' THEN 0 ELSE 1 END AS OutPatients"
-                       " FROM NUCLEAR..tbNucMaster n"
-                       " LEFT JOIN RADIOLOGY..tbRadiologyRequests r ON r.RequestNum = n.RequestNum"
-                       " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = n.HospNum"
-                       " LEFT JOIN BUILD_FILE..tbCoDoctor rd ON rd.DoctorID = n.DoctorID"
+                       " FROM NUCLEAR..tbNucMaster n %3 %4 %5"
                        " WHERE n.RequestDate >= ? AND n.RequestDate < ? AND COALESCE(n.swfin, '') <> 'C'")
-            .arg(kPatientName, doctorName(QStringLiteral("rd"))),
+            .arg(kPatientName, doctorName(QStringLiteral("rd")),
+                 // Each request's own row, patient and doctor read by key:
+                 // PostgreSQL hashed the ten years' patients and doctors.
+                 keyedJoin(d.backend(), QStringLiteral("RADIOLOGY..tbRadiologyRequests"), QStringLiteral("r"),
+                           QStringLiteral("PatientType"), QStringLiteral("RequestNum"), QStringLiteral("n.RequestNum")),
+                 keyedJoin(d.backend(), QStringLiteral("PATIENT_DATA..tbMaster"), QStringLiteral("m"),
+                           QStringLiteral("LastName, FirstName, MiddleName"), QStringLiteral("HospNum"),
+                           QStringLiteral("n.HospNum")),
+                 keyedJoin(d.backend(), QStringLiteral("BUILD_FILE..tbCoDoctor"), QStringLiteral("rd"),
+                           QStringLiteral("LastName, FirstName"), QStringLiteral("DoctorID"), QStringLiteral("n.DoctorID"))),
         {range.from, range.to}, 1);
     static const QHash<QString, QStringList> orders = {
         {QStringLiteral("DATE"), {QStringLiteral("Day"), QStringLiteral("RequestDate")}},

@@ -25,8 +25,26 @@ ReportRange reportRange(const QVariant& first, const QVariant& last);
 // would read the ten-year table whole to hash it, which folds the case of
 // every key in it (citext) and took three times the probes. SQLite probes
 // the key as it is.
+//
+// On PostgreSQL a citext comparison folds both sides' case at each step of
+// an index's descent (some twenty of them a probe): a patient's number and a
+// doctor's code are probed by their folded text instead (foldedKey), through
+// an index that holds it, which compares bytes; citext compares the folded
+// texts byte for byte, so the same rows match.
+// With `required`, a row without one is left out ("JOIN"), the row still
+// read by its key.
 QString keyedJoin(db::Backend backend, const QString& table, const QString& alias, const QString& columns,
-                  const QString& key, const QString& value);
+                  const QString& key, const QString& value, bool required = false);
+// The same by a key of several columns, each matched to its value.
+QString keyedJoin(db::Backend backend, const QString& table, const QString& alias, const QString& columns,
+                  const QList<QPair<QString, QString>>& keys, bool required = false);
+
+// A text as PostgreSQL's citext compares it: folded with the server's
+// collation, as plain text compared byte for byte (the value itself on
+// SQLite, whose NOCASE columns fold as they compare). Ordering by it orders
+// as the citext does, each row folded once rather than at every comparison
+// of the sort.
+QString foldedKey(db::Backend backend, const QString& value);
 
 // The procedures of the date-range reports (procs_reports_range.cpp).
 void registerRangeReportProcedures();

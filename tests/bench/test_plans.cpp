@@ -321,6 +321,13 @@ TEST_F(Plans, TheAdmittedErListTheCensusAndTheMonthReportsProbeTheirKeys)
         {"RADIOLOGY..spRadio_RptRequests", {"12/01/2025", "12/31/2025", "XR", "", "DATE", "", ""}, requests},
         {"RADIOLOGY..spRadio_RptRequests", {"12/01/2025", "12/31/2025", "", "", "EXAM", "", ""}, requests},
         {"RADIOLOGY..spRadio_RptCharges", {"12/01/2025", "12/31/2025", "XR", "DATE", "", ""}, patient},
+        // The fees' doctors were sorted and merged with the doctors, the
+        // films' section rows hashed from the section's whole table, the
+        // nuclear requests' patients and doctors hashed from theirs.
+        {"RADIOLOGY..spRadio_RptFees", {"12/01/2025", "12/31/2025", "XR", "TD", "DOCTOR"}, "doctorid|hospnum"},
+        {"RADIOLOGY..spRadio_RptFilms", {"12/01/2025", "12/31/2025", "XR", "USED"}, "requestnum|hospnum"},
+        {"NUCLEAR..spNuc_RptRequests", {"12/01/2025", "12/31/2025", "DATE"}, "requestnum|hospnum|doctorid"},
+        {"RADIOLOGY..spRadio_RptTurnaround", {"XR", "12/01/2025", "12/31/2025", "EXAM", ""}, patient},
     };
     for (const auto& c : cases) {
         const QStringList lines = plansOfCall(QLatin1String(c.procedure), c.args);
@@ -332,6 +339,58 @@ TEST_F(Plans, TheAdmittedErListTheCensusAndTheMonthReportsProbeTheirKeys)
             EXPECT_TRUE(text.contains(QLatin1String("ix_patient_ernum")))
                 << c.procedure << "\n  " << lines.join(QStringLiteral("\n  ")).toStdString();
         }
+    }
+}
+
+// On PostgreSQL a citext key folds both sides' case at every comparison of
+// an index's descent: the reports and the census read each row's patient,
+// admission and room by the indexes of their folded keys and its doctor by
+// the one of folded codes that holds the names, and sort the census by folded names. On SQLite, whose
+// keys fold as cheaply, every section's requests of a month are read by the
+// index of days, in the table's order, not a section at a time.
+TEST_F(Plans, TheReportsReadPatientsAndDoctorsByTheirFoldedCodes)
+{
+    loadDemo();
+    planAsALargeDepartment();
+    const bool server = db().backend() == db::Backend::PostgreSQL;
+    const struct {
+        const char* procedure;
+        QVariantList args;
+        QStringList indexes; // every one of them, on the backend
+    } cases[] = {
+        {"RADIOLOGY..spRadio_RptRequests",
+         {"12/01/2025", "12/31/2025", "", "", "EXAM", "", ""},
+         server ? QStringList{"ix_master_hospnumkey", "ix_doctor_codekeynames", "ix_patient_idnumkey",
+                              "ix_coroom_roomidkey"}
+                : QStringList{"ix_requests_daynum"}},
+        {"RADIOLOGY..spRadio_RptRequests",
+         {"12/01/2025", "12/31/2025", "XR", "", "DATE", "", ""},
+         server ? QStringList{"ix_master_hospnumkey", "ix_doctor_codekeynames"} : QStringList{}},
+        {"RADIOLOGY..spRadio_RptFees",
+         {"12/01/2025", "12/31/2025", "XR", "TD", "DOCTOR"},
+         server ? QStringList{"ix_master_hospnumkey", "ix_doctor_codekeynames"} : QStringList{}},
+        {"PATIENT_DATA..sp_adm_censusallpatient",
+         {QDate(2025, 12, 1)},
+         server ? QStringList{"ix_master_hospnumkey", "ix_doctor_codekeynames"} : QStringList{}},
+    };
+    for (const auto& c : cases) {
+        const QStringList lines = plansOfCall(QLatin1String(c.procedure), c.args);
+        const QString text = lines.join(u'\n').toLower();
+        for (const QString& index : c.indexes)
+            EXPECT_TRUE(text.contains(index)) << c.procedure << " " << index.toStdString() << "\n  "
+                                              << lines.join(QStringLiteral("\n  ")).toStdString();
+        if (server) {
+            // No key of a patient, admission or doctor compared folding both sides.
+            EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("cond: \\((hospnum|doctorid|idnum) = "))))
+                << c.procedure << "\n  " << lines.join(QStringLiteral("\n  ")).toStdString();
+        }
+    }
+    // The census sorts by the folded names on PostgreSQL.
+    if (server) {
+        const QString text =
+            plansOfCall(QStringLiteral("PATIENT_DATA..sp_adm_censusbystation"), {QDate(2025, 12, 1)}).join(u'\n');
+        EXPECT_TRUE(text.contains(QLatin1String("Sort Key: ((lower(")) && !text.contains(QLatin1String("lastname COLLATE")))
+            << text.toStdString();
     }
 }
 

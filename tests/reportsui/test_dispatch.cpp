@@ -456,6 +456,85 @@ TEST_F(ReportsFixture, TurnaroundJudgesOnlyByAnActiveTargetThatIsSet)
     }
 }
 
+// Every report names a row's patient and doctor whatever the case its codes
+// are kept in, as the server compares codes: PostgreSQL reads them by their
+// folded codes, through indexes of their own, where the tables' keys fold
+// both sides at every comparison.
+TEST_F(ReportsFixture, AReportNamesThePatientAndDoctorWhateverTheCaseOfTheirCodes)
+{
+    const QDateTime at(QDate(2026, 12, 9), QTime(9, 0));
+    db().exec("INSERT INTO PATIENT_DATA..tbMaster (HospNum, LastName, FirstName, MiddleName, Sex)"
+              " VALUES ('cf-hosp', 'CASEFOLD', 'ANA', 'M', 'F')");
+    db().exec("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, LastName, FirstName, Title) VALUES ('cf-dr', 'FOLDER',"
+              " 'JUAN', 'MD')");
+    db().exec("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, ItemID, Exam,"
+              " RequestDate, PatientType, DoctorID, Status, FirstVerifyDate, swfin) VALUES ('CF-1', 'XR', 'CF-HOSP',"
+              " '', 'XR001', 'CHEST PA', ?, 'O', 'CF-DR', 'V', ?, NULL)",
+              {at, at.addSecs(3600)});
+    db().exec("INSERT INTO RADIOLOGY..tbXRRequest (RequestNum, RefNum, Code, Description, HospNum, RequestDate, Film1)"
+              " VALUES ('CF-1', 'CF-SLIP', 'XR001', 'CHEST PA', 'CF-HOSP', ?, 1)",
+              {at});
+    db().exec("INSERT INTO RADIOLOGY..tbRadioCharge (RefNum, SectionRevenueID, RevenueID, PatientType, IdNum, HospNum,"
+              " ItemID, Description, Quantity, Amount, ChargeDate) VALUES ('CF-SLIP', 'XR', 'XR', 'O', '', 'CF-HOSP',"
+              " 'XR001', 'CHEST PA', 1, 500, ?)",
+              {at});
+    db().exec("INSERT INTO RADIOLOGY..tbRadioDoctorFee (PatientType, RefNum, IdNum, DoctorID, RevenueID, Quantity,"
+              " Amount, ChargeDate) VALUES ('O', 'CF-SLIP', '', 'CF-DR', 'XR', 1, 100, ?)",
+              {at});
+    db().exec("INSERT INTO NUCLEAR..tbNucMaster (RequestNum, HospNum, DoctorID, RequestDate, Code, Description)"
+              " VALUES ('CF-N1', 'CF-HOSP', 'CF-DR', ?, 'NU001', 'BONE SCAN')",
+              {at});
+    db().exec("INSERT INTO PATIENT_DATA..tbPatient (IdNum, HospNum, AdmDate, RoomID, RoomClass, AttendingDr)"
+              " VALUES ('cf-adm', 'CF-HOSP', ?, 'CF-NOROOM', 'B', 'CF-DR')",
+              {at.addDays(-1)});
+    // A request filed under its room's class, and one without its room under
+    // its admission's.
+    db().exec("INSERT INTO BUILD_FILE..tbCoroom (RoomID, RoomClassID, StationID) VALUES ('cf-room', 'C', '3W')");
+    db().exec("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, ItemID, Exam,"
+              " RequestDate, PatientType, RoomID, swfin) VALUES ('CF-2', 'XR', 'CF-HOSP', 'CF-ADM', 'XR001',"
+              " 'CHEST PA', ?, 'I', 'CF-ROOM', NULL), ('CF-3', 'XR', 'CF-HOSP', 'CF-ADM', 'XR001', 'CHEST PA', ?,"
+              " 'I', NULL, NULL)",
+              {at, at});
+    const QString day = QStringLiteral("12/09/2026");
+    const struct {
+        const char* procedure;
+        QVariantList args;
+        const char* keyColumn;
+        const char* key;
+        const char* doctorColumn; // nullptr: the report names no doctor
+    } cases[] = {
+        {"RADIOLOGY..spRadio_RptRequests", {day, day, "XR", "", "DATE", "", ""}, "RequestNum", "CF-1", "RequestingDoctor"},
+        {"RADIOLOGY..spRadio_RptRequests", {day, day, "", "", "EXAM", "", ""}, "RequestNum", "CF-1", "RequestingDoctor"},
+        {"RADIOLOGY..spRadio_RptCharges", {day, day, "XR", "DATE", "", ""}, "RefNum", "CF-SLIP", nullptr},
+        {"RADIOLOGY..spRadio_RptFees", {day, day, "XR", "TD", "DOCTOR"}, "RefNum", "CF-SLIP", "DoctorName"},
+        {"RADIOLOGY..spRadio_RptTurnaround", {"XR", day, day, "EXAM", ""}, "RequestNum", "CF-1", nullptr},
+        {"RADIOLOGY..spRadio_RptFilms", {day, day, "XR", "USED"}, "RequestNum", "CF-1", nullptr},
+        {"NUCLEAR..spNuc_RptRequests", {day, day, "DATE"}, "RequestNum", "CF-N1", "RequestingDoctor"},
+        {"PATIENT_DATA..sp_adm_censusallpatient", {"2026/12/09", ""}, "IdNum", "cf-adm", "AttendingDoctor"},
+        {"PATIENT_DATA..sp_adm_censusbystation", {"2026/12/09", ""}, "IdNum", "cf-adm", "AttendingDoctor"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(c.procedure), c.args.value(4).toString()).toStdString());
+        int found = 0;
+        for (const auto& row : db().call(QLatin1String(c.procedure), c.args)) {
+            if (row.text(QLatin1String(c.keyColumn)) != QLatin1String(c.key))
+                continue;
+            ++found;
+            EXPECT_EQ(row.text("PatientName"), "CASEFOLD, ANA M");
+            if (c.doctorColumn) {
+                EXPECT_EQ(row.text(QLatin1String(c.doctorColumn)), "FOLDER, JUAN");
+            }
+        }
+        EXPECT_EQ(found, 1);
+    }
+    QMap<QString, QString> classes;
+    for (const auto& row :
+         db().call("RADIOLOGY..spRadio_RptRequests", {day, day, "XR", "I", "ROOMCLASS", "", ""}))
+        classes.insert(row.text("RequestNum"), row.text("RoomClassText"));
+    EXPECT_EQ(classes.value("CF-2"), "CLASS C");
+    EXPECT_EQ(classes.value("CF-3"), "CLASS B");
+}
+
 // The launcher opens on the month of the program's clock, as every other
 // screen reads the day.
 TEST_F(ReportsFixture, TheLauncherOpensOnTheMonthOfTheProgramsClock)
