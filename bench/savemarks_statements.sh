@@ -172,6 +172,7 @@ removed_201="SELECT MAX(SavedAt) INTO seen FROM radiology.tbSaveMarks WHERE Save
  IF FOUND THEN reached := date_trunc('day', seen) + INTERVAL '1 day'; END IF; END IF;
  WITH removed AS (DELETE FROM radiology.tbSaveMarks WHERE SavedAt < cut AND Station <> $key RETURNING SavedAt)
  SELECT GREATEST(reached, date_trunc('day', MAX(SavedAt)) + INTERVAL '1 day') INTO reached FROM removed;"
+removed_203="${removed_201//"WHERE SavedAt < cut AND Station <> $key RETURNING"/"WHERE SavedAt > COALESCE(seen, '-infinity') AND SavedAt < cut AND Station <> $key RETURNING"}"
 forget() { # $1: what the function does first; $2: its removal
   printf '%s' "CREATE OR REPLACE FUNCTION radiology.fnForgetSaveMarks(cut timestamp) RETURNS void LANGUAGE plpgsql SECURITY DEFINER
  SET search_path = pg_catalog, pg_temp AS \$body\$
@@ -209,6 +210,7 @@ trigger_202="${trigger_202//"FOR EACH ROW
  WHEN (NOT radiology.fnForgettingMarks() AND OLD.Station <> $key AND (OLD.Told"}"
 trigger_202="${trigger_202//"IF reached IS NULL THEN RETURN NULL; END IF;"/"IF reached IS NULL THEN RETURN NULL; END IF; $strangers"}"
 trigger_202="${trigger_202//"DECLARE reached timestamp; latest bigint; cut timestamp; ours boolean; BEGIN"/"DECLARE reached timestamp; latest bigint; cut timestamp; ours boolean; strangers text; BEGIN"}"
+trigger_203="${trigger_202//"$removed_201"/"$removed_203"}"
 
 for side in $sides; do
   db="side_$side"
@@ -216,7 +218,7 @@ for side in $sides; do
   triggers=""
   case "$side" in
   196) triggers="$trigger_196" ;; 197) triggers="$trigger_197" ;; 198) triggers="$trigger_198" ;; 199) triggers="$trigger_199" ;;
-  200) triggers="$trigger_200" ;; 202) triggers="$trigger_202" ;;
+  200) triggers="$trigger_200" ;; 202) triggers="$trigger_202" ;; 203) triggers="$trigger_203" ;;
   esac
   psql -d "$db" <<SQL
 CREATE SCHEMA radiology;
@@ -237,7 +239,7 @@ done
 # A log-in's removal on a side: the server's function where the side has it.
 removal_of() {
   case "$1" in
-  200|202) echo "SELECT radiology.fnForgetSaveMarks(CAST($cut AS TIMESTAMP))" ;;
+  200|202|203) echo "SELECT radiology.fnForgetSaveMarks(CAST($cut AS TIMESTAMP))" ;;
   *) echo "$removal" ;;
   esac
 }
@@ -283,7 +285,7 @@ for side in $sides; do
   for round in 1 2 3; do
     echo "$side, round $round, a log-in with nothing to remove on one connection: $(pgbench -n -M prepared -t 1000 -f "$login" "side_$side" 2>/dev/null | sed -n 's/^latency average = //p')"
     marks=/tmp/savemarks_mark.sql
-    case "$side" in 199|200|202) marks=/tmp/savemarks_mark_199.sql ;; esac
+    case "$side" in 199|200|202|203) marks=/tmp/savemarks_mark_199.sql ;; esac
     echo "$side, round $round, a save's mark (4 clients): $(pgbench -n -M prepared -c 4 -t 1000 -D started=0 -D drawn=0 -f "$marks" "side_$side" 2>/dev/null | sed -n 's/^latency average = //p')"
   done
 done
@@ -299,7 +301,7 @@ for round in 1 2 3; do
   for side in $sides; do
     t=$(for i in $(seq 1 30); do
       key="NULL"
-      case "$side" in 199|200|202) key="nextval('radiology.sqsavemarksessions')" ;; esac
+      case "$side" in 199|200|202|203) key="nextval('radiology.sqsavemarksessions')" ;; esac
       psql -d "side_$side" -At \
         -c "SELECT set_config('talvir.session_started', CAST($own_start AS TEXT), false)" \
         -c "INSERT INTO radiology.tbSaveMarks (Station, Mark, SavedAt, Workstation, ServerPid, ServerStarted, SessionKey)
@@ -317,7 +319,7 @@ echo "generations after the closes (none counted where equal to before):$(genera
 # The plan of a log-in's look with nothing past the horizon, right after the
 # last removal of each side that removes by its statement or by the server.
 for side in $sides; do
-  case "$side" in 197|200|202) ;; *) continue ;; esac
+  case "$side" in 197|200|202|203) ;; *) continue ;; esac
   echo "a log-in's look at the marks on $side:"
   psql -d "side_$side" -At -c "EXPLAIN (ANALYZE, BUFFERS, COSTS OFF) $needed"
 done

@@ -164,6 +164,9 @@ void registerSharedSchema()
                      db::guardSaveMarkCount});
     Migrations::add({"RADIOLOGY", 202, "the server's removal of the marks told from the others once a statement",
                      db::exemptTheServersRemovalByStatement});
+    Migrations::add({"RADIOLOGY", 203,
+                     "the server's removal of the marks reads what came since past the latest row it removed",
+                     db::forgetPastTheLatest});
     Migrations::add(
         {"BUILD_FILE", 15, "a re-created dictionary staged beside the one in use", buildFileDictionaryStaging});
 }

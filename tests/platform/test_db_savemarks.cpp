@@ -1894,6 +1894,7 @@ void countAsNow(Database& d)
 {
     guardSaveMarkCount(d);
     exemptTheServersRemovalByStatement(d);
+    forgetPastTheLatest(d);
 }
 
 // A workstation's database login that may not read or write what keeps the

@@ -802,7 +802,14 @@ class PostgresDialect final : public Dialect {
     // removed with its day returned. Every row removed lies at or before a
     // day counted, and a row that another removal took meanwhile only
     // counts a day it may have had. Returning each of 10,000 rows to the
-    // count cost as much as the trigger's look at them.
+    // count cost as much as the trigger's look at them. What came since is
+    // read from the index past the latest row (schema step RADIOLOGY 203):
+    // read from its start, it went through the entries of every row the
+    // first removal had just taken, each a visit to its row, which made the
+    // removal of 10,000 marks dearer than the previous version's. A row
+    // written at or before the latest one since the first removal began is
+    // left to the next log-in's removal, as a removal in one statement
+    // leaves a row written after it began.
     static QStringList forgetDdl(const QString& key, bool now = false)
     {
         const QString removed =
@@ -812,8 +819,8 @@ class PostgresDialect final : public Dialect {
                                  "DELETE FROM RADIOLOGY..tbSaveMarks WHERE SavedAt <= seen AND Station <> %1; "
                                  "IF FOUND THEN reached := date_trunc('day', seen) + INTERVAL '1 day'; END IF; "
                                  "END IF; "
-                                 "WITH removed AS (DELETE FROM RADIOLOGY..tbSaveMarks WHERE SavedAt < cut AND Station "
-                                 "<> %1 RETURNING SavedAt) "
+                                 "WITH removed AS (DELETE FROM RADIOLOGY..tbSaveMarks WHERE SavedAt > "
+                                 "COALESCE(seen, '-infinity') AND SavedAt < cut AND Station <> %1 RETURNING SavedAt) "
                                  "SELECT GREATEST(reached, date_trunc('day', MAX(SavedAt)) + INTERVAL '1 day') INTO "
                                  "reached FROM removed; ")
                       .arg(key)
@@ -993,6 +1000,14 @@ class PostgresDialect final : public Dialect {
             removalTriggerDdl(key, notTheSessionsOwn(true), QStringLiteral("NOT RADIOLOGY..fnForgettingMarks() AND ")),
             QStringLiteral("ALTER TABLE RADIOLOGY..tbSaveMarks ENABLE ALWAYS TRIGGER %1").arg(removals),
         };
+    }
+
+    // The server's removal as this version makes it, alone (schema step
+    // RADIOLOGY 203): made anew, it keeps its owner and who may call it.
+    static QStringList forgetPastTheLatestDdl(const QString& horizonKey)
+    {
+        const QString key = QStringLiteral("'%1'").arg(QString(horizonKey).replace(u'\'', QStringLiteral("''")));
+        return forgetDdl(key, true);
     }
 
     // Takes from whoever was given them (PUBLIC included) but the table's
@@ -1335,6 +1350,11 @@ QStringList postgresGuardedCountDdl(const QString& horizonKey)
 QStringList postgresExemptionByStatementDdl(const QString& horizonKey)
 {
     return PostgresDialect::exemptionByStatementDdl(horizonKey);
+}
+
+QStringList postgresForgetPastTheLatestDdl(const QString& horizonKey)
+{
+    return PostgresDialect::forgetPastTheLatestDdl(horizonKey);
 }
 
 std::unique_ptr<Dialect> makePostgresDialect()

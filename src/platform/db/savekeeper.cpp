@@ -1430,6 +1430,14 @@ void exemptTheServersRemovalByStatement(Database& db)
         db.ddl(statement);
 }
 
+void forgetPastTheLatest(Database& db)
+{
+    if (!countedOnTheServer(db))
+        return;
+    for (const QString& statement : postgresForgetPastTheLatestDdl(kHorizon))
+        db.ddl(statement);
+}
+
 void addSaveMarkHorizon(Database& db)
 {
     // The row that keeps the latest cut-off the removal past the horizon

@@ -25,4 +25,10 @@ QStringList postgresGuardedCountDdl(const QString& horizonKey);
 void exemptTheServersRemovalByStatement(Database& db);
 QStringList postgresExemptionByStatementDdl(const QString& horizonKey);
 
+// The server's removal reads what came before the cut-off since its first
+// removal from past the latest row it removed, not through the entries of
+// every row it had just removed.
+void forgetPastTheLatest(Database& db);
+QStringList postgresForgetPastTheLatestDdl(const QString& horizonKey);
+
 } // namespace talvir::db
