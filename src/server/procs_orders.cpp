@@ -4,6 +4,7 @@
 #include "platform/db/procedures.h"
 #include "server/furtherneed.h"
 #include "server/logbook.h"
+#include "server/quantityargs.h"
 #include "server/schema.h"
 #include "server/searchtext.h"
 
@@ -53,17 +54,15 @@ double quantityOf(const ProcArgs& a, int i, double largest)
     return n;
 }
 
-// A row's amount: a sum of money as every money box reads it (exact to the
-// cent: "350.001" is refused, never stored as 350.001 by one backend and 350
-// by the other), from 0 to the largest a charge holds.
-double amountOf(const ProcArgs& a, int i)
+// A row's amount, read as every charge's (chargeAmountArgument: exact to the
+// cent, "350.001" refused rather than stored as 350.001 by one backend and 350
+// by the other, from 0 to the largest a charge holds), named by the row's
+// item. A row names its amount: a blank one is refused, not read as 0.
+double amountOf(const ProcArgs& a, int i, const QString& item)
 {
-    bool ok = false;
-    const Money m = Money::fromText(a.text(i), &ok);
-    if (!ok || a.text(i).trimmed().isEmpty() || m < Money() || m.cents() > Money::kLargestChargeCents)
-        throw db::DbError(QStringLiteral("The amount \"%1\" of a log-book row is not one from 0 to %2, to the cent.")
-                              .arg(a.text(i), Money::fromCents(Money::kLargestChargeCents).toString()));
-    return m.toDouble();
+    if (a.text(i).trimmed().isEmpty())
+        throw db::RefusalError(QStringLiteral("The amount of %1 is missing: nothing was written.").arg(item.trimmed()));
+    return chargeAmountArgument(a.text(i), QStringLiteral("amount"), item).toDouble();
 }
 
 // One ordered item: 22 values from the pharmacy and central-supply forms,
@@ -95,7 +94,7 @@ Result appendNurseLogBook(Database& d, const ProcArgs& a)
                          a.text(1).trimmed(),
                          a.text(2),
                          a.text(3).trimmed(),
-                         amountOf(a, 4),
+                         amountOf(a, 4, a.text(14).trimmed().isEmpty() ? a.text(3) : a.text(14)),
                          quantityOf(a, 5,
                                     a.size() == 22 ? kLargestSupplyQuantity
                                                    : labExamLargestQuantity(d, a.text(3).trimmed())),
