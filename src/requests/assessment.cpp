@@ -63,6 +63,19 @@ QString nameOf(const AssessmentLine& l)
     return l.particular.trimmed().isEmpty() ? l.code.trimmed() : l.particular.trimmed();
 }
 
+// A line's amount that no charge holds, in the words every form's check says
+// it (outOfRangeAmount): asked by the check and again by the save.
+std::optional<QString> amountRefusal(const AssessmentLine& l)
+{
+    if (!hasCode(l))
+        return std::nullopt;
+    EntryLine judged;
+    judged.row = l.row;
+    judged.code = l.code;
+    judged.exam = nameOf(l);
+    return outOfRangeAmount(l.amount, QStringLiteral("amount"), judged);
+}
+
 // A line other than a doctor's fee whose amount is empty or 0.00, which
 // would be stored as a charge of nothing: refused by the check and again by
 // the save, whoever calls it. A free supply of a section that charges no
@@ -105,13 +118,8 @@ std::optional<AssessmentRefusal> checkAssessment(const AssessmentEntry& e, const
     for (const AssessmentLine& l : e.lines) {
         if (!hasCode(l))
             continue;
-        if (!l.amount.trimmed().isEmpty() && !pricing::amountOfText(l.amount))
-            return AssessmentRefusal{
-                K::Amount, l.row,
-                QStringLiteral("The amount of %1 (line %2) cannot be charged: it must be a number from 0.00 to "
-                               "9,999,999,999.99.")
-                    .arg(nameOf(l))
-                    .arg(l.row)};
+        if (const auto wrong = amountRefusal(l))
+            return AssessmentRefusal{K::Amount, l.row, *wrong};
         amounts.push_back({l.row, {l.amount}});
         if (const auto beyond = totalBeyondACharge(amounts, QStringLiteral("assessment")))
             return AssessmentRefusal{K::Amount, beyond->row, beyond->message};
@@ -186,13 +194,8 @@ SaveOutcome saveAssessment(db::Database& d, const AssessmentEntry& e, const Sess
     // nothing, nor an amount no charge holds (in the check's words), and
     // nothing is written.
     for (const AssessmentLine& l : e.lines) {
-        EntryLine judged;
-        judged.row = l.row;
-        judged.code = l.code;
-        judged.exam = nameOf(l);
-        if (hasCode(l))
-            if (const auto wrong = outOfRangeAmount(l.amount, QStringLiteral("amount"), judged))
-                throw db::RefusalError(*wrong);
+        if (const auto wrong = amountRefusal(l))
+            throw db::RefusalError(*wrong);
         if (chargesNothing(l, s))
             throw db::RefusalError(zeroAmountMessage(nameOf(l)));
     }
